@@ -1,0 +1,138 @@
+import type { RequestHandler } from "express";
+import { asObject, sleep, type JsonObject } from "./http.js";
+
+/**
+ * A knob delays or fails one named call, such as "POST /api/auth/login",
+ * for a number of times or until the next reset. Segments written as ":name"
+ * or "*" in the route match any one segment; the method "*" matches any method.
+ */
+export interface Knob {
+  id: number;
+  route: string;
+  method: string;
+  segments: string[];
+  delayMs: number;
+  /** 0 drops the connection without an answer; absent lets the call through after the delay. */
+  failStatus?: number;
+  failBody?: unknown;
+  /** How many more calls the knob applies to; null for every call. */
+  remaining: number | null;
+}
+
+export type KnobInput = { ok: true; knob: Omit<Knob, "id"> } | { ok: false; message: string[] };
+
+function splitPath(path: string): string[] {
+  return path.split("/").filter((segment) => segment.length > 0);
+}
+
+export function parseKnob(value: unknown): KnobInput {
+  const body: JsonObject = asObject(value);
+  const problems: string[] = [];
+  const route = typeof body.route === "string" ? body.route.trim() : "";
+  const match = /^([A-Za-z*]+)\s+(\/\S*)$/.exec(route);
+  if (!match) problems.push('route must look like "POST /api/auth/login"');
+
+  const delayMs = body.delayMs ?? 0;
+  if (typeof delayMs !== "number" || !Number.isFinite(delayMs) || delayMs < 0) {
+    problems.push("delayMs must be a number of milliseconds");
+  }
+  const failStatus = body.failStatus;
+  if (
+    failStatus !== undefined &&
+    (typeof failStatus !== "number" || !Number.isInteger(failStatus) || (failStatus !== 0 && (failStatus < 100 || failStatus > 599)))
+  ) {
+    problems.push("failStatus must be 0 or an HTTP status");
+  }
+  const times = body.times;
+  if (times !== undefined && (typeof times !== "number" || !Number.isInteger(times) || times < 1)) {
+    problems.push("times must be a whole number above 0");
+  }
+  if (problems.length > 0 || !match) return { ok: false, message: problems };
+
+  let path = match[2];
+  if (!path.startsWith("/api/") && path !== "/api") path = `/api${path}`;
+  return {
+    ok: true,
+    knob: {
+      route: `${match[1].toUpperCase()} ${path}`,
+      method: match[1].toUpperCase(),
+      segments: splitPath(path),
+      delayMs: delayMs as number,
+      failStatus: failStatus as number | undefined,
+      failBody: body.failBody,
+      remaining: (times as number | undefined) ?? null,
+    },
+  };
+}
+
+export function knobMatches(knob: Pick<Knob, "method" | "segments">, method: string, path: string): boolean {
+  if (knob.method !== "*" && knob.method !== method.toUpperCase()) return false;
+  const segments = splitPath(path);
+  if (segments.length !== knob.segments.length) return false;
+  return knob.segments.every((expected, i) => {
+    if (expected === "*" || expected.startsWith(":")) return true;
+    let actual = segments[i];
+    try {
+      actual = decodeURIComponent(actual);
+    } catch {
+      // keep the raw segment
+    }
+    return expected === actual || expected === segments[i];
+  });
+}
+
+export class KnobTable {
+  private knobs: Knob[] = [];
+  private nextId = 1;
+
+  add(knob: Omit<Knob, "id">): Knob {
+    const stored = { ...knob, id: this.nextId++ };
+    this.knobs.push(stored);
+    return stored;
+  }
+
+  list(): Knob[] {
+    return [...this.knobs];
+  }
+
+  clear(): void {
+    this.knobs = [];
+  }
+
+  /** The first knob for this call, counted as used once. */
+  take(method: string, path: string): Knob | null {
+    const knob = this.knobs.find((k) => knobMatches(k, method, path));
+    if (!knob) return null;
+    if (knob.remaining !== null) {
+      knob.remaining -= 1;
+      if (knob.remaining <= 0) this.knobs = this.knobs.filter((k) => k !== knob);
+    }
+    return knob;
+  }
+}
+
+/** Applies the knobs to calls under /api; must run after CORS so that failures still carry its headers. */
+export function knobMiddleware(table: KnobTable): RequestHandler {
+  return async (req, res, next) => {
+    if (req.method === "OPTIONS" || !(req.path === "/api" || req.path.startsWith("/api/"))) return next();
+    const knob = table.take(req.method, req.path);
+    if (!knob) return next();
+    if (knob.delayMs > 0) await sleep(knob.delayMs);
+    if (knob.failStatus === undefined) return next();
+    if (knob.failStatus === 0) {
+      req.socket.destroy();
+      return;
+    }
+    res.status(knob.failStatus);
+    const body = knob.failBody;
+    if (body === undefined) {
+      res.json({ code: knob.failStatus, message: `Injected failure for ${knob.route}`, data: null });
+    } else if (typeof body === "string") {
+      res.type(/^\s*</.test(body) ? "html" : "text").send(body);
+    } else if (body === null) {
+      res.end();
+    } else {
+      res.json(body);
+    }
+  };
+}

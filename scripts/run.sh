@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the local stand-in service and
+# opens the client. Without a display the client runs under Xvfb and a
+# screenshot of its window is written to the path printed at the end.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+
+"$root/scripts/deps.sh" run
+"$root/scripts/build.sh" quorvel-desktop
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+if [ -f "$root/dev-service/package.json" ]; then
+  "$root/scripts/start-dev-service.sh" &
+  pids+=($!)
+  "$root/scripts/wait-for-url.sh" "http://127.0.0.1:${QUORVEL_DEV_SERVICE_PORT:-8787}/api/health" 60
+fi
+
+if [ -n "${DISPLAY:-}" ]; then
+  "$build/quorvel-desktop" "$@"
+  exit $?
+fi
+
+shot=${SCREENSHOT:-$root/build/quorvel-window.png}
+echo "No display: running the client under Xvfb."
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  set -u
+  dbus-run-session -- "$0" "${@:2}" &
+  client=$!
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "^Quorvel$" >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  sleep 3  # let the page paint
+  id=$(xdotool search --onlyvisible --name "^Quorvel$" | head -n1)
+  if [ -n "$id" ]; then import -window "$id" "$1"; else import -window root "$1"; fi
+  kill $client 2>/dev/null; wait $client 2>/dev/null || true
+' "$build/quorvel-desktop" "$shot" "$@"
+echo "Screenshot of the window: $shot"

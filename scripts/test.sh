@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the C++ unit tests,
+# the front-end tests, the shell under Xvfb with a private D-Bus session,
+# and the end-to-end tests in chromium against the stand-in service.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+export CI=${CI:-}
+
+"$root/scripts/deps.sh" test
+"$root/scripts/build.sh" all qv_unit_tests qv_instance_probe
+
+status=0
+run() {
+  echo "==> $1"
+  shift
+  if ! "$@"; then status=1; fi
+}
+
+run "C++ unit tests" ctest --test-dir "$build" -L unit --output-on-failure -j"$(nproc)"
+run "front-end tests" bash -c "cd '$root/frontend' && npx vitest run"
+run "shell tests (Xvfb, private D-Bus)" xvfb-run -a -s "-screen 0 1280x800x24" \
+  dbus-run-session -- ctest --test-dir "$build" -L shell --output-on-failure
+if [ -f "$root/e2e/package.json" ]; then
+  run "end-to-end tests" "$root/scripts/e2e.sh"
+fi
+
+if [ $status -ne 0 ]; then
+  echo "Some tests failed." >&2
+fi
+exit $status

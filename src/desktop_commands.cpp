@@ -1,0 +1,170 @@
+#include "desktop_commands.h"
+
+#include <sodium.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <thread>
+
+#include "desktop_state.h"
+#include "desktop_toast.h"
+#include "framework/process.h"
+#include "shell.h"
+#include "tray_image.h"
+
+namespace qv {
+
+std::string unread_tooltip(std::int32_t count) {
+  if (count < 1) return "Quorvel";
+  std::string n = count > UNREAD_LABEL_CAP ? "99+" : std::to_string(count);
+  return "Quorvel (" + n + " 条未读)";
+}
+
+fw::Status set_desktop_unread_badge(fw::App& app, std::int32_t count) {
+  if (fw::TrayBackend* tray = app.tray("main")) {
+    if (auto st = tray->set_tooltip(unread_tooltip(count)); !st) return st;
+    auto picture = badge_tray_image(count > 0);
+    if (!picture) return fw::fail(picture.error());
+    if (auto st = tray->set_icon(*picture); !st) return st;
+  }
+  if (fw::WindowBackend* window = app.window(kMainLabel)) {
+    if (auto st = window->set_overlay_icon(std::nullopt); !st) return st;
+  }
+  return {};
+}
+
+fw::Status request_desktop_user_attention(fw::App& app) {
+  fw::WindowBackend* window = app.window(kMainLabel);
+  if (!window) return {};
+  return window->request_user_attention(fw::AttentionKind::Critical);
+}
+
+namespace {
+
+// One frame of the flash, then the next one after the interval.
+void flash_frame(fw::App& app, bool bright, std::function<void(fw::Status)> done) {
+  auto* state = app.try_state<DesktopState>();
+  auto finish = [state, &done](fw::Status st) {
+    state->flash_running.store(false);
+    done(std::move(st));
+  };
+  if (state->stop_flash.load()) return finish({});
+  bool has_tray = app.on_main([&app] { return app.tray("main") != nullptr; });
+  if (has_tray) {
+    auto frame = flash_tray_image(bright);
+    if (!frame) return finish(fw::fail(frame.error()));
+    app.on_main([&app, &frame] {
+      if (fw::TrayBackend* tray = app.tray("main")) (void)tray->set_icon(*frame);  // a failed frame is skipped
+    });
+  }
+  app.after(std::chrono::milliseconds(FLASH_INTERVAL_MS),
+            [&app, bright, done = std::move(done)]() mutable { flash_frame(app, !bright, std::move(done)); });
+}
+
+}  // namespace
+
+void flash_desktop_tray(fw::App& app, std::int32_t, std::function<void(fw::Status)> done) {
+  auto* state = app.try_state<DesktopState>();
+  if (!state) return done(fw::fail("desktop state is not managed"));
+  bool idle = false;
+  if (!state->flash_running.compare_exchange_strong(idle, true)) return done({});  // one flash at a time
+  state->stop_flash.store(false);
+  flash_frame(app, true, std::move(done));
+}
+
+fw::Status show_desktop_toast(fw::App& app, const std::string& title, const std::string& body,
+                              const std::string& notification_id) {
+  ToastRequest request{&app, app.context().config.identifier, title, body, notification_id};
+  std::thread(toast_thread_main, std::move(request)).detach();
+  return {};
+}
+
+void emit_notification_activated(fw::App& app, const std::string& notification_id) {
+  app.emit(kNotificationActivatedEvent, fw::Json{{"notificationId", notification_id}});
+}
+
+namespace {
+std::string new_uuid_v4() {
+  unsigned char b[16];
+  randombytes_buf(b, sizeof b);
+  b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
+  b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
+  char out[37];
+  std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
+                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  return out;
+}
+
+bool valid_utf8(const std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t extra;
+    if (c < 0x80)
+      extra = 0;
+    else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+      extra = 1;
+    else if ((c & 0xF0) == 0xE0)
+      extra = 2;
+    else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+      extra = 3;
+    else
+      return false;
+    if (s.size() - i <= extra) return false;
+    for (std::size_t k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::string trim(const std::string& s) {
+  constexpr const char* ws = " \t\r\n\f\v";
+  auto first = s.find_first_not_of(ws);
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(ws) - first + 1);
+}
+}  // namespace
+
+fw::Result<std::string> get_or_create_device_id(fw::App& app) {
+  const std::string& identifier = app.context().config.identifier;
+  if (identifier.empty()) return fw::fail("resolve app_config_dir failed: no application identifier");
+  const auto dir = fw::user_config_dir(identifier);
+  if (auto st = fw::ensure_private_dir(dir); !st) return fw::fail("create app_config_dir failed: " + st.error());
+  const auto file = dir / "device-id.txt";
+  {
+    std::ifstream in(file, std::ios::binary);
+    if (in) {
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (valid_utf8(text)) {
+        std::string id = trim(text);
+        if (!id.empty()) return id;
+      }
+    }
+  }
+  std::string id = new_uuid_v4();
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << id;
+  out.close();
+  if (!out) return fw::fail("write device-id failed: could not write " + file.string());
+  return id;
+}
+
+fw::Json serialize_device_info(const std::string& device_id, const std::string& app_version) {
+  fw::Json info = fw::Json::object();
+  info["deviceId"] = device_id;
+  info["platform"] = "windows";
+  info["appVersion"] = app_version;
+  info["osVersion"] = "windows";
+  return info;
+}
+
+fw::Result<fw::Json> get_desktop_device_info(fw::App& app) {
+  auto id = get_or_create_device_id(app);
+  if (!id) return fw::fail(id.error());
+  return serialize_device_info(*id, app.context().package.version.to_string());
+}
+
+}  // namespace qv

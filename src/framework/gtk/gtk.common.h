@@ -1,0 +1,64 @@
+// Shared pieces of the GTK backend's own files; included only from
+// src/framework/gtk/*.cpp.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/backend.h"
+#include "framework/gtk/gtk.backend.h"
+
+namespace qv::fw::gtk {
+
+// What windows and trays need from the backend; lives as long as the process.
+struct Shared {
+  BackendOptions options;
+  BackendHooks hooks;
+  WebKitWebContext* web_context = nullptr;  // created on the first window
+};
+
+// Hands a heap-owned task to the default main context; any thread. The task
+// is freed by the loop's destroy notifier, run or not.
+void post_to_main(std::function<void()> task, int priority = G_PRIORITY_DEFAULT);
+
+// A pixbuf of the picture (full reference), or nullptr when its pixel buffer
+// does not match its size.
+GdkPixbuf* pixbuf_from_image(const Image& image);
+
+// The web context with the app scheme and a persistent data store.
+WebKitWebContext* create_web_context(Shared& shared);
+
+// The page interface and the relay, installed into a window's content manager.
+// `ipc_origins` are the origins whose top frame gets them (the app's own and,
+// in development builds, the development server's).
+struct IpcEndpoint {
+  Shared* shared = nullptr;
+  std::string window_label;
+  std::string extra_origin;
+  WebKitWebView* view = nullptr;  // cleared when the view is gone
+};
+void install_ipc(WebKitUserContentManager* manager, IpcEndpoint* endpoint);
+void uninstall_ipc(WebKitUserContentManager* manager, IpcEndpoint* endpoint);
+
+Result<std::unique_ptr<WindowBackend>> create_web_window(Shared& shared, const WindowConfig& config,
+                                                         const std::string& url,
+                                                         const Image* default_icon);
+
+// One way of showing a tray icon; GtkTray picks one.
+class TrayVariantImpl {
+ public:
+  virtual ~TrayVariantImpl() = default;
+  virtual void set_icon(const Image& icon) = 0;
+  virtual void set_tooltip(const std::optional<std::string>& tooltip) = 0;
+  virtual void set_visible(bool visible) = 0;
+};
+// An item on the session bus, or nullptr when there is no bus or no
+// StatusNotifierWatcher on it.
+std::unique_ptr<TrayVariantImpl> create_sni_tray(Shared& shared, const TrayConfig& config);
+std::unique_ptr<TrayVariantImpl> create_status_icon_tray(Shared& shared, const TrayConfig& config);
+
+}  // namespace qv::fw::gtk

@@ -1,0 +1,281 @@
+// The updater: fetches the release manifest, downloads the package with
+// progress and accepts it only when its minisign signature verifies against
+// the configured key. Installing would run a Windows installer, which this
+// platform cannot; install refuses and the page offers the download page.
+//
+// Manifest: {"version", "notes", "pub_date", "platforms": {"<target>":
+// {"url", "signature"}}}, where "signature" is the Base64 of the whole
+// .minisig file. This build's target is "linux-x86_64" ("linux-aarch64" on
+// arm64); a manifest without it offers no update.
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <mutex>
+
+#include "framework/linux/http_fetch.h"
+#include "framework/linux/minisign.h"
+#include "framework/plugins.h"
+#include "framework/semver.h"
+
+namespace qv::fw {
+namespace {
+
+#if defined(__aarch64__)
+constexpr const char* kTarget = "linux-aarch64";
+#else
+constexpr const char* kTarget = "linux-x86_64";
+#endif
+constexpr std::chrono::milliseconds kDefaultCheckTimeout{30000};
+constexpr std::size_t kMaxManifest = std::size_t(1) << 20;
+
+constexpr const char* kNotDownloaded = "Update.install called before Update.download";
+constexpr const char* kCannotInstall =
+    "installing updates is not supported on this platform; open the download page";
+
+struct PendingUpdate {
+  std::string version;
+  std::string url;
+  std::string signature;  // Base64 of the .minisig file
+};
+
+// The downloaded bytes are held as a std::vector<std::uint8_t> resource.
+using DownloadedPackage = std::vector<std::uint8_t>;
+
+struct Settings {
+  std::vector<std::string> endpoints;
+  minisign::PublicKey pubkey;
+};
+
+std::string arg_error(const std::string& key, const std::string& command, const std::string& what) {
+  return "invalid args `" + key + "` for command `" + command + "`: " + what;
+}
+
+std::optional<std::uint64_t> as_unsigned(const Json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+  if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return std::uint64_t(v.get<std::int64_t>());
+  return std::nullopt;
+}
+
+Result<std::uint64_t> unsigned_arg(const Json& args, const std::string& key, const std::string& command,
+                                   std::uint64_t max) {
+  if (!args.is_object() || !args.contains(key)) return fail("command " + command + " missing required key " + key);
+  auto v = as_unsigned(args[key]);
+  if (!v || *v > max) return fail(arg_error(key, command, "expected a non-negative integer, found " + args[key].dump()));
+  return *v;
+}
+
+// What the plugin and its running downloads share; workers hold it, so it
+// outlives the plugin when a download is still running at exit.
+struct UpdaterState {
+  std::mutex mutex;
+  std::optional<Settings> settings;
+  std::map<std::uint32_t, std::weak_ptr<PendingUpdate>> updates;
+  std::map<std::uint32_t, std::weak_ptr<DownloadedPackage>> packages;
+
+  std::optional<Settings> current_settings() {
+    std::lock_guard lock(mutex);
+    return settings;
+  }
+
+  // Resource ids are shared with other plugins and never reused, so an id
+  // recorded here names this plugin's object for as long as it is open.
+  template <class T>
+  std::uint32_t remember(App& app, std::shared_ptr<T> object, std::map<std::uint32_t, std::weak_ptr<T>>& table) {
+    std::uint32_t rid = app.add_resource(object);
+    std::lock_guard lock(mutex);
+    std::erase_if(table, [](const auto& entry) { return entry.second.expired(); });
+    table.emplace(rid, object);
+    return rid;
+  }
+
+  template <class T>
+  std::shared_ptr<T> lookup(App& app, std::uint32_t rid, std::map<std::uint32_t, std::weak_ptr<T>>& table) {
+    {
+      std::lock_guard lock(mutex);
+      if (!table.contains(rid)) return nullptr;
+    }
+    return app.resource<T>(rid);
+  }
+};
+
+Json text_or_null(const Json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? *it : Json(nullptr);
+}
+
+std::string http_status_text(const HttpResponse& response) {
+  return "HTTP " + std::to_string(response.status) + (response.reason.empty() ? "" : " " + response.reason);
+}
+
+Result<Json> run_check(App& app, UpdaterState& state, const std::string& endpoint,
+                       std::chrono::milliseconds timeout) {
+  FetchOptions options;
+  options.timeout = timeout;
+  options.max_body = kMaxManifest;
+  auto response = http_get(endpoint, options);
+  if (!response) return fail("update check failed: " + response.error());
+  if (response->status == 204) return Json(nullptr);
+  if (response->status != 200)
+    return fail("update check failed: the update server answered " + http_status_text(*response));
+
+  Json manifest = Json::parse(response->body.begin(), response->body.end(), nullptr, false);
+  if (manifest.is_discarded() || !manifest.is_object()) return fail("invalid update manifest: not a JSON object");
+  auto version_text = manifest.find("version");
+  if (version_text == manifest.end() || !version_text->is_string())
+    return fail("invalid update manifest: \"version\" is missing");
+  auto version = SemVer::parse(version_text->get<std::string>());
+  if (!version) return fail("invalid update manifest: version " + version_text->dump() + " does not parse");
+
+  const SemVer& current = app.context().package.version;
+  if (!(*version > current)) return Json(nullptr);
+
+  auto platforms = manifest.find("platforms");
+  if (platforms == manifest.end() || !platforms->is_object()) return Json(nullptr);
+  auto target = platforms->find(kTarget);
+  if (target == platforms->end()) return Json(nullptr);
+  if (!target->is_object() || !target->contains("url") || !(*target)["url"].is_string() ||
+      !target->contains("signature") || !(*target)["signature"].is_string())
+    return fail(std::string("invalid update manifest: platform ") + kTarget + " needs \"url\" and \"signature\"");
+
+  auto pending = std::make_shared<PendingUpdate>();
+  pending->version = version_text->get<std::string>();
+  pending->url = (*target)["url"].get<std::string>();
+  pending->signature = (*target)["signature"].get<std::string>();
+  if (auto st = check_fetch_url(pending->url); !st) return fail("invalid update manifest: " + st.error());
+
+  Json answer = Json::object();
+  answer["rid"] = state.remember(app, pending, state.updates);
+  answer["currentVersion"] = current.to_string();
+  answer["version"] = pending->version;
+  answer["date"] = text_or_null(manifest, "pub_date");
+  answer["body"] = text_or_null(manifest, "notes");
+  answer["rawJson"] = manifest;
+  return answer;
+}
+
+// Downloads and verifies the package; the resource id of its bytes.
+Result<std::uint32_t> run_download(App& app, UpdaterState& state, const PendingUpdate& pending,
+                                   const minisign::PublicKey& key, const std::string& window,
+                                   std::uint64_t channel) {
+  auto send = [&](const Json& event) { app.send_to_channel(window, channel, event); };
+  FetchOptions options;
+  options.on_start = [&](std::optional<std::uint64_t> length) {
+    Json data = Json::object();
+    if (length) data["contentLength"] = *length;
+    send({{"event", "Started"}, {"data", data}});
+  };
+  options.on_chunk = [&](std::size_t n) { send({{"event", "Progress"}, {"data", {{"chunkLength", n}}}}); };
+  auto response = http_get(pending.url, options);
+  if (!response) return fail("download failed: " + response.error());
+  if (response->status != 200) return fail("download failed: the server answered " + http_status_text(*response));
+  send({{"event", "Finished"}});
+
+  auto signature = minisign::parse_signature_base64(pending.signature);
+  if (!signature) return fail("update rejected: " + signature.error());
+  if (auto st = minisign::verify(key, *signature, response->body); !st) return fail("update rejected: " + st.error());
+
+  auto package = std::make_shared<DownloadedPackage>(std::move(response->body));
+  return state.remember(app, package, state.packages);
+}
+
+class UpdaterPlugin final : public Plugin {
+ public:
+  std::string_view name() const override { return "updater"; }
+
+  Status init(App&, const Json& settings) override {
+    if (settings.is_null()) return {};
+    if (!settings.is_object()) return fail("the updater settings must be an object");
+    auto endpoints = settings.find("endpoints");
+    if (endpoints == settings.end() || !endpoints->is_array() || endpoints->empty())
+      return fail("updater: \"endpoints\" must be a non-empty array of addresses");
+    Settings s;
+    for (const auto& e : *endpoints) {
+      if (!e.is_string()) return fail("updater: every endpoint must be a string");
+      s.endpoints.push_back(e.get<std::string>());
+    }
+    auto pubkey = settings.find("pubkey");
+    if (pubkey == settings.end() || !pubkey->is_string()) return fail("updater: \"pubkey\" must be a string");
+    auto key = minisign::parse_public_key_base64(pubkey->get<std::string>());
+    if (!key) return fail("updater: " + key.error());
+    s.pubkey = *key;
+    std::lock_guard lock(state_->mutex);
+    state_->settings = std::move(s);
+    return {};
+  }
+
+  bool handle(App& app, const std::string& command, Invocation& call) override {
+    if (command == "check")
+      check(app, call);
+    else if (command == "download")
+      download(app, call, false);
+    else if (command == "download_and_install")
+      download(app, call, true);
+    else if (command == "install")
+      install(app, call);
+    else
+      return false;
+    return true;
+  }
+
+ private:
+  void check(App& app, Invocation& call) {
+    const Json& args = call.request.args;
+    std::chrono::milliseconds timeout = kDefaultCheckTimeout;
+    if (args.is_object() && args.contains("timeout") && !args["timeout"].is_null()) {
+      auto t = unsigned_arg(args, "timeout", "check", std::uint64_t(1) << 32);
+      if (!t) return call.responder->reject(t.error());
+      timeout = std::chrono::milliseconds(*t);
+    }
+    auto settings = state_->current_settings();
+    if (!settings) return call.responder->reject("the updater is not configured");
+    app.spawn([&app, state = state_, responder = call.responder, endpoint = settings->endpoints.front(), timeout] {
+      auto answer = run_check(app, *state, endpoint, timeout);
+      if (answer)
+        responder->resolve(*answer);
+      else
+        responder->reject(answer.error());
+    });
+  }
+
+  void download(App& app, Invocation& call, bool then_install) {
+    const std::string command = then_install ? "download_and_install" : "download";
+    const Json& args = call.request.args;
+    auto channel = unsigned_arg(args, "onEvent", command, UINT64_MAX);
+    if (!channel) return call.responder->reject(channel.error());
+    auto rid = unsigned_arg(args, "rid", command, UINT32_MAX);
+    if (!rid) return call.responder->reject(rid.error());
+    auto pending = state_->lookup(app, std::uint32_t(*rid), state_->updates);
+    if (!pending) return call.responder->reject("no update with resource id " + std::to_string(*rid));
+    auto settings = state_->current_settings();
+    if (!settings) return call.responder->reject("the updater is not configured");
+
+    app.spawn([&app, state = state_, responder = call.responder, window = call.request.window, channel = *channel,
+               pending, key = settings->pubkey, then_install] {
+      auto bytes_rid = run_download(app, *state, *pending, key, window, channel);
+      if (!bytes_rid) return responder->reject(bytes_rid.error());
+      if (then_install) return responder->reject(kCannotInstall);
+      responder->resolve(*bytes_rid);
+    });
+  }
+
+  void install(App& app, Invocation& call) {
+    const Json& args = call.request.args;
+    auto update_rid = unsigned_arg(args, "updateRid", "install", UINT32_MAX);
+    if (!update_rid) return call.responder->reject(update_rid.error());
+    if (!state_->lookup(app, std::uint32_t(*update_rid), state_->updates))
+      return call.responder->reject("no update with resource id " + std::to_string(*update_rid));
+    std::optional<std::uint64_t> bytes_rid;
+    if (args.contains("bytesRid")) bytes_rid = as_unsigned(args["bytesRid"]);
+    if (!bytes_rid || *bytes_rid > UINT32_MAX || !state_->lookup(app, std::uint32_t(*bytes_rid), state_->packages))
+      return call.responder->reject(kNotDownloaded);
+    call.responder->reject(kCannotInstall);
+  }
+
+  std::shared_ptr<UpdaterState> state_ = std::make_shared<UpdaterState>();
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> make_updater_plugin() { return std::make_unique<UpdaterPlugin>(); }
+
+}  // namespace qv::fw

@@ -1,0 +1,43 @@
+// Files of the key-value store and their helpers: bounded reads, atomic
+// writes, the page-supplied file name check and the protected file format.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/result.h"
+
+namespace qv::fw {
+
+// Reads a whole regular file of at most `max_bytes`; nullopt when it does
+// not exist.
+Result<std::optional<std::string>> read_file_bounded(const std::filesystem::path& path, std::size_t max_bytes);
+
+// Writes `bytes` to a temporary file in the target's folder, syncs it, gives
+// it `mode` and renames it over the target, so a reader sees the old or the
+// new content and never a torn file.
+Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes, mode_t mode);
+
+// A store file name as the page sends it: one plain name inside the
+// per-user folder. Refuses empty and absolute names, separators, parent
+// references, hidden names (the folder's own key and temporary files begin
+// with a dot) and control characters.
+Status check_store_name(std::string_view name);
+
+using StoreKeyBytes = std::array<std::uint8_t, 32>;
+
+// Protected files: "QVP1", a random 24-byte nonce, then the authenticated
+// ciphertext (XSalsa20-Poly1305) of the plain content.
+inline constexpr std::string_view kProtectedMagic = "QVP1";
+bool looks_protected(std::string_view bytes);
+std::string seal(std::string_view plain, const StoreKeyBytes& key);
+Result<std::string> unseal(std::string_view sealed, const StoreKeyBytes& key);
+
+}  // namespace qv::fw

@@ -1,0 +1,53 @@
+// Errors are values: an operation that can fail answers either its value or
+// the error text that the caller (often the page) gets to see.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace qv::fw {
+
+struct Error {
+  std::string message;
+};
+
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
+  Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
+
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() & { return std::get<0>(v_); }
+  const T& value() const& { return std::get<0>(v_); }
+  T&& value() && { return std::get<0>(std::move(v_)); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  T& operator*() & { return value(); }
+  const std::string& error() const { return std::get<1>(v_).message; }
+
+ private:
+  std::variant<T, Error> v_;
+};
+
+// Success without a value, or an error text.
+class [[nodiscard]] Status {
+ public:
+  Status() = default;
+  Status(Error error) : failed_(true), message_(std::move(error.message)) {}
+  static Status success() { return {}; }
+
+  bool ok() const { return !failed_; }
+  explicit operator bool() const { return ok(); }
+  const std::string& error() const { return message_; }
+
+ private:
+  bool failed_ = false;
+  std::string message_;
+};
+
+inline Error fail(std::string message) { return Error{std::move(message)}; }
+
+}  // namespace qv::fw

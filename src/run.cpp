@@ -1,0 +1,43 @@
+#include <pthread.h>
+
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+#include "commands.h"
+#include "context/app_context.h"
+#include "desktop_state.h"
+#include "framework/plugins.h"
+#include "framework/process.h"
+#include "shell.h"
+
+namespace qv {
+
+fw::AppBuilder make_desktop_builder(std::unique_ptr<fw::Backend> backend, std::vector<std::string> args) {
+  fw::AppBuilder builder(std::move(backend));
+  builder.plugin(fw::make_notification_plugin())
+      .plugin(fw::make_autostart_plugin({kAutostartArg}))
+      .plugin(fw::make_store_plugin())
+      .plugin(fw::make_opener_plugin())
+      .plugin(fw::make_updater_plugin())
+      .plugin(fw::make_process_plugin());
+  builder.manage(std::make_shared<DesktopState>());
+  builder.single_instance(handle_second_instance)
+      .invoke_handler(dispatch_desktop_command)
+      .on_window_event(handle_window_event)
+      .setup(setup_desktop_shell)
+      .args(std::move(args));
+  return builder;
+}
+
+int run_app(std::unique_ptr<fw::Backend> backend, fw::FrontendAssetTable assets) {
+  auto builder = make_desktop_builder(std::move(backend), fw::process_arguments());
+  auto context = context::build_context_on_thread(std::move(assets), context::build_app_context);
+  auto app = builder.build(std::move(context));
+  if (!app) fatal("error while running Quorvel desktop: " + app.error());
+  int code = (*app)->run();
+  app->reset();
+  return code;
+}
+
+}  // namespace qv

@@ -1,0 +1,76 @@
+#include "share_image.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <future>
+
+namespace qv {
+
+fw::Result<std::vector<std::uint8_t>> decode_png_data_url(const std::string& data_url) {
+  auto comma = data_url.find(',');
+  if (comma == std::string::npos) return fw::fail("invalid png data url");
+  std::string_view rest(data_url);
+  rest.remove_prefix(comma + 1);
+  constexpr std::string_view ws = " \t\r\n\f\v";
+  auto first = rest.find_first_not_of(ws);
+  if (first == std::string_view::npos) return fw::fail("invalid png data url");
+  rest = rest.substr(first, rest.find_last_not_of(ws) - first + 1);
+
+  std::vector<std::uint8_t> bytes(rest.size() / 4 * 3 + 3);
+  std::size_t len = 0;
+  const char* end = nullptr;
+  if (sodium_base642bin(bytes.data(), bytes.size(), rest.data(), rest.size(), nullptr, &len, &end,
+                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
+      end != rest.data() + rest.size()) {
+    std::size_t at = end ? static_cast<std::size_t>(end - rest.data()) : 0;
+    return fw::fail("decode png failed: invalid base64 at offset " + std::to_string(at) +
+                    " (the standard alphabet with closing \"=\" signs is required)");
+  }
+  bytes.resize(len);
+  return bytes;
+}
+
+fw::Status copy_share_png_to_clipboard(fw::App& app, const std::string& data_url) {
+  auto bytes = decode_png_data_url(data_url);
+  if (!bytes) return fw::fail(bytes.error());
+  auto image = fw::image_from_png(*bytes);
+  if (!image) return fw::fail("decode png failed: " + image.error());
+  return app.backend().set_clipboard_image(*image, *bytes);
+}
+
+fw::Result<bool> save_share_png(fw::App& app, const std::string& data_url, const std::string& default_name,
+                                const std::string& title) {
+  auto bytes = decode_png_data_url(data_url);
+  if (!bytes) return fw::fail(bytes.error());
+
+  auto chosen = std::make_shared<std::promise<std::optional<std::string>>>();
+  auto future = chosen->get_future();
+  fw::SaveDialogOptions options{title, default_name, "PNG", "png"};
+  app.post([&app, options, chosen] {
+    app.backend().save_file_dialog(options, [chosen](std::optional<std::string> path) { chosen->set_value(path); });
+  });
+  std::optional<std::string> path = future.get();
+  if (!path) return false;
+
+  int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fw::fail("write png failed: " + std::string(std::strerror(errno)));
+  std::size_t done = 0;
+  while (done < bytes->size()) {
+    ssize_t n = ::write(fd, bytes->data() + done, bytes->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      std::string err = std::strerror(errno);
+      ::close(fd);
+      return fw::fail("write png failed: " + err);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return fw::fail("write png failed: " + std::string(std::strerror(errno)));
+  return true;
+}
+
+}  // namespace qv

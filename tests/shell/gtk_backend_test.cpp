@@ -1,0 +1,566 @@
+// The GTK backend against a real X server, WebKit and a private session bus:
+//   xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- qv_shell_tests
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/gtk/gtk.backend.h"
+#include "framework/json.h"
+
+namespace qv::fw {
+namespace {
+
+// Pumps the default main context until `done` holds or the deadline passes.
+bool pump_until(const std::function<bool()>& done, int seconds = 20) {
+  bool expired = false;
+  guint timer = g_timeout_add_seconds(
+      guint(seconds), [](gpointer flag) { return *static_cast<bool*>(flag) = true, G_SOURCE_REMOVE; }, &expired);
+  while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
+  if (!expired) g_source_remove(timer);
+  return done();
+}
+
+constexpr const char* kIndexHtml = R"(<!doctype html>
+<html><head><meta charset="utf-8"><script type="module" crossorigin src="/app.js?v=1"></script></head>
+<body></body></html>)";
+
+// settle() reports how a promise ended through the "report" command.
+constexpr const char* kAppJs = R"(
+const ipc = window.__QUORVEL_IPC__;
+window.marker = Math.random();
+window.settle = (promise) => promise.then(
+  (value) => ipc.invoke('report', { ok: true, value }),
+  (error) => ipc.invoke('report', { ok: false, error, type: typeof error }));
+const status = async (path) => { try { return (await fetch(path)).status; } catch (_) { return 'failed'; } };
+let storage;
+try { localStorage.setItem('probe', 'kept'); storage = localStorage.getItem('probe'); } catch (e) { storage = String(e); }
+await ipc.invoke('loaded', {
+  href: location.href,
+  storage,
+  missing: await status('/missing.txt'),
+  broken: await status('/broken'),
+  handlerVisible: Boolean(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quorvel),
+});
+)";
+
+constexpr const char* kFailText = "disk on fire: \"42\" \\ 雪";
+
+struct Recorder {
+  std::vector<std::string> served;
+  std::vector<IpcRequest> loaded;
+  std::vector<Json> reports;
+  std::vector<std::string> external;
+  ResponderPtr held;
+  std::vector<std::pair<std::string, TrayEvent>> tray_events;
+  std::vector<std::pair<std::string, std::string>> menu_events;
+};
+
+Recorder rec;
+
+ServedAsset text_asset(const std::string& text, const std::string& type) {
+  return {std::vector<std::uint8_t>(text.begin(), text.end()), type};
+}
+
+BackendHooks test_hooks() {
+  BackendHooks hooks;
+  hooks.window_event = [](const std::string&, WindowEventKind kind) { return kind != WindowEventKind::CloseRequested; };
+  hooks.window_destroyed = [](const std::string&) {};
+  hooks.serve = [](const std::string& path) -> std::optional<Result<ServedAsset>> {
+    rec.served.push_back(path);
+    std::string file = path.substr(0, path.find('?'));
+    if (file == "/index.html") return Result<ServedAsset>(text_asset(kIndexHtml, "text/html; charset=utf-8"));
+    if (file == "/app.js") return Result<ServedAsset>(text_asset(kAppJs, "text/javascript"));
+    if (file == "/broken") return Result<ServedAsset>(fail("stream is corrupt"));
+    return std::nullopt;
+  };
+  hooks.ipc = [](IpcRequest request, ResponderPtr responder) {
+    if (request.command == "loaded") {
+      rec.loaded.push_back(request);
+      responder->resolve(nullptr);
+    } else if (request.command == "report") {
+      rec.reports.push_back(request.args);
+      responder->resolve(nullptr);
+    } else if (request.command == "echo") {
+      responder->resolve(request.args);
+    } else if (request.command == "fail") {
+      responder->reject(kFailText);
+    } else if (request.command == "hold") {
+      rec.held = std::move(responder);
+    } else {
+      responder->reject("unknown command " + request.command);
+    }
+  };
+  hooks.open_external = [](const std::string& url) { rec.external.push_back(url); };
+  hooks.tray_event = [](const std::string& tray, const TrayEvent& event) { rec.tray_events.emplace_back(tray, event); };
+  hooks.menu_event = [](const std::string& tray, const std::string& item) { rec.menu_events.emplace_back(tray, item); };
+  return hooks;
+}
+
+Image solid_image(std::uint32_t size, std::array<std::uint8_t, 4> rgba) {
+  Image image{{}, size, size};
+  for (std::uint32_t i = 0; i < size * size; ++i) image.rgba.insert(image.rgba.end(), rgba.begin(), rgba.end());
+  return image;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+class GtkBackendTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) return;
+    // The web view's store goes to a throwaway home.
+    char pattern[] = "/tmp/qv-gtk-test-XXXXXX";
+    std::string home = mkdtemp(pattern);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    backend_ = make_gtk_backend().release();
+    Status started = backend_->init({"app.quorvel.test", "Quorvel"}, test_hooks());
+    ASSERT_TRUE(started.ok()) << started.error();
+  }
+
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+  }
+
+  // The window "main" with the test page, created on first use: visible,
+  // but hidden again before the main loop ran.
+  static WindowBackend& window() {
+    if (!window_) {
+      WindowConfig config;
+      config.label = "main";
+      config.title = "Quorvel";
+      config.width = 1280;
+      config.height = 800;
+      config.min_width = 960;
+      config.min_height = 640;
+      Image icon = solid_image(16, {200, 100, 50, 255});
+      auto made = backend_->create_window(config, app_url("index.html"), &icon);
+      EXPECT_TRUE(made.ok()) << made.error();
+      window_ = std::move(made).value().release();
+      EXPECT_TRUE(window_->hide().ok());
+      EXPECT_TRUE(pump_until([] { return !rec.loaded.empty(); })) << "the page never called in";
+    }
+    return *window_;
+  }
+
+  // Runs script in the page and waits for the next "report" it makes.
+  static Json page_report(const std::string& script) {
+    std::size_t before = rec.reports.size();
+    window().eval_script(script);
+    if (!pump_until([&] { return rec.reports.size() > before; })) return Json("no report");
+    return rec.reports[before];
+  }
+
+  static Backend* backend_;
+  static WindowBackend* window_;
+};
+
+Backend* GtkBackendTest::backend_ = nullptr;
+WindowBackend* GtkBackendTest::window_ = nullptr;
+
+TEST_F(GtkBackendTest, PageLoadsFromTheAppSchemeWhileTheWindowStaysHidden) {
+  window();
+  ASSERT_EQ(rec.loaded.size(), 1u);
+  const IpcRequest& call = rec.loaded[0];
+  EXPECT_EQ(call.window, "main");
+  EXPECT_EQ(call.origin, "quorvel://localhost");
+  EXPECT_TRUE(call.main_frame);
+  EXPECT_EQ(call.args["href"], "quorvel://localhost/index.html");
+  EXPECT_TRUE(contains(rec.served, "/app.js?v=1")) << "the module script is served with its query";
+  EXPECT_EQ(call.args["storage"], "kept") << "local storage works for the app origin";
+  EXPECT_EQ(call.args["missing"], 404);
+  EXPECT_EQ(call.args["broken"], "failed") << "a file that cannot be served fails the request";
+  EXPECT_EQ(call.args["handlerVisible"], false) << "the message handler is out of the page's reach";
+
+  // A hide() before the main loop ran cancels the start-up show.
+  EXPECT_EQ(window().is_visible().value(), false);
+  ASSERT_TRUE(window().show().ok());
+  EXPECT_EQ(window().is_visible().value(), true);
+  EXPECT_EQ(window().is_minimized().value(), false);
+  ASSERT_TRUE(window().hide().ok());
+  EXPECT_EQ(window().is_visible().value(), false);
+}
+
+TEST_F(GtkBackendTest, InvokeResolvesWithTheValueAndRejectsWithTheShellsText) {
+  struct Case {
+    const char* script;
+    Json expected;
+  };
+  const Case cases[] = {
+      {R"(settle(ipc.invoke('echo', { n: 1.5, s: '雪', list: [1, null, { deep: true }] })))",
+       {{"ok", true}, {"value", {{"n", 1.5}, {"s", "雪"}, {"list", {1, nullptr, {{"deep", true}}}}}}}},
+      {R"(settle(ipc.invoke('echo')))", {{"ok", true}, {"value", Json::object()}}},
+      {R"(settle(ipc.invoke('fail', {})))", {{"ok", false}, {"error", kFailText}, {"type", "string"}}},
+      {R"(settle(ipc.invoke('missing', {})))", {{"ok", false}, {"error", "unknown command missing"}, {"type", "string"}}},
+      {R"(settle(ipc.invoke('echo', { big: 10n })))",
+       {{"ok", false}, {"error", "JSON.stringify cannot serialize BigInt."}, {"type", "string"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(page_report(c.script), c.expected) << c.script;
+
+  // A request without a command still gets an answer.
+  Json malformed = page_report(R"(
+    document.addEventListener('quorvel-ipc-reply', (event) => {
+      const reply = JSON.parse(event.detail);
+      if (reply.id === 'raw') ipc.invoke('report', reply);
+    });
+    document.dispatchEvent(new CustomEvent('quorvel-ipc-request', { detail: JSON.stringify({ id: 'raw', args: {} }) }));
+  )");
+  EXPECT_EQ(malformed["ok"], false);
+  EXPECT_TRUE(malformed["error"].get<std::string>().starts_with("malformed IPC message")) << malformed;
+}
+
+TEST_F(GtkBackendTest, ChannelsDeliverPayloadsFromTheShell) {
+  Json registered = page_report(R"(
+    const id = ipc.transformCallback((payload) => ipc.invoke('report', { payload }), true);
+    ipc.invoke('report', { id });
+  )");
+  ASSERT_TRUE(registered["id"].is_number_integer()) << registered;
+  Json payload = {{"notificationId", "n-1"}, {"text", "\"</script>\" 雪"}};
+  std::string call =
+      "window.__QUORVEL_IPC__.__channel(" + registered["id"].dump() + ", " + Json(payload.dump()).dump() + ")";
+  std::size_t before = rec.reports.size();
+  window().eval_script(call);
+  window().eval_script(call);  // a once-channel is gone after its first payload
+  EXPECT_EQ(page_report("settle(ipc.invoke('echo', { barrier: true }))")["value"]["barrier"], true);
+  ASSERT_EQ(rec.reports.size(), before + 2);
+  EXPECT_EQ(rec.reports[before], Json({{"payload", payload}}));
+}
+
+TEST_F(GtkBackendTest, UnansweredCallsRejectAndLateAnswersAreHarmless) {
+  window().eval_script("settle(ipc.invoke('hold', {}))");
+  ASSERT_TRUE(pump_until([] { return rec.held != nullptr; }));
+  std::size_t before = rec.reports.size();
+  rec.held.reset();  // the engine drops the call without answering
+  ASSERT_TRUE(pump_until([&] { return rec.reports.size() > before; }));
+  EXPECT_EQ(rec.reports[before]["ok"], false);
+  EXPECT_EQ(rec.reports[before]["type"], "string");
+  EXPECT_FALSE(rec.reports[before]["error"].get<std::string>().empty());
+
+  // An answer that arrives after the page reloaded reaches nobody.
+  window().eval_script("ipc.invoke('hold', {})");
+  ASSERT_TRUE(pump_until([] { return rec.held != nullptr; }));
+  std::size_t loads = rec.loaded.size();
+  window().eval_script("location.reload()");
+  ASSERT_TRUE(pump_until([&] { return rec.loaded.size() > loads; }));
+  rec.held->resolve("late");
+  rec.held.reset();
+  EXPECT_EQ(page_report("settle(ipc.invoke('echo', { after: 'reload' }))"),
+            Json({{"ok", true}, {"value", {{"after", "reload"}}}}));
+}
+
+TEST_F(GtkBackendTest, TheTopFrameStaysInTheAppAndWebAddressesGoToTheSystem) {
+  window();
+  std::size_t loads = rec.loaded.size();
+  const std::string alive = "settle(ipc.invoke('echo', { marker: window.marker, href: location.href }))";
+  Json before = page_report(alive);
+
+  struct Case {
+    const char* script;
+    const char* external;  // what the system gets
+  };
+  const Case cases[] = {
+      {"location.href = 'https://example.invalid/'", "https://example.invalid/"},
+      // The file: attempt comes first; the https one after it is the barrier.
+      {"location.href = 'file:///etc/passwd'; setTimeout(() => { location.href = 'https://example.invalid/after-file'; })",
+       "https://example.invalid/after-file"},
+      {"window.open('https://example.invalid/popup')", "https://example.invalid/popup"},
+      {"const a = document.createElement('a'); a.href = 'https://example.invalid/blank'; a.target = '_blank';"
+       "document.body.append(a); a.click();",
+       "https://example.invalid/blank"},
+  };
+  for (const Case& c : cases) {
+    window().eval_script(c.script);
+    EXPECT_TRUE(pump_until([&] { return contains(rec.external, c.external); })) << c.script;
+    EXPECT_EQ(page_report(alive), before) << "the page survived " << c.script;
+  }
+  EXPECT_FALSE(contains(rec.external, "file:///etc/passwd"));
+
+  // A frame inside the page may load the web; it is not handed out.
+  Json framed = page_report(R"(
+    const frame = document.createElement('iframe');
+    frame.onload = () => settle(ipc.invoke('echo', { framed: true }));
+    frame.src = 'https://example.invalid/frame';
+    document.body.append(frame);
+  )");
+  EXPECT_EQ(framed["value"]["framed"], true);
+  EXPECT_FALSE(contains(rec.external, "https://example.invalid/frame"));
+  EXPECT_EQ(page_report(alive), before);
+  EXPECT_EQ(rec.loaded.size(), loads) << "the page never reloaded";
+}
+
+TEST(MainFrameVerdictTest, OnlyTheAppsOriginLoadsAndOnlyWebAddressesGoOut) {
+  struct Case {
+    const char* uri;
+    const char* extra_origin;
+    MainFrameVerdict verdict;
+  };
+  const Case cases[] = {
+      {"quorvel://localhost/index.html", "", MainFrameVerdict::Load},
+      {"QUORVEL://LocalHost/app/home?x=1#y", "", MainFrameVerdict::Load},
+      {"quorvel://localhost:8080/", "", MainFrameVerdict::Refuse},
+      {"quorvel://evil/", "", MainFrameVerdict::Refuse},
+      {"https://example.com/", "", MainFrameVerdict::OpenExternally},
+      {"HTTP://Example.com", "", MainFrameVerdict::OpenExternally},
+      {"http://localhost:5173/app", "http://localhost:5173", MainFrameVerdict::Load},
+      {"http://localhost:5174/", "http://localhost:5173", MainFrameVerdict::OpenExternally},
+      {"https://localhost:5173/", "http://localhost:5173", MainFrameVerdict::OpenExternally},
+      {"http://localhost:80/", "http://localhost", MainFrameVerdict::Load},
+      {"file:///etc/passwd", "", MainFrameVerdict::Refuse},
+      {"data:text/html,hi", "", MainFrameVerdict::Refuse},
+      {"blob:quorvel://localhost/0b8c", "", MainFrameVerdict::Refuse},
+      {"about:blank", "", MainFrameVerdict::Refuse},
+      {"javascript:alert(1)", "", MainFrameVerdict::Refuse},
+      {"mailto:someone@example.com", "", MainFrameVerdict::Refuse},
+      {"not an address", "", MainFrameVerdict::Refuse},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(main_frame_verdict(c.uri, c.extra_origin), c.verdict) << c.uri << " with " << c.extra_origin;
+}
+
+TEST_F(GtkBackendTest, RunEndsWithTheCodeGivenToQuitFromAnyThread) {
+  bool posted_ran_on_main = false;
+  bool worker_is_main = true;
+  std::thread poster([&] {
+    worker_is_main = backend_->on_main_thread();
+    backend_->post([&] {
+      posted_ran_on_main = backend_->on_main_thread();
+      backend_->quit(7);
+    });
+  });
+  EXPECT_EQ(backend_->run(), 7);
+  poster.join();
+  EXPECT_TRUE(posted_ran_on_main);
+  EXPECT_FALSE(worker_is_main);
+
+  std::thread quitter([&] { backend_->quit(3); });
+  EXPECT_EQ(backend_->run(), 3);
+  quitter.join();
+}
+
+// ---- the tray ----
+
+GVariant* bus_call(GDBusConnection* bus, const std::string& name, const char* path, const char* interface,
+                   const char* method, GVariant* parameters, const char* reply_type) {
+  struct Outcome {
+    GVariant* reply = nullptr;
+    GError* error = nullptr;
+    bool done = false;
+  } outcome;
+  // Asynchronous: the item answers on this thread's main loop.
+  g_dbus_connection_call(
+      bus, name.c_str(), path, interface, method, parameters, reply_type ? G_VARIANT_TYPE(reply_type) : nullptr,
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* out = static_cast<Outcome*>(data);
+        out->reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &out->error);
+        out->done = true;
+      },
+      &outcome);
+  pump_until([&] { return outcome.done; }, 30);
+  if (outcome.error) {
+    ADD_FAILURE() << method << ": " << outcome.error->message;
+    g_error_free(outcome.error);
+  }
+  return outcome.reply;
+}
+
+// A StatusNotifierWatcher of the test's own, on a connection of its own.
+class TestWatcher {
+ public:
+  TestWatcher() {
+    char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    bus_ = g_dbus_connection_new_for_address_sync(
+        address, GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    g_free(address);
+    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
+        R"(<node><interface name="org.kde.StatusNotifierWatcher">
+             <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
+           </interface></node>)",
+        nullptr);
+    static const GDBusInterfaceVTable vtable = {
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+           GDBusMethodInvocation* invocation, gpointer data) {
+          const char* service = nullptr;
+          g_variant_get(parameters, "(&s)", &service);
+          static_cast<TestWatcher*>(data)->registered.push_back(service);
+          g_dbus_method_invocation_return_value(invocation, nullptr);
+        },
+        nullptr, nullptr, {}};
+    object_ = g_dbus_connection_register_object(bus_, "/StatusNotifierWatcher", node->interfaces[0], &vtable, this,
+                                                nullptr, nullptr);
+    EXPECT_EQ(request("RequestName"), 1u) << "the test owns the watcher name";
+  }
+
+  ~TestWatcher() {
+    request("ReleaseName");
+    g_dbus_connection_unregister_object(bus_, object_);
+    g_object_unref(bus_);
+  }
+
+  GDBusConnection* bus() const { return bus_; }
+  std::vector<std::string> registered;
+
+ private:
+  guint32 request(const char* method) {
+    GVariant* parameters = g_str_equal(method, "RequestName")
+                               ? g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u)
+                               : g_variant_new("(s)", "org.kde.StatusNotifierWatcher");
+    GVariant* reply = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", method, parameters, G_VARIANT_TYPE("(u)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    guint32 code = 0;
+    if (reply) {
+      g_variant_get(reply, "(u)", &code);
+      g_variant_unref(reply);
+    }
+    return code;
+  }
+
+  GDBusConnection* bus_ = nullptr;
+  guint object_ = 0;
+};
+
+TrayConfig main_tray_config() {
+  TrayConfig config;
+  config.id = "main";
+  config.icon = solid_image(32, {0x11, 0x22, 0x33, 0x44});
+  config.tooltip = "Quorvel - 3";
+  config.menu = {{"show", "显示 Quorvel", true}, {"hide", "隐藏窗口", true}, {"quit", "退出", true}};
+  return config;
+}
+
+GVariant* item_property(TestWatcher& watcher, const std::string& service, const char* name) {
+  GVariant* reply = bus_call(watcher.bus(), service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                             g_variant_new("(ss)", "org.kde.StatusNotifierItem", name), "(v)");
+  if (!reply) return nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  g_variant_unref(reply);
+  return value;
+}
+
+TEST_F(GtkBackendTest, TrayIsAStatusNotifierItemWhenAWatcherIsOnTheBus) {
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
+  TestWatcher watcher;
+  auto made = backend_->create_tray(main_tray_config());
+  ASSERT_TRUE(made.ok()) << made.error();
+  std::unique_ptr<TrayBackend> tray = std::move(made).value();
+  EXPECT_EQ(gtk_tray_variant(*tray), GtkTrayVariant::StatusNotifierItem);
+  ASSERT_TRUE(pump_until([&] { return !watcher.registered.empty(); })) << "the item never registered";
+  const std::string service = watcher.registered[0];
+  EXPECT_TRUE(std::regex_match(service, std::regex("org\\.kde\\.StatusNotifierItem-" + std::to_string(getpid()) +
+                                                   "-[0-9]+")))
+      << service;
+
+  // One 32x32 pixmap, ARGB in network byte order.
+  GVariant* pixmaps = item_property(watcher, service, "IconPixmap");
+  ASSERT_NE(pixmaps, nullptr);
+  ASSERT_EQ(g_variant_n_children(pixmaps), 1u);
+  gint32 width = 0, height = 0;
+  GVariant* bytes = nullptr;
+  g_variant_get_child(pixmaps, 0, "(ii@ay)", &width, &height, &bytes);
+  EXPECT_EQ(width, 32);
+  EXPECT_EQ(height, 32);
+  gsize length = 0;
+  auto* argb = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(bytes, &length, 1));
+  ASSERT_EQ(length, 32u * 32u * 4u);
+  EXPECT_EQ(std::vector<std::uint8_t>(argb, argb + 4), (std::vector<std::uint8_t>{0x44, 0x11, 0x22, 0x33}));
+  g_variant_unref(bytes);
+  g_variant_unref(pixmaps);
+
+  // The menu, in order, and a click on one of its items.
+  GVariant* menu_path = item_property(watcher, service, "Menu");
+  ASSERT_NE(menu_path, nullptr);
+  std::string menu = g_variant_get_string(menu_path, nullptr);
+  g_variant_unref(menu_path);
+  const char* no_properties[] = {nullptr};
+  GVariant* layout = bus_call(watcher.bus(), service, menu.c_str(), "com.canonical.dbusmenu", "GetLayout",
+                              g_variant_new("(ii^as)", 0, -1, no_properties), "(u(ia{sv}av))");
+  ASSERT_NE(layout, nullptr);
+  GVariant* root = g_variant_get_child_value(layout, 1);
+  GVariant* children = g_variant_get_child_value(root, 2);
+  std::vector<std::string> labels;
+  gint32 hide_id = -1;
+  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+    GVariant* child = g_variant_get_variant(g_variant_get_child_value(children, i));
+    gint32 id = 0;
+    GVariant* properties = nullptr;
+    g_variant_get_child(child, 0, "i", &id);
+    properties = g_variant_get_child_value(child, 1);
+    const char* label = "";
+    g_variant_lookup(properties, "label", "&s", &label);
+    labels.push_back(label);
+    if (labels.back() == "隐藏窗口") hide_id = id;
+    g_variant_unref(properties);
+    g_variant_unref(child);
+  }
+  g_variant_unref(children);
+  g_variant_unref(root);
+  g_variant_unref(layout);
+  EXPECT_EQ(labels, (std::vector<std::string>{"显示 Quorvel", "隐藏窗口", "退出"}));
+  ASSERT_NE(hide_id, -1);
+  GVariant* done = bus_call(watcher.bus(), service, menu.c_str(), "com.canonical.dbusmenu", "Event",
+                            g_variant_new("(isvu)", hide_id, "clicked", g_variant_new_int32(0), 0u), nullptr);
+  if (done) g_variant_unref(done);
+  ASSERT_TRUE(pump_until([] { return !rec.menu_events.empty(); }));
+  EXPECT_EQ(rec.menu_events.back(), (std::pair<std::string, std::string>{"main", "hide"}));
+
+  // Activate is one left click.
+  std::size_t events = rec.tray_events.size();
+  done = bus_call(watcher.bus(), service, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                  g_variant_new("(ii)", 0, 0), nullptr);
+  if (done) g_variant_unref(done);
+  ASSERT_TRUE(pump_until([&] { return rec.tray_events.size() > events; }));
+  ASSERT_EQ(rec.tray_events.size(), events + 1);
+  const auto& [tray_id, event] = rec.tray_events.back();
+  EXPECT_EQ(tray_id, "main");
+  EXPECT_EQ(event.kind, TrayEvent::Kind::Click);
+  EXPECT_EQ(event.button, MouseButton::Left);
+  EXPECT_EQ(event.state, ButtonState::Up);
+
+  // A tooltip change is announced and read back.
+  bool announced = false;
+  guint subscription = g_dbus_connection_signal_subscribe(
+      watcher.bus(), service.c_str(), "org.kde.StatusNotifierItem", "NewToolTip", "/StatusNotifierItem", nullptr,
+      G_DBUS_SIGNAL_FLAGS_NONE,
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+      },
+      &announced, nullptr);
+  GVariant* tooltip = item_property(watcher, service, "ToolTip");
+  ASSERT_NE(tooltip, nullptr);
+  const char* title = nullptr;
+  g_variant_get_child(tooltip, 2, "&s", &title);
+  EXPECT_STREQ(title, "Quorvel - 3");
+  g_variant_unref(tooltip);
+  ASSERT_TRUE(tray->set_tooltip(std::nullopt).ok());
+  EXPECT_TRUE(pump_until([&] { return announced; }));
+  tooltip = item_property(watcher, service, "ToolTip");
+  ASSERT_NE(tooltip, nullptr);
+  g_variant_get_child(tooltip, 2, "&s", &title);
+  EXPECT_STREQ(title, "");
+  g_variant_unref(tooltip);
+  g_dbus_connection_signal_unsubscribe(watcher.bus(), subscription);
+}
+
+TEST_F(GtkBackendTest, TrayFallsBackToTheStatusIconWithoutAWatcher) {
+  auto made = backend_->create_tray(main_tray_config());
+  ASSERT_TRUE(made.ok()) << made.error();
+  EXPECT_EQ(gtk_tray_variant(*made.value()), GtkTrayVariant::StatusIcon);
+  EXPECT_TRUE(made.value()->set_tooltip("Quorvel - 99+").ok());
+  EXPECT_FALSE(made.value()->set_icon(Image{{1, 2, 3}, 4, 4}).ok()) << "pixels that do not match the size";
+}
+
+}  // namespace
+}  // namespace qv::fw
