@@ -91,8 +91,9 @@ describe("notifications channel", () => {
     assert.equal(unreadAfter, unreadBefore + 1);
 
     // A round trip on the other connection after the emit shows that nothing was queued for it.
+    const markerArrived = new Promise((resolve) => other.once("notification.created", resolve));
     await h.control("POST", "/emit", { email: "newcomer@quorvel.test", payload: { notificationId: "marker" } });
-    const marker = await new Promise((resolve) => other.once("notification.created", resolve));
+    const marker = await markerArrived;
     assert.deepEqual(marker, { notificationId: "marker" });
     assert.deepEqual(strayEvents, [marker]);
   });

@@ -240,9 +240,11 @@ void App::emit(const std::string& event, const Json& payload) {
 }
 
 void App::send_to_channel(const std::string& window, std::uint64_t channel, const Json& payload) {
-  // JSON text with every non-ASCII character escaped is a valid script literal.
+  // The page parses the payload's JSON text; that text travels as a string
+  // literal, with every non-ASCII character escaped.
+  const std::string text = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
   std::string script = "window.__QUORVEL_IPC__&&window.__QUORVEL_IPC__.__channel(" + std::to_string(channel) + "," +
-                       payload.dump(-1, ' ', true, Json::error_handler_t::replace) + ")";
+                       Json(text).dump(-1, ' ', true) + ")";
   backend_->post([this, window, script = std::move(script)]() mutable {
     if (WindowBackend* w = this->window(window)) w->eval_script(std::move(script));
   });

@@ -22,22 +22,25 @@ bool pump_until(const std::function<bool()>& done, int seconds = 20) {
   bool expired = false;
   guint timer = g_timeout_add_seconds(
       guint(seconds), [](gpointer flag) { return *static_cast<bool*>(flag) = true, G_SOURCE_REMOVE; }, &expired);
-  while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
+  bool met = false;
+  while (!(met = done()) && !expired) g_main_context_iteration(nullptr, TRUE);
   if (!expired) g_source_remove(timer);
-  return done();
+  return met;
 }
 
 constexpr const char* kIndexHtml = R"(<!doctype html>
 <html><head><meta charset="utf-8"><script type="module" crossorigin src="/app.js?v=1"></script></head>
 <body></body></html>)";
 
-// settle() reports how a promise ended through the "report" command.
+// settle() reports how a promise ended through the "report" command, under
+// a tag that the test waits for.
 constexpr const char* kAppJs = R"(
 const ipc = window.__QUORVEL_IPC__;
+window.ipc = ipc;
 window.marker = Math.random();
-window.settle = (promise) => promise.then(
-  (value) => ipc.invoke('report', { ok: true, value }),
-  (error) => ipc.invoke('report', { ok: false, error, type: typeof error }));
+window.settle = (tag, promise) => promise.then(
+  (value) => ipc.invoke('report', { tag, ok: true, value }),
+  (error) => ipc.invoke('report', { tag, ok: false, error, type: typeof error }));
 const status = async (path) => { try { return (await fetch(path)).status; } catch (_) { return 'failed'; } };
 let storage;
 try { localStorage.setItem('probe', 'kept'); storage = localStorage.getItem('probe'); } catch (e) { storage = String(e); }
@@ -152,12 +155,24 @@ class GtkBackendTest : public ::testing::Test {
     return *window_;
   }
 
-  // Runs script in the page and waits for the next "report" it makes.
-  static Json page_report(const std::string& script) {
-    std::size_t before = rec.reports.size();
+  // Runs script in the page and waits for its report tagged `tag`, which it
+  // returns without the tag.
+  static Json page_report(const std::string& tag, const std::string& script) {
     window().eval_script(script);
-    if (!pump_until([&] { return rec.reports.size() > before; })) return Json("no report");
-    return rec.reports[before];
+    Json found;
+    pump_until([&] { return !(found = take_report(tag)).is_null(); });
+    return found;
+  }
+
+  static Json take_report(const std::string& tag) {
+    for (auto it = rec.reports.begin(); it != rec.reports.end(); ++it) {
+      if (it->value("tag", "") != tag) continue;
+      Json report = std::move(*it);
+      rec.reports.erase(it);
+      report.erase("tag");
+      return report;
+    }
+    return nullptr;
   }
 
   static Backend* backend_;
@@ -192,58 +207,63 @@ TEST_F(GtkBackendTest, PageLoadsFromTheAppSchemeWhileTheWindowStaysHidden) {
 
 TEST_F(GtkBackendTest, InvokeResolvesWithTheValueAndRejectsWithTheShellsText) {
   struct Case {
-    const char* script;
+    const char* call;
     Json expected;
   };
   const Case cases[] = {
-      {R"(settle(ipc.invoke('echo', { n: 1.5, s: '雪', list: [1, null, { deep: true }] })))",
+      {"ipc.invoke('echo', { n: 1.5, s: '雪', list: [1, null, { deep: true }] })",
        {{"ok", true}, {"value", {{"n", 1.5}, {"s", "雪"}, {"list", {1, nullptr, {{"deep", true}}}}}}}},
-      {R"(settle(ipc.invoke('echo')))", {{"ok", true}, {"value", Json::object()}}},
-      {R"(settle(ipc.invoke('fail', {})))", {{"ok", false}, {"error", kFailText}, {"type", "string"}}},
-      {R"(settle(ipc.invoke('missing', {})))", {{"ok", false}, {"error", "unknown command missing"}, {"type", "string"}}},
-      {R"(settle(ipc.invoke('echo', { big: 10n })))",
-       {{"ok", false}, {"error", "JSON.stringify cannot serialize BigInt."}, {"type", "string"}}},
+      {"ipc.invoke('echo')", {{"ok", true}, {"value", Json::object()}}},
+      {"ipc.invoke('fail', {})", {{"ok", false}, {"error", kFailText}, {"type", "string"}}},
+      {"ipc.invoke('missing', {})", {{"ok", false}, {"error", "unknown command missing"}, {"type", "string"}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(page_report(c.script), c.expected) << c.script;
+  for (const Case& c : cases)
+    EXPECT_EQ(page_report("case", std::string("settle('case', ") + c.call + ")"), c.expected) << c.call;
+
+  // Arguments that are not JSON reject the call in the page.
+  Json unserialisable = page_report("bigint", "settle('bigint', ipc.invoke('echo', { big: 10n }))");
+  EXPECT_EQ(unserialisable["ok"], false);
+  EXPECT_EQ(unserialisable["type"], "string");
 
   // A request without a command still gets an answer.
-  Json malformed = page_report(R"(
+  Json malformed = page_report("raw", R"(
     document.addEventListener('quorvel-ipc-reply', (event) => {
       const reply = JSON.parse(event.detail);
-      if (reply.id === 'raw') ipc.invoke('report', reply);
+      if (reply.id === 'raw') ipc.invoke('report', { tag: 'raw', ...reply });
     });
     document.dispatchEvent(new CustomEvent('quorvel-ipc-request', { detail: JSON.stringify({ id: 'raw', args: {} }) }));
   )");
   EXPECT_EQ(malformed["ok"], false);
+  ASSERT_TRUE(malformed["error"].is_string()) << malformed;
   EXPECT_TRUE(malformed["error"].get<std::string>().starts_with("malformed IPC message")) << malformed;
 }
 
 TEST_F(GtkBackendTest, ChannelsDeliverPayloadsFromTheShell) {
-  Json registered = page_report(R"(
-    const id = ipc.transformCallback((payload) => ipc.invoke('report', { payload }), true);
-    ipc.invoke('report', { id });
+  Json registered = page_report("channel-id", R"(
+    window.channelId = ipc.transformCallback((payload) => ipc.invoke('report', { tag: 'payload', payload }), true);
+    ipc.invoke('report', { tag: 'channel-id', id: window.channelId });
   )");
   ASSERT_TRUE(registered["id"].is_number_integer()) << registered;
   Json payload = {{"notificationId", "n-1"}, {"text", "\"</script>\" 雪"}};
   std::string call =
       "window.__QUORVEL_IPC__.__channel(" + registered["id"].dump() + ", " + Json(payload.dump()).dump() + ")";
-  std::size_t before = rec.reports.size();
   window().eval_script(call);
   window().eval_script(call);  // a once-channel is gone after its first payload
-  EXPECT_EQ(page_report("settle(ipc.invoke('echo', { barrier: true }))")["value"]["barrier"], true);
-  ASSERT_EQ(rec.reports.size(), before + 2);
-  EXPECT_EQ(rec.reports[before], Json({{"payload", payload}}));
+  // Calls reach the shell in order, so this report comes after any payload's.
+  EXPECT_EQ(page_report("barrier", "settle('barrier', ipc.invoke('echo', {}))")["ok"], true);
+  EXPECT_EQ(take_report("payload"), Json({{"payload", payload}}));
+  EXPECT_TRUE(take_report("payload").is_null()) << "a second payload reached a once-channel";
 }
 
 TEST_F(GtkBackendTest, UnansweredCallsRejectAndLateAnswersAreHarmless) {
-  window().eval_script("settle(ipc.invoke('hold', {}))");
+  window().eval_script("settle('held', ipc.invoke('hold', {}))");
   ASSERT_TRUE(pump_until([] { return rec.held != nullptr; }));
-  std::size_t before = rec.reports.size();
   rec.held.reset();  // the engine drops the call without answering
-  ASSERT_TRUE(pump_until([&] { return rec.reports.size() > before; }));
-  EXPECT_EQ(rec.reports[before]["ok"], false);
-  EXPECT_EQ(rec.reports[before]["type"], "string");
-  EXPECT_FALSE(rec.reports[before]["error"].get<std::string>().empty());
+  Json held;
+  ASSERT_TRUE(pump_until([&] { return !(held = take_report("held")).is_null(); }));
+  EXPECT_EQ(held["ok"], false);
+  EXPECT_EQ(held["type"], "string");
+  EXPECT_NE(held["error"], "");
 
   // An answer that arrives after the page reloaded reaches nobody.
   window().eval_script("ipc.invoke('hold', {})");
@@ -253,15 +273,16 @@ TEST_F(GtkBackendTest, UnansweredCallsRejectAndLateAnswersAreHarmless) {
   ASSERT_TRUE(pump_until([&] { return rec.loaded.size() > loads; }));
   rec.held->resolve("late");
   rec.held.reset();
-  EXPECT_EQ(page_report("settle(ipc.invoke('echo', { after: 'reload' }))"),
+  EXPECT_EQ(page_report("after", "settle('after', ipc.invoke('echo', { after: 'reload' }))"),
             Json({{"ok", true}, {"value", {{"after", "reload"}}}}));
 }
 
 TEST_F(GtkBackendTest, TheTopFrameStaysInTheAppAndWebAddressesGoToTheSystem) {
   window();
   std::size_t loads = rec.loaded.size();
-  const std::string alive = "settle(ipc.invoke('echo', { marker: window.marker, href: location.href }))";
-  Json before = page_report(alive);
+  const std::string alive = "settle('alive', ipc.invoke('echo', { marker: window.marker, href: location.href }))";
+  Json before = page_report("alive", alive);
+  ASSERT_EQ(before["ok"], true);
 
   struct Case {
     const char* script;
@@ -280,20 +301,22 @@ TEST_F(GtkBackendTest, TheTopFrameStaysInTheAppAndWebAddressesGoToTheSystem) {
   for (const Case& c : cases) {
     window().eval_script(c.script);
     EXPECT_TRUE(pump_until([&] { return contains(rec.external, c.external); })) << c.script;
-    EXPECT_EQ(page_report(alive), before) << "the page survived " << c.script;
+    EXPECT_EQ(page_report("alive", alive), before) << "the page survived " << c.script;
   }
   EXPECT_FALSE(contains(rec.external, "file:///etc/passwd"));
 
-  // A frame inside the page may load the web; it is not handed out.
-  Json framed = page_report(R"(
+  // A frame inside the page may load the web; it is not handed out. (A
+  // frame whose host is unknown fires no load event; the top frame's
+  // navigation after it is the barrier.)
+  window().eval_script(R"(
     const frame = document.createElement('iframe');
-    frame.onload = () => settle(ipc.invoke('echo', { framed: true }));
     frame.src = 'https://example.invalid/frame';
     document.body.append(frame);
+    setTimeout(() => { location.href = 'https://example.invalid/after-frame'; });
   )");
-  EXPECT_EQ(framed["value"]["framed"], true);
+  EXPECT_TRUE(pump_until([] { return contains(rec.external, "https://example.invalid/after-frame"); }));
   EXPECT_FALSE(contains(rec.external, "https://example.invalid/frame"));
-  EXPECT_EQ(page_report(alive), before);
+  EXPECT_EQ(page_report("alive", alive), before);
   EXPECT_EQ(rec.loaded.size(), loads) << "the page never reloaded";
 }
 

@@ -296,9 +296,15 @@ TEST(Toast, OnlyAClickEmitsTheActivationToListeners) {
   shell.backend->drain();
   shell.backend->drain();
   ASSERT_EQ(shell.journal->scripts.size(), 1u);
+  // window.__QUORVEL_IPC__.__channel(42, "<payload JSON text>")
   const std::string& script = shell.journal->scripts[0];
-  EXPECT_NE(script.find("__channel(42,"), std::string::npos) << script;
-  EXPECT_NE(script.find(R"("payload":{"notificationId":"n-2"})"), std::string::npos) << script;
+  const std::string call = "__channel(42,";
+  auto at = script.find(call);
+  ASSERT_NE(at, std::string::npos) << script;
+  std::string literal = script.substr(at + call.size(), script.size() - at - call.size() - 1);
+  fw::Json payload = fw::Json::parse(fw::Json::parse(literal).get<std::string>());
+  EXPECT_EQ(payload["event"], "desktop-notification-activated");
+  EXPECT_EQ(payload["payload"], fw::Json({{"notificationId", "n-2"}}));
 }
 
 }  // namespace

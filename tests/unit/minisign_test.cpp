@@ -167,8 +167,12 @@ TEST_F(Minisign, AlgorithmsAndTheManifestForm) {
   ASSERT_TRUE(sig.ok()) << sig.error();
   EXPECT_TRUE(verify(*key, *sig, bytes_of(data_)).ok());
 
-  // The key id prints as minisign prints it in the key's comment.
-  EXPECT_NE(a_.pub_file.find("public key " + key_id_hex(key->key_id) + "\n"), std::string::npos) << a_.pub_file;
+  // The key id is the one in the key's comment, where minisign leaves out
+  // leading zeros.
+  std::string id = key_id_hex(key->key_id);
+  ASSERT_EQ(id.size(), 16u);
+  id.erase(0, std::min(id.find_first_not_of('0'), std::size_t(15)));
+  EXPECT_NE(a_.pub_file.find("public key " + id + "\n"), std::string::npos) << a_.pub_file;
 }
 
 TEST(MinisignKeys, PublicKeyFiles) {

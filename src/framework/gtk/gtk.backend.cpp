@@ -175,7 +175,11 @@ std::string uri_origin(std::string_view uri) {
     std::string scheme = g_uri_get_scheme(parsed);
     for (char& c : scheme) c = g_ascii_tolower(c);
     origin = scheme + "://" + lower_host;
-    if (int port = g_uri_get_port(parsed); port > 0) origin += ":" + std::to_string(port);
+    // With scheme normalisation GLib reports the default port even when the
+    // address names none; an origin leaves it out.
+    int port = g_uri_get_port(parsed);
+    bool default_port = (scheme == "http" && port == 80) || (scheme == "https" && port == 443);
+    if (port > 0 && !default_port) origin += ":" + std::to_string(port);
   }
   g_uri_unref(parsed);
   return origin;

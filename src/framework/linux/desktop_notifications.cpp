@@ -1,5 +1,6 @@
 #include "framework/linux/desktop_notifications.h"
 
+#include <gio/gio.h>
 #include <libnotify/notify.h>
 
 #include <mutex>
@@ -62,6 +63,7 @@ Result<std::uint32_t> show_desktop_notification(const DesktopNotificationContent
   g_object_ref(n);
   GError* error = nullptr;
   if (!notify_notification_show(n, &error)) {
+    if (error) g_dbus_error_strip_remote_error(error);
     std::string message = error ? error->message : "the notification server refused the notification";
     if (error) g_error_free(error);
     g_object_unref(n);

@@ -42,7 +42,8 @@ struct Signature {
 // Strict Base64 (standard alphabet, padding required, nothing else allowed).
 Result<std::vector<std::uint8_t>> decode_base64(std::string_view text);
 
-// The key id as minisign prints it: upper-case hex, most significant first.
+// The key id as 16 upper-case hex digits, most significant first (minisign
+// prints the same number without leading zeros).
 std::string key_id_hex(const KeyId& id);
 
 Result<PublicKey> parse_public_key(std::string_view file_text);

@@ -21,9 +21,9 @@ using namespace std::chrono_literals;
 constexpr std::size_t kMaxStoreBytes = 16u << 20;
 constexpr std::chrono::milliseconds kDefaultAutoSave = 100ms;
 constexpr std::array<std::string_view, 1> kProtectedFiles = {"quorvel-auth.dat"};
-constexpr std::array<std::string_view, 14> kCommands = {"load",   "get",    "set",  "delete", "save",
-                                                        "has",    "keys",   "values", "entries", "length",
-                                                        "clear",  "reset",  "reload", "get_store"};
+constexpr std::array<std::string_view, 14> kCommands = {
+    "load", "get", "set", "delete", "save", "has", "keys", "values", "entries", "length", "clear", "reset", "reload",
+    "get_store"};
 
 void log(const std::string& line) { std::cerr << "[store] " << line << std::endl; }
 
@@ -149,6 +149,7 @@ struct Service {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<Slot>, std::less<>> slots;  // by file name
   std::map<std::uint32_t, std::shared_ptr<Store>> by_rid;
+  std::map<std::string, std::uint32_t, std::less<>> rid_by_name;  // the latest id of each open file
   std::shared_ptr<StoreKeyProvider> keys;
   std::atomic<bool> closing{false};
 
@@ -181,8 +182,8 @@ struct Service {
         std::lock_guard lock(store->mutex);
         dirty = store->saved_generation != store->generation;
       }
-      if (dirty)
-        if (auto st = write_store(*store); !st) log(st.error());
+      if (!dirty) continue;
+      if (auto st = write_store(*store); !st) log(st.error());
     }
   }
 };
@@ -309,6 +310,7 @@ class StorePlugin final : public Plugin {
       {
         std::lock_guard lock(service->mutex);
         service->by_rid[slot->rid] = slot->store;
+        service->rid_by_name[name] = slot->rid;
       }
       responder->resolve(slot->rid);
     });
@@ -317,25 +319,13 @@ class StorePlugin final : public Plugin {
   void get_store(App& app, Invocation& call) {
     const Json& path = arg(call, "path");
     if (!path.is_string()) return call.responder->reject("store: `path` must be a file name");
-    std::shared_ptr<Slot> slot;
-    {
-      std::lock_guard lock(service_->mutex);
-      auto it = service_->slots.find(path.get<std::string>());
-      if (it != service_->slots.end()) slot = it->second;
-    }
-    if (!slot) return call.responder->resolve(nullptr);
-    std::uint32_t rid = 0;
-    std::shared_ptr<Store> store;
-    {
-      // A load of this file still running answers for itself.
-      std::unique_lock slot_lock(slot->mutex, std::try_to_lock);
-      if (slot_lock.owns_lock()) {
-        rid = slot->rid;
-        store = slot->store;
-      }
-    }
-    if (store && app.resource<void>(rid).get() == store.get()) return call.responder->resolve(rid);
-    call.responder->resolve(nullptr);
+    std::lock_guard lock(service_->mutex);
+    auto it = service_->rid_by_name.find(path.get<std::string>());
+    if (it == service_->rid_by_name.end()) return call.responder->resolve(nullptr);
+    auto store = service_->by_rid.find(it->second);
+    if (store == service_->by_rid.end() || app.resource<void>(it->second).get() != store->second.get())
+      return call.responder->resolve(nullptr);  // closed by the page since
+    call.responder->resolve(it->second);
   }
 
   void on_store(App& app, const std::string& command, const std::shared_ptr<Store>& store, Invocation& call) {

@@ -1,0 +1,68 @@
+// Every key the code asks for exists in all four dictionaries, and the four hold the same keys.
+import { readdirSync, readFileSync } from 'node:fs';
+import { dirname, join, relative, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { describe, expect, it } from 'vitest';
+import { SUPPORTED_LOCALES } from '../locales';
+
+const frontendRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../../..');
+const sourceRoot = join(frontendRoot, 'src');
+
+const dictionaries = Object.fromEntries(
+  SUPPORTED_LOCALES.map((locale) => [
+    locale,
+    JSON.parse(readFileSync(join(frontendRoot, 'locales', `${locale}.json`), 'utf8')) as Record<string, unknown>,
+  ]),
+);
+
+function sourceFiles(dir: string): string[] {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(dir, entry.name);
+    if (entry.isDirectory()) return entry.name === '__tests__' ? [] : sourceFiles(path);
+    return /\.tsx?$/.test(entry.name) && !/\.test\.tsx?$/.test(entry.name) ? [path] : [];
+  });
+}
+
+// translate("key"), t('key'), i18n.t(`key`) with a literal key (no template substitutions).
+const KEY_CALL = /\b(?:translate|t)\(\s*(['"`])([^'"`$\\\n]+)\1/g;
+
+function keysUsedInCode(): Map<string, string> {
+  const used = new Map<string, string>();
+  for (const file of sourceFiles(sourceRoot)) {
+    for (const match of readFileSync(file, 'utf8').matchAll(KEY_CALL)) {
+      if (!used.has(match[2])) used.set(match[2], relative(frontendRoot, file));
+    }
+  }
+  return used;
+}
+
+const placeholders = (text: string) => [...text.matchAll(/\{\{\s*(\w+)\s*\}\}/g)].map((m) => m[1]).sort();
+
+describe('dictionaries', () => {
+  const used = keysUsedInCode();
+
+  it('finds the keys that the code uses', () => {
+    expect(used.has('datetime.justNow')).toBe(true);
+  });
+
+  it.each(SUPPORTED_LOCALES)('%s holds every key used in code', (locale) => {
+    const missing = [...used].filter(([key]) => !(key in dictionaries[locale])).map(([key, file]) => `${key} (${file})`);
+    expect(missing).toEqual([]);
+  });
+
+  it('hold the same keys in all four locales', () => {
+    const english = Object.keys(dictionaries.en).sort();
+    for (const locale of SUPPORTED_LOCALES) {
+      expect(Object.keys(dictionaries[locale]).sort(), locale).toEqual(english);
+    }
+  });
+
+  it('hold flat, non-empty texts with the same placeholders as English', () => {
+    for (const locale of SUPPORTED_LOCALES) {
+      for (const [key, text] of Object.entries(dictionaries[locale])) {
+        expect(typeof text === 'string' && text.trim() !== '', `${locale} ${key}`).toBe(true);
+        expect(placeholders(text as string), `${locale} ${key}`).toEqual(placeholders(dictionaries.en[key] as string));
+      }
+    }
+  });
+});

@@ -1,0 +1,63 @@
+// The localisation library, set up once when the page script loads.
+import i18next from 'i18next';
+import { initReactI18next } from 'react-i18next';
+import en from '../../../locales/en.json';
+import ja from '../../../locales/ja.json';
+import ko from '../../../locales/ko.json';
+import zhCN from '../../../locales/zh-CN.json';
+import { detectLocale, FALLBACK_LOCALE, LOCALE_STORAGE_KEY, type LocaleCode } from './locales';
+
+export type TranslateValues = Record<string, string | number | boolean | null | undefined>;
+
+export const dictionaries: Record<LocaleCode, Record<string, string>> = {
+  en,
+  'zh-CN': zhCN,
+  ja,
+  ko,
+};
+
+export const i18n = i18next.createInstance();
+
+void i18n.use(initReactI18next).init({
+  resources: {
+    en: { translation: en },
+    'zh-CN': { translation: zhCN },
+    ja: { translation: ja },
+    ko: { translation: ko },
+  },
+  lng: detectLocale(),
+  fallbackLng: FALLBACK_LOCALE,
+  ns: ['translation'],
+  defaultNS: 'translation',
+  // Dotted keys are whole keys of a flat dictionary, never paths or namespaces.
+  keySeparator: false,
+  nsSeparator: false,
+  // The view layer renders values as text, so nothing is escaped here.
+  interpolation: { escapeValue: false },
+  initAsync: false,
+});
+
+/** Stores the code and switches the displayed language. */
+export function changeLocale(code: LocaleCode): Promise<unknown> {
+  try {
+    window.localStorage.setItem(LOCALE_STORAGE_KEY, code);
+  } catch {
+    // Storage disabled or full: the language still changes for this page's life.
+  }
+  return i18n.changeLanguage(code);
+}
+
+/**
+ * The text of a key in the current language (English when the current dictionary
+ * lacks it, the key itself when no dictionary has it) with "{{name}}" filled in.
+ * A placeholder whose name is absent stays as written; a name given without a value
+ * becomes empty. Values never act as options of the library ("count" included).
+ */
+export function translate(key: string, values?: TranslateValues): string {
+  if (!values) return i18n.t(key);
+  const replace: Record<string, string | number | boolean> = {};
+  for (const [name, value] of Object.entries(values)) {
+    replace[name] = value ?? '';
+  }
+  return i18n.t(key, { replace });
+}

@@ -1,0 +1,50 @@
+// Who is signed in, for every view.
+import { create } from 'zustand';
+import { normalizeSessionUser, type SessionUserInput } from './authSession';
+import { runSignOutHooks } from './signOutHooks';
+import { persistSession, readSessionState, sessionRecordStorage, type SessionState } from './sessionRecordStorage';
+
+export interface SetSessionOptions {
+  /** Only the boolean true marks an impersonation session. */
+  impersonation?: unknown;
+}
+
+export interface SessionStore extends SessionState {
+  setSession(token: string, user: SessionUserInput, options?: SetSessionOptions): void;
+  patchUser(partial: SessionUserInput): void;
+  /** Signs out. The answer settles when the shell's store file has followed (never rejects). */
+  clear(): Promise<void>;
+  hydrate(): void;
+}
+
+// Every change is written to storage before the store changes.
+export const useSessionStore = create<SessionStore>()((set, get) => ({
+  ...readSessionState(),
+
+  setSession(token, user, options) {
+    const normalized = normalizeSessionUser(user);
+    const impersonation = options?.impersonation === true;
+    void persistSession(token, normalized, impersonation);
+    set({ token, user: normalized, impersonation });
+  },
+
+  patchUser(partial) {
+    const { token, user, impersonation } = get();
+    if (!token || !user) return;
+    const given = Object.fromEntries(Object.entries(partial).filter(([, value]) => value !== undefined));
+    const next = normalizeSessionUser({ ...user, ...given });
+    void persistSession(token, next, impersonation);
+    set({ user: next });
+  },
+
+  clear() {
+    const mirrored = sessionRecordStorage.clear();
+    runSignOutHooks();
+    set({ token: null, user: null, impersonation: false });
+    return mirrored;
+  },
+
+  hydrate() {
+    set(readSessionState());
+  },
+}));

@@ -1,0 +1,60 @@
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { mergeClassNames } from './mergeClassNames';
+
+export type AvatarSize = 'xs' | 'sm' | 'md' | 'lg';
+
+export interface AvatarProps {
+  name?: string | null;
+  avatarUrl?: string | null;
+  size?: AvatarSize;
+  className?: string;
+}
+
+const SIZE_CLASSES: Record<AvatarSize, string> = {
+  xs: 'size-4 text-[9px]',
+  sm: 'size-8 text-[11px]',
+  md: 'size-10 text-sm',
+  lg: 'size-12 text-base',
+};
+
+/** First character of the name as a whole code point; only a to z are upper-cased. */
+export function avatarInitial(name: string): string {
+  const first = Array.from(name.trim())[0];
+  if (!first) return '?';
+  return /^[a-z]$/.test(first) ? first.toUpperCase() : first;
+}
+
+export function Avatar({ name, avatarUrl, size = 'md', className }: AvatarProps) {
+  const { t } = useTranslation();
+  const [failedUrl, setFailedUrl] = useState<string | null>(null);
+  const trimmedName = (name ?? '').trim();
+  const label = trimmedName || t('sources.unnamed');
+  const url = (avatarUrl ?? '').trim();
+  const showPicture = url !== '' && url !== failedUrl;
+
+  return (
+    <span
+      role="img"
+      aria-label={label}
+      title={label}
+      className={mergeClassNames(
+        'relative inline-flex shrink-0 select-none items-center justify-center overflow-hidden rounded-full bg-vel-surface-high font-black tracking-tight text-vel-text ring-1 ring-vel-border/40',
+        SIZE_CLASSES[size],
+        className,
+      )}
+    >
+      {showPicture ? (
+        <img
+          src={url}
+          alt=""
+          loading="lazy"
+          onError={() => setFailedUrl(url)}
+          className="size-full object-cover"
+        />
+      ) : (
+        <span aria-hidden="true">{avatarInitial(trimmedName)}</span>
+      )}
+    </span>
+  );
+}

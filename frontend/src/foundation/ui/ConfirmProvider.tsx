@@ -1,0 +1,164 @@
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useId,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
+import { createPortal } from 'react-dom';
+import { useTranslation } from 'react-i18next';
+import { useBodyScrollLock } from './bodyScrollLock';
+import { Button } from './Button';
+import { mergeClassNames } from './mergeClassNames';
+import { OVERLAY_LAYER } from './overlayLayers';
+import { useWindowEscape } from './useWindowEscape';
+
+export interface ConfirmOptions {
+  title: string;
+  description?: string;
+  confirmText?: string;
+  cancelText?: string;
+  danger?: boolean;
+}
+
+export interface ConfirmApi {
+  confirm: (options: ConfirmOptions) => Promise<boolean>;
+}
+
+interface PendingRequest {
+  options: ConfirmOptions;
+  settle: (answer: boolean) => void;
+}
+
+const ConfirmContext = createContext<ConfirmApi | null>(null);
+
+/** The page's one confirmation dialog; `useConfirm().confirm` shows it. */
+export function ConfirmProvider({ children }: { children?: ReactNode }) {
+  const [request, setRequest] = useState<PendingRequest | null>(null);
+  const requestRef = useRef<PendingRequest | null>(null);
+
+  const answer = useCallback((value: boolean) => {
+    const pending = requestRef.current;
+    if (!pending) return;
+    requestRef.current = null;
+    setRequest(null);
+    pending.settle(value);
+  }, []);
+
+  const confirm = useCallback(
+    (options: ConfirmOptions) =>
+      new Promise<boolean>((resolve) => {
+        // A request replaced by a later one is answered "no", so its caller does not wait forever.
+        const replaced = requestRef.current;
+        const next: PendingRequest = { options, settle: resolve };
+        requestRef.current = next;
+        setRequest(next);
+        replaced?.settle(false);
+      }),
+    [],
+  );
+
+  // Leaving the page with a question open answers it "no" as well.
+  useEffect(
+    () => () => {
+      const pending = requestRef.current;
+      requestRef.current = null;
+      pending?.settle(false);
+    },
+    [],
+  );
+
+  const api = useMemo(() => ({ confirm }), [confirm]);
+
+  return (
+    <ConfirmContext.Provider value={api}>
+      {children}
+      {request && <ConfirmDialog options={request.options} onAnswer={answer} />}
+    </ConfirmContext.Provider>
+  );
+}
+
+export function useConfirm(): ConfirmApi {
+  const api = useContext(ConfirmContext);
+  if (!api) throw new Error('useConfirm must be used within ConfirmProvider');
+  return api;
+}
+
+function ConfirmDialog({
+  options,
+  onAnswer,
+}: {
+  options: ConfirmOptions;
+  onAnswer: (value: boolean) => void;
+}) {
+  const { t } = useTranslation();
+  const titleId = useId();
+  const descriptionId = useId();
+  const boxRef = useRef<HTMLDivElement | null>(null);
+  useBodyScrollLock(true);
+  useWindowEscape(true, () => onAnswer(false));
+
+  useEffect(() => {
+    boxRef.current?.focus();
+  }, [options]);
+
+  const cancelText = options.cancelText ?? t('common.cancel');
+  const confirmText = options.confirmText ?? t('common.confirm');
+  const hasDescription = Boolean(options.description);
+
+  return createPortal(
+    <div
+      className={mergeClassNames(
+        'fixed inset-0 flex items-center justify-center p-4',
+        OVERLAY_LAYER.confirm,
+      )}
+    >
+      <button
+        type="button"
+        aria-label={cancelText}
+        onClick={() => onAnswer(false)}
+        className="absolute inset-0 cursor-default bg-vel-bg/85 backdrop-blur-sm"
+      />
+      <div
+        ref={boxRef}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        aria-describedby={hasDescription ? descriptionId : undefined}
+        tabIndex={-1}
+        className="relative w-full max-w-[28rem] rounded-3xl border border-vel-border/30 bg-vel-surface p-6 shadow-xl outline-none"
+      >
+        <h2 id={titleId} className="text-lg font-semibold text-vel-text">
+          {options.title}
+        </h2>
+        {hasDescription && (
+          <p id={descriptionId} className="mt-2 text-sm text-vel-muted">
+            {options.description}
+          </p>
+        )}
+        <div className="mt-6 flex justify-end gap-3">
+          <Button variant="outline" size="md" onClick={() => onAnswer(false)}>
+            {cancelText}
+          </Button>
+          <Button
+            variant="primary"
+            size="md"
+            onClick={() => onAnswer(true)}
+            className={
+              options.danger
+                ? 'bg-vel-danger bg-none text-white enabled:hover:bg-[#7a2a1f] enabled:hover:brightness-100'
+                : undefined
+            }
+          >
+            {confirmText}
+          </Button>
+        </div>
+      </div>
+    </div>,
+    document.body,
+  );
+}

@@ -1,0 +1,81 @@
+import { X } from 'lucide-react';
+import { useId, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
+import { useTranslation } from 'react-i18next';
+import { useBodyScrollLock } from './bodyScrollLock';
+import { IconButton } from './Button';
+import { mergeClassNames } from './mergeClassNames';
+import { OVERLAY_LAYER } from './overlayLayers';
+import { useWindowEscape } from './useWindowEscape';
+
+export interface DrawerProps {
+  open: boolean;
+  onClose: () => void;
+  title?: ReactNode;
+  description?: ReactNode;
+  headerRight?: ReactNode;
+  footer?: ReactNode;
+  panelClassName?: string;
+  className?: string;
+  children?: ReactNode;
+}
+
+/** A panel from the right edge over a backdrop. */
+export function Drawer({
+  open,
+  onClose,
+  title,
+  description,
+  headerRight,
+  footer,
+  panelClassName,
+  className,
+  children,
+}: DrawerProps) {
+  const { t } = useTranslation();
+  const titleId = useId();
+  useBodyScrollLock(open);
+  useWindowEscape(open, onClose);
+
+  if (!open) return null;
+
+  return createPortal(
+    <div className={mergeClassNames('fixed inset-0 flex justify-end', OVERLAY_LAYER.drawer, className)}>
+      <button
+        type="button"
+        aria-label={t('a11y.closeDrawer')}
+        onClick={onClose}
+        className="absolute inset-0 cursor-default bg-vel-bg/55"
+      />
+      <section
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        className={mergeClassNames(
+          'relative flex h-full w-full flex-col border-l border-vel-border/30 bg-vel-surface shadow-xl sm:max-w-[36rem]',
+          panelClassName,
+        )}
+      >
+        <header className="flex shrink-0 items-start gap-3 border-b border-vel-border/20 px-5 py-4">
+          <div className="min-w-0 flex-1">
+            <h2 id={titleId} className="font-serif text-lg font-semibold text-vel-text">
+              {title}
+            </h2>
+            {description !== undefined && description !== null && (
+              <p className="mt-0.5 text-xs text-vel-muted">{description}</p>
+            )}
+          </div>
+          {headerRight}
+          <IconButton aria-label={t('common.close')} onClick={onClose}>
+            <X aria-hidden="true" size={20} />
+          </IconButton>
+        </header>
+        <div className="min-h-0 flex-1 overflow-y-auto">{children}</div>
+        {footer !== undefined && footer !== null && (
+          <footer className="shrink-0 border-t border-vel-border/30 bg-vel-sidebar">{footer}</footer>
+        )}
+      </section>
+    </div>,
+    document.body,
+  );
+}

@@ -1,0 +1,122 @@
+import { X } from 'lucide-react';
+import { useRef, useState, type KeyboardEvent, type Ref } from 'react';
+import { useTranslation } from 'react-i18next';
+import { mergeClassNames } from './mergeClassNames';
+
+export interface TagInputProps {
+  value: string[];
+  onChange: (tags: string[]) => void;
+  maxItems?: number;
+  maxTagLength?: number;
+  disabled?: boolean;
+  placeholder?: string;
+  'aria-label'?: string;
+  className?: string;
+  /** Reaches the text field. */
+  ref?: Ref<HTMLInputElement>;
+}
+
+// Enter or a comma that confirms an input-method candidate belongs to the input method, not to us.
+function isComposing(event: KeyboardEvent<HTMLInputElement>): boolean {
+  return event.nativeEvent.isComposing || event.keyCode === 229;
+}
+
+export function TagInput({
+  value,
+  onChange,
+  maxItems = 12,
+  maxTagLength = 200,
+  disabled = false,
+  placeholder,
+  'aria-label': ariaLabel,
+  className,
+  ref,
+}: TagInputProps) {
+  const { t } = useTranslation();
+  const [text, setText] = useState('');
+  const [focused, setFocused] = useState(false);
+  const fieldRef = useRef<HTMLInputElement | null>(null);
+  const full = value.length >= maxItems;
+
+  const addTag = (raw: string) => {
+    const tag = Array.from(raw.trim()).slice(0, maxTagLength).join('');
+    if (!tag || full || disabled) return;
+    const lowered = tag.toLowerCase();
+    if (value.some((existing) => existing.toLowerCase() === lowered)) {
+      setText('');
+      return;
+    }
+    onChange([...value, tag]);
+    setText('');
+  };
+
+  const removeAt = (index: number) => {
+    onChange(value.filter((_, i) => i !== index));
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (isComposing(event)) return;
+    if (event.key === 'Enter' || event.key === ',') {
+      event.preventDefault();
+      addTag(text);
+    } else if (event.key === 'Backspace' && text === '' && value.length > 0 && !disabled) {
+      removeAt(value.length - 1);
+    }
+  };
+
+  return (
+    <div
+      onClick={() => fieldRef.current?.focus()}
+      className={mergeClassNames(
+        'flex min-h-10 w-full cursor-text flex-wrap items-center gap-1.5 rounded-md border border-vel-border/35 bg-vel-surface px-2 py-1.5 transition-colors',
+        focused && 'border-vel-accent/45 ring-1 ring-vel-accent/25',
+        disabled && 'cursor-not-allowed opacity-50',
+        className,
+      )}
+    >
+      {value.map((tag, index) => (
+        <span
+          key={`${index}:${tag}`}
+          className="inline-flex max-w-full items-center gap-1 rounded bg-vel-surface-high/60 px-2 py-0.5 text-xs text-vel-text"
+        >
+          <span className="min-w-0 truncate" title={tag}>
+            {tag}
+          </span>
+          {!disabled && (
+            <button
+              type="button"
+              aria-label={t('a11y.removeTag', { item: tag })}
+              onClick={(event) => {
+                event.stopPropagation();
+                removeAt(index);
+              }}
+              className="shrink-0 rounded text-vel-muted hover:text-vel-text"
+            >
+              <X aria-hidden="true" size={12} />
+            </button>
+          )}
+        </span>
+      ))}
+      <input
+        ref={(node) => {
+          fieldRef.current = node;
+          if (typeof ref === 'function') ref(node);
+          else if (ref) ref.current = node;
+        }}
+        type="text"
+        value={text}
+        disabled={disabled || full}
+        placeholder={value.length === 0 ? placeholder : undefined}
+        aria-label={ariaLabel}
+        onChange={(event) => setText(event.target.value)}
+        onKeyDown={onKeyDown}
+        onFocus={() => setFocused(true)}
+        onBlur={() => {
+          setFocused(false);
+          if (text.trim()) addTag(text);
+        }}
+        className="min-w-[6rem] flex-1 bg-transparent px-1 py-1 text-sm text-vel-text outline-none placeholder:text-vel-muted/70 disabled:cursor-not-allowed"
+      />
+    </div>
+  );
+}

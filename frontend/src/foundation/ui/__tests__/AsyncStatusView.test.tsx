@@ -1,0 +1,45 @@
+import { cleanup, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { AsyncStatusView, type AsyncStatusViewProps } from '../AsyncStatusView';
+import { renderWithTexts } from './renderWithTexts';
+
+afterEach(cleanup);
+
+const rows = <ul aria-label="rows" />;
+
+describe('AsyncStatusView', () => {
+  it.each<[string, Omit<AsyncStatusViewProps, 'children'>, boolean, string[], boolean]>([
+    // case, props, children given → texts shown, list shown
+    ['first load', { status: 'initialLoading' }, true, ['Loading…'], false],
+    ['failure without rows', { status: 'error' }, false, ['Load failed'], false],
+    ['failure with its own text', { status: 'error', error: 'Network down' }, false, ['Network down'], false],
+    ['failure with rows kept', { status: 'error', error: 'Network down' }, true, [], true],
+    ['empty', { status: 'empty' }, true, ['Nothing here yet'], false],
+    ['empty with title and hint', { status: 'empty', emptyTitle: 'No monitors', emptyHint: 'Create one' }, false, ['No monitors', 'Create one'], false],
+    ['ready with a refresh error', { status: 'ready', error: 'Refresh failed' }, true, ['Refresh failed'], true],
+  ])('%s', (_, props, withRows, texts, listShown) => {
+    renderWithTexts(<AsyncStatusView {...props}>{withRows ? rows : null}</AsyncStatusView>);
+    for (const text of texts) expect(screen.getByText(text)).toBeInTheDocument();
+    expect(screen.queryByRole('list', { name: 'rows' }) !== null).toBe(listShown);
+  });
+
+  it('offers a retry only when asked to, and shows the refreshing bar only while refreshing', async () => {
+    const user = userEvent.setup();
+    const onRetry = vi.fn();
+    const { rerender } = renderWithTexts(<AsyncStatusView status="error" onRetry={onRetry} />);
+    await user.click(screen.getByRole('button', { name: 'Retry' }));
+    expect(onRetry).toHaveBeenCalledTimes(1);
+
+    rerender(<AsyncStatusView status="refreshing">{rows}</AsyncStatusView>);
+    expect(screen.getByTestId('refreshing-bar')).toBeInTheDocument();
+    rerender(
+      <AsyncStatusView status="refreshing" showRefreshingBar={false}>
+        {rows}
+      </AsyncStatusView>,
+    );
+    expect(screen.queryByTestId('refreshing-bar')).toBeNull();
+    rerender(<AsyncStatusView status="error">{rows}</AsyncStatusView>);
+    expect(screen.queryByRole('button', { name: 'Retry' })).toBeNull();
+  });
+});

@@ -1,0 +1,13 @@
+/**
+ * Stacking order of the page's overlays, lowest first. Each overlay is portalled to the end of the
+ * document body and takes its layer from here, so a list opened inside a drawer still draws on top.
+ */
+export const OVERLAY_LAYER = {
+  drawer: 'z-[100]',
+  confirm: 'z-[110]',
+  toast: 'z-[120]',
+  palette: 'z-[130]',
+  selectList: 'z-[140]',
+} as const;
+
+export type OverlayName = keyof typeof OVERLAY_LAYER;

@@ -1,0 +1,439 @@
+// The updater against a release server on 127.0.0.1 in this process, with
+// packages signed by the real minisign program.
+#include <gtest/gtest.h>
+#include <libsoup/soup.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "framework/linux/http_fetch.h"
+#include "framework/plugins.h"
+#include "minisign_tool.h"
+#include "shell_fixture.h"
+
+namespace qv::fw {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the server answers for one path.
+struct Route {
+  unsigned status = 200;
+  std::string body;
+  bool chunked = false;   // no Content-Length
+  bool never = false;     // never answers
+  std::string location;   // for redirects
+};
+
+class ReleaseServer {
+ public:
+  // With a certificate and key (PEM files) it speaks HTTPS.
+  explicit ReleaseServer(std::filesystem::path cert = {}, std::filesystem::path key = {})
+      : cert_(std::move(cert)), key_(std::move(key)) {
+    thread_ = std::thread([this] { serve(); });
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return port_ != 0 || failed_; });
+  }
+  ~ReleaseServer() {
+    g_main_context_invoke(context_, [](gpointer loop) -> gboolean {
+      g_main_loop_quit(static_cast<GMainLoop*>(loop));
+      return G_SOURCE_REMOVE;
+    }, loop_);
+    thread_.join();
+  }
+
+  std::string url(const std::string& path) const {
+    return std::string(cert_.empty() ? "http" : "https") + "://127.0.0.1:" + std::to_string(port_) + path; }
+  void route(const std::string& path, Route r) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = std::move(r);
+  }
+
+ private:
+  void serve() {
+    context_ = g_main_context_new();
+    g_main_context_push_thread_default(context_);
+    loop_ = g_main_loop_new(context_, FALSE);
+    GError* error = nullptr;
+    GTlsCertificate* cert = nullptr;
+    if (!cert_.empty()) {
+      cert = g_tls_certificate_new_from_files(cert_.c_str(), key_.c_str(), &error);
+      if (!cert) ADD_FAILURE() << error->message;
+      g_clear_error(&error);
+    }
+    SoupServer* server = soup_server_new("tls-certificate", cert, nullptr);
+    if (cert) g_object_unref(cert);
+    soup_server_add_handler(server, nullptr, handle, this, nullptr);
+    const auto flags = SoupServerListenOptions(SOUP_SERVER_LISTEN_IPV4_ONLY | (cert_.empty() ? 0 : SOUP_SERVER_LISTEN_HTTPS));
+    if (soup_server_listen_local(server, 0, flags, &error)) {
+      GSList* uris = soup_server_get_uris(server);
+      std::lock_guard lock(mutex_);
+      port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+      g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    } else {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      std::lock_guard lock(mutex_);
+      failed_ = true;
+    }
+    ready_.notify_all();
+    if (!failed_) g_main_loop_run(loop_);
+    soup_server_disconnect(server);
+    g_object_unref(server);
+    g_main_loop_unref(loop_);
+    g_main_context_pop_thread_default(context_);
+    g_main_context_unref(context_);
+  }
+
+  static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self_ptr) {
+    auto* self = static_cast<ReleaseServer*>(self_ptr);
+    Route r;
+    {
+      std::lock_guard lock(self->mutex_);
+      auto it = self->routes_.find(path);
+      if (it == self->routes_.end()) {
+        soup_server_message_set_status(msg, 404, nullptr);
+        return;
+      }
+      r = it->second;
+    }
+    if (r.never) {
+      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+      soup_server_message_pause(msg);
+      G_GNUC_END_IGNORE_DEPRECATIONS
+      return;
+    }
+    soup_server_message_set_status(msg, r.status, nullptr);
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+    if (!r.location.empty()) soup_message_headers_replace(headers, "Location", r.location.c_str());
+    if (r.chunked) soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+    if (!r.body.empty())
+      soup_server_message_set_response(msg, "application/octet-stream", SOUP_MEMORY_COPY, r.body.data(),
+                                       r.body.size());
+    if (r.chunked) soup_message_body_complete(soup_server_message_get_response_body(msg));
+  }
+
+  std::filesystem::path cert_, key_;
+  std::thread thread_;
+  GMainContext* context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  unsigned port_ = 0;
+  bool failed_ = false;
+  std::map<std::string, Route> routes_;
+};
+
+struct Answer {
+  bool ok = false;
+  Json value;  // the resolved value, or the error text
+};
+
+// One channel message as the fake window recorded it.
+std::vector<Json> channel_messages(test::ShellApp& shell, std::uint64_t channel) {
+  shell.backend->drain();
+  const std::string prefix = "window.__QUORVEL_IPC__&&window.__QUORVEL_IPC__.__channel(" + std::to_string(channel) + ",";
+  std::vector<Json> out;
+  std::lock_guard lock(shell.journal->mutex);
+  for (const auto& script : shell.journal->scripts)
+    if (script.starts_with(prefix) && script.ends_with(")"))
+      out.push_back(Json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 1)));
+  return out;
+}
+
+class Updater : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!test::minisign_available()) return;
+    dir_ = test::make_temp_dir("qv-updater");
+    key_ = test::make_minisign_key(dir_, "release");
+    other_key_ = test::make_minisign_key(dir_, "other");
+    for (std::size_t i = 0; i < 300000; ++i) package_ += char((i * 7919) >> 5);
+    test::write_file_text(dir_ / "package.exe", package_);
+    signature_ = test::base64(test::minisign_sign(key_, dir_ / "package.exe", false));
+    legacy_signature_ = test::base64(test::minisign_sign(key_, dir_ / "package.exe", true));
+    other_signature_ = test::base64(test::minisign_sign(other_key_, dir_ / "package.exe", false));
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+
+  void SetUp() override {
+    if (!test::minisign_available()) GTEST_SKIP() << "minisign is not installed";
+    ASSERT_FALSE(key_.pub_file.empty() || signature_.empty() || other_signature_.empty());
+    server_.route("/pkg/quorvel-0.1.50-setup.exe", {200, package_});
+    plugin_ = configure(server_.url("/app/desktop-latest.json"));
+  }
+
+  std::unique_ptr<Plugin> configure(const std::string& endpoint) {
+    auto plugin = make_updater_plugin();
+    Json settings = {{"endpoints", {endpoint}},
+                     {"pubkey", test::base64(key_.pub_file)},
+                     {"windows", {{"installMode", "passive"}}}};
+    auto st = plugin->init(*shell_.app, settings);
+    EXPECT_TRUE(st.ok()) << st.error();
+    return plugin;
+  }
+
+  Json manifest(const std::string& version, const std::string& signature, const std::string& target = "linux-x86_64",
+                const std::string& package_path = "/pkg/quorvel-0.1.50-setup.exe") {
+    return {{"version", version},
+            {"notes", "Faster briefs.\nFixes."},
+            {"pub_date", "2025-03-01T08:00:00Z"},
+            {"platforms", {{target, {{"url", server_.url(package_path)}, {"signature", signature}}}}}};
+  }
+
+  void publish(const Json& m) { server_.route("/app/desktop-latest.json", {200, m.dump()}); }
+
+  Answer call(const std::string& command, Json args, Plugin* plugin = nullptr) {
+    struct Pending {
+      std::mutex m;
+      std::condition_variable cv;
+      std::optional<Answer> answer;
+    };
+    auto pending = std::make_shared<Pending>();
+    auto responder = std::make_shared<Responder>([pending](bool ok, std::string json) {
+      std::lock_guard lock(pending->m);
+      pending->answer = Answer{ok, Json::parse(json)};
+      pending->cv.notify_all();
+    });
+    Invocation inv{{"main", "quorvel://localhost", true, "plugin:updater|" + command, std::move(args), false},
+                   responder};
+    EXPECT_TRUE((plugin ? plugin : plugin_.get())->handle(*shell_.app, command, inv));
+    inv.responder.reset();
+    responder.reset();
+    std::unique_lock lock(pending->m);
+    if (!pending->cv.wait_for(lock, 60s, [&] { return pending->answer.has_value(); })) return {false, "<no answer>"};
+    return *pending->answer;
+  }
+
+  // check, which must offer an update; its resource id.
+  std::uint32_t offered_update() {
+    Answer a = call("check", {{"timeout", 30000}});
+    EXPECT_TRUE(a.ok && a.value.is_object()) << a.value;
+    return a.value.is_object() ? a.value["rid"].get<std::uint32_t>() : 0;
+  }
+
+  static inline std::filesystem::path dir_;
+  static inline test::MinisignKey key_, other_key_;
+  static inline std::string package_, signature_, legacy_signature_, other_signature_;
+
+  test::ShellApp shell_;
+  ReleaseServer server_;
+  std::unique_ptr<Plugin> plugin_;
+};
+
+TEST_F(Updater, CheckOffersOnlyANewerReleaseForThisPlatform) {
+  struct Case {
+    const char* name;
+    Route manifest_route;
+    bool offered;
+  };
+  const std::vector<Case> cases = {
+      {"no update (204)", {204, ""}, false},
+      {"same version", {200, manifest("0.1.49", signature_).dump()}, false},
+      {"older version", {200, manifest("0.1.48", signature_).dump()}, false},
+      {"pre-release of the running version", {200, manifest("0.1.49-rc.1", signature_).dump()}, false},
+      {"newer, compared as numbers", {200, manifest("0.1.100", signature_).dump()}, true},
+      {"newer, but only for another platform", {200, manifest("0.2.0", signature_, "windows-x86_64").dump()}, false},
+      {"newer, without a length", {200, manifest("0.1.50", signature_).dump(), true}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.route("/app/desktop-latest.json", c.manifest_route);
+    Answer a = call("check", {{"timeout", 30000}});
+    ASSERT_TRUE(a.ok) << a.value;
+    EXPECT_EQ(a.value.is_object(), c.offered) << a.value;
+    if (!c.offered) {
+      EXPECT_TRUE(a.value.is_null()) << a.value;
+    }
+  }
+
+  const Json m = manifest("0.1.50", signature_);
+  publish(m);
+  Answer a = call("check", {{"timeout", 30000}});
+  ASSERT_TRUE(a.ok) << a.value;
+  std::vector<std::string> keys;
+  for (auto it = a.value.begin(); it != a.value.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"rid", "currentVersion", "version", "date", "body", "rawJson"}));
+  EXPECT_TRUE(a.value["rid"].is_number_unsigned());
+  EXPECT_EQ(a.value["currentVersion"], "0.1.49");
+  EXPECT_EQ(a.value["version"], "0.1.50");
+  EXPECT_EQ(a.value["date"], "2025-03-01T08:00:00Z");
+  EXPECT_EQ(a.value["body"], "Faster briefs.\nFixes.");
+  EXPECT_EQ(a.value["rawJson"], m);
+}
+
+TEST_F(Updater, CheckFailuresRejectWithTheirCause) {
+  server_.route("/broken", {500, "oops"});
+  server_.route("/not-json", {200, "<html>"});
+  server_.route("/no-version", {200, R"({"notes":"x"})"});
+  server_.route("/stalls", {200, "", false, true});
+  server_.route("/to-plain-http", {302, "", false, false, "http://updates.example.com/app/desktop-latest.json"});
+  struct Case {
+    const char* name;
+    std::string endpoint;
+    Json args;
+    std::string error;  // the start of the rejection
+  };
+  const std::vector<Case> cases = {
+      {"server error", server_.url("/broken"), {{"timeout", 30000}},
+       "update check failed: the update server answered HTTP 500 Internal Server Error"},
+      {"not JSON", server_.url("/not-json"), {{"timeout", 30000}}, "invalid update manifest: not a JSON object"},
+      {"no version", server_.url("/no-version"), {{"timeout", 30000}},
+       "invalid update manifest: \"version\" is missing"},
+      {"time-out", server_.url("/stalls"), {{"timeout", 300}}, "update check failed: the request timed out after 300 ms"},
+      {"plain http to another host", "http://updates.example.com/app/desktop-latest.json", {{"timeout", 30000}},
+       "update check failed: refusing plain http to http://updates.example.com/app/desktop-latest.json"},
+      {"redirect to plain http", server_.url("/to-plain-http"), {{"timeout", 30000}},
+       "update check failed: refusing plain http to http://updates.example.com/"},
+      {"nothing listening", "http://127.0.0.1:1/app/desktop-latest.json", {{"timeout", 30000}},
+       "update check failed: http://127.0.0.1:1/app/desktop-latest.json: "},
+      {"timeout of the wrong type", server_.url("/broken"), {{"timeout", "soon"}},
+       "invalid args `timeout` for command `check`: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto plugin = configure(c.endpoint);
+    Answer a = call("check", c.args, plugin.get());
+    EXPECT_FALSE(a.ok);
+    ASSERT_TRUE(a.value.is_string()) << a.value;
+    EXPECT_TRUE(a.value.get<std::string>().starts_with(c.error)) << a.value;
+  }
+}
+
+TEST_F(Updater, DownloadReportsProgressInOrderAndKeepsTheVerifiedBytes) {
+  for (bool chunked : {false, true}) {
+    SCOPED_TRACE(chunked ? "without a length" : "with a length");
+    server_.route("/pkg/quorvel-0.1.50-setup.exe", {200, package_, chunked});
+    publish(manifest("0.1.50", signature_));
+    const std::uint32_t rid = offered_update();
+    const std::uint64_t channel = chunked ? 12 : 11;
+    Answer a = call("download", {{"onEvent", channel}, {"rid", rid}});
+    ASSERT_TRUE(a.ok) << a.value;
+    const auto bytes_rid = a.value.get<std::uint32_t>();
+    auto bytes = shell_.app->resource<std::vector<std::uint8_t>>(bytes_rid);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), package_);
+
+    auto events = channel_messages(shell_, channel);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front()["event"], "Started");
+    const Json started_data = chunked ? Json::object() : Json({{"contentLength", package_.size()}});
+    EXPECT_EQ(events.front()["data"], started_data);
+    EXPECT_EQ(events.back(), Json({{"event", "Finished"}}));
+    std::size_t received = 0;
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+      EXPECT_EQ(events[i]["event"], "Progress");
+      received += events[i]["data"]["chunkLength"].get<std::size_t>();
+    }
+    EXPECT_EQ(received, package_.size());
+
+    // This platform cannot run the installer; the page is told why.
+    Answer install = call("install", {{"updateRid", rid}, {"bytesRid", bytes_rid}});
+    EXPECT_FALSE(install.ok);
+    EXPECT_EQ(install.value, "installing updates is not supported on this platform; open the download page");
+  }
+}
+
+TEST_F(Updater, InstallNeedsADownloadAndDownloadAndInstallRefusesAfterIt) {
+  publish(manifest("0.1.50", legacy_signature_));
+  const std::uint32_t rid = offered_update();
+  // No bytes, unknown bytes, and the update's own id (not a download).
+  for (const Json& args : {Json{{"updateRid", rid}}, Json{{"updateRid", rid}, {"bytesRid", 9999}},
+                           Json{{"updateRid", rid}, {"bytesRid", rid}}}) {
+    SCOPED_TRACE(args.dump());
+    Answer a = call("install", args);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.value, "Update.install called before Update.download");
+  }
+  Answer unknown = call("download", {{"onEvent", 3}, {"rid", 9999}});
+  EXPECT_FALSE(unknown.ok);
+  EXPECT_EQ(unknown.value, "no update with resource id 9999");
+
+  Answer a = call("download_and_install", {{"onEvent", 5}, {"rid", rid}});
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.value, "installing updates is not supported on this platform; open the download page");
+  auto events = channel_messages(shell_, 5);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), Json({{"event", "Finished"}})) << "the legacy signature verified and the download ended";
+}
+
+TEST_F(Updater, APackageThatFailsItsSignatureIsRejected) {
+  std::string tampered = package_;
+  tampered[tampered.size() / 2] ^= 0x20;
+  server_.route("/pkg/tampered.exe", {200, tampered});
+  std::string sig_text = test::minisign_sign(key_, dir_ / "package.exe", false);
+  std::string unpadded = test::base64(sig_text.substr(0, sig_text.rfind('=')) + "\n");
+  struct Case {
+    const char* name;
+    Json manifest;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"signed by another key", manifest("0.1.50", other_signature_),
+       "update rejected: signature verification failed: the signature was made with key "},
+      {"package changed after signing", manifest("0.1.50", signature_, "linux-x86_64", "/pkg/tampered.exe"),
+       "update rejected: signature verification failed: the data does not match its signature"},
+      {"signature file not Base64", manifest("0.1.50", signature_.substr(1)),
+       "update rejected: invalid signature: not valid Base64"},
+      {"global signature lacking one =", manifest("0.1.50", unpadded),
+       "update rejected: invalid signature: the global signature is not valid Base64"},
+      {"package missing", manifest("0.1.50", signature_, "linux-x86_64", "/pkg/missing.exe"),
+       "download failed: the server answered HTTP 404 Not Found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    publish(c.manifest);
+    const std::uint32_t rid = offered_update();
+    Answer a = call("download", {{"onEvent", 21}, {"rid", rid}});
+    EXPECT_FALSE(a.ok);
+    ASSERT_TRUE(a.value.is_string()) << a.value;
+    EXPECT_TRUE(a.value.get<std::string>().starts_with(c.error)) << a.value;
+  }
+}
+
+TEST_F(Updater, HttpsChecksTheCertificate) {
+  // A self-signed certificate is not in the system's store.
+  const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout '" +
+                          (dir_ / "tls.key").string() + "' -out '" + (dir_ / "tls.crt").string() + "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl could not make a certificate";
+  ReleaseServer https(dir_ / "tls.crt", dir_ / "tls.key");
+  https.route("/app/desktop-latest.json", {200, manifest("0.1.50", signature_).dump()});
+  auto plugin = configure(https.url("/app/desktop-latest.json"));
+  Answer a = call("check", {{"timeout", 30000}}, plugin.get());
+  EXPECT_FALSE(a.ok);
+  ASSERT_TRUE(a.value.is_string()) << a.value;
+  EXPECT_TRUE(a.value.get<std::string>().starts_with("update check failed: " + https.url("/app/desktop-latest.json")))
+      << a.value;
+  EXPECT_NE(a.value.get<std::string>().find("TLS"), std::string::npos) << a.value;
+}
+
+TEST(HttpFetch, OnlyHttpsOrLoopbackPlainHttp) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  };
+  for (const auto& c : std::vector<Case>{{"https://updates.quorvel.app/app/desktop-latest.json", true},
+                                         {"HTTPS://updates.quorvel.app/x", true},
+                                         {"http://127.0.0.1:8080/app/desktop-latest.json", true},
+                                         {"http://127.1.2.3/x", true},
+                                         {"http://[::1]:8080/x", true},
+                                         {"http://localhost/x", false},
+                                         {"http://updates.quorvel.app/x", false},
+                                         {"http://10.0.0.1/x", false},
+                                         {"http://127.0.0.1.example.com/x", false},
+                                         {"ftp://127.0.0.1/x", false},
+                                         {"file:///etc/passwd", false},
+                                         {"not a url", false}}) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(check_fetch_url(c.url).ok(), c.allowed);
+  }
+}
+
+}  // namespace
+}  // namespace qv::fw
