@@ -1,5 +1,7 @@
 #include <pthread.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -36,8 +38,10 @@ int run_app(std::unique_ptr<fw::Backend> backend, fw::FrontendAssetTable assets)
   auto app = builder.build(std::move(context));
   if (!app) fatal("error while running Quorvel desktop: " + app.error());
   int code = (*app)->run();
-  app->reset();
-  return code;
+  // The plugins have seen the exit event; end here rather than tear down
+  // the web view, the tray and the workers one by one.
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 }  // namespace qv

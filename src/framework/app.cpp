@@ -115,9 +115,9 @@ Result<std::unique_ptr<App>> AppBuilder::build(AppContext context) {
 App::App(std::unique_ptr<Backend> backend, AppContext context, std::size_t worker_threads)
     : backend_(std::move(backend)),
       context_(std::move(context)),
+      core_plugins_(make_core_plugins()),
       workers_(worker_threads),
-      timers_([this](std::function<void()> task) { workers_.spawn(std::move(task)); }),
-      core_plugins_(make_core_plugins()) {}
+      timers_([this](std::function<void()> task) { workers_.spawn(std::move(task)); }) {}
 
 App::~App() {
   trays_.clear();

@@ -143,8 +143,6 @@ class App {
 
   std::unique_ptr<Backend> backend_;
   AppContext context_;
-  WorkerPool workers_;
-  TimerQueue timers_;
   std::vector<std::unique_ptr<Plugin>> core_plugins_;
   std::vector<std::string> args_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
@@ -157,6 +155,9 @@ class App {
   std::mutex resources_mutex_;
   std::map<std::uint32_t, std::shared_ptr<void>> resources_;
   std::uint32_t next_rid_ = 1;
+  // Last, so they are stopped first: no task outlives what it uses.
+  WorkerPool workers_;
+  TimerQueue timers_;
   std::mutex exit_mutex_;
   bool exiting_ = false;
   std::once_flag dir_once_;

@@ -55,6 +55,45 @@ await ipc.invoke('loaded', {
 
 constexpr const char* kFailText = "disk on fire: \"42\" \\ 雪";
 
+// A plain HTTP server on the loopback interface that answers every request
+// with a small page: a web address that really responds.
+class LocalWebServer {
+ public:
+  LocalWebServer() {
+    service_ = g_socket_service_new();
+    port_ = g_socket_listener_add_any_inet_port(G_SOCKET_LISTENER(service_), nullptr, nullptr);
+    g_signal_connect(service_, "incoming", G_CALLBACK(on_incoming), this);
+    g_socket_service_start(service_);
+  }
+  ~LocalWebServer() {
+    g_socket_service_stop(service_);
+    g_object_unref(service_);
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  static gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*, gpointer) {
+    GInputStream* in = g_io_stream_get_input_stream(G_IO_STREAM(connection));
+    std::string request;
+    char buffer[1024];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      gssize got = g_input_stream_read(in, buffer, sizeof buffer, nullptr, nullptr);
+      if (got <= 0) break;
+      request.append(buffer, std::size_t(got));
+    }
+    const std::string body = "<!doctype html><p>web</p>";
+    const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    g_output_stream_write_all(g_io_stream_get_output_stream(G_IO_STREAM(connection)), response.data(),
+                              response.size(), nullptr, nullptr, nullptr);
+    g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+    return TRUE;
+  }
+
+  GSocketService* service_ = nullptr;
+  guint16 port_ = 0;
+};
+
 struct Recorder {
   std::vector<std::string> served;
   std::vector<IpcRequest> loaded;
@@ -305,17 +344,21 @@ TEST_F(GtkBackendTest, TheTopFrameStaysInTheAppAndWebAddressesGoToTheSystem) {
   }
   EXPECT_FALSE(contains(rec.external, "file:///etc/passwd"));
 
-  // A frame inside the page may load the web; it is not handed out. (A
-  // frame whose host is unknown fires no load event; the top frame's
-  // navigation after it is the barrier.)
-  window().eval_script(R"(
+  // A web page that answers is stopped at its response and handed out too.
+  LocalWebServer web;
+  window().eval_script("location.href = '" + web.url("/top") + "'");
+  EXPECT_TRUE(pump_until([&] { return contains(rec.external, web.url("/top")); }));
+  EXPECT_EQ(page_report("alive", alive), before);
+
+  // A frame inside the page may load the web; it is not handed out.
+  Json framed = page_report("framed", R"(
     const frame = document.createElement('iframe');
-    frame.src = 'https://example.invalid/frame';
+    frame.onload = () => ipc.invoke('report', { tag: 'framed' });
+    frame.src = ')" + web.url("/frame") + R"(';
     document.body.append(frame);
-    setTimeout(() => { location.href = 'https://example.invalid/after-frame'; });
   )");
-  EXPECT_TRUE(pump_until([] { return contains(rec.external, "https://example.invalid/after-frame"); }));
-  EXPECT_FALSE(contains(rec.external, "https://example.invalid/frame"));
+  EXPECT_FALSE(framed.is_null()) << "the frame loaded";
+  EXPECT_FALSE(contains(rec.external, web.url("/frame")));
   EXPECT_EQ(page_report("alive", alive), before);
   EXPECT_EQ(rec.loaded.size(), loads) << "the page never reloaded";
 }

@@ -140,7 +140,9 @@ std::vector<Json> channel_messages(test::ShellApp& shell, std::uint64_t channel)
   std::lock_guard lock(shell.journal->mutex);
   for (const auto& script : shell.journal->scripts)
     if (script.starts_with(prefix) && script.ends_with(")"))
-      out.push_back(Json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 1)));
+      // The payload travels as the string literal of its JSON text.
+      out.push_back(Json::parse(
+          Json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 1)).get<std::string>()));
   return out;
 }
 
