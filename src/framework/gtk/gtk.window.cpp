@@ -276,7 +276,7 @@ class GtkWebWindow final : public WindowBackend {
       }
       case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (true) return FALSE;
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
         const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
         MainFrameVerdict verdict = main_frame_verdict(uri, self->extra_origin_);
         if (verdict == MainFrameVerdict::Load) return FALSE;

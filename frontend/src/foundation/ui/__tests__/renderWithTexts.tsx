@@ -2,14 +2,10 @@ import { render, type RenderOptions } from '@testing-library/react';
 import { createInstance } from 'i18next';
 import type { ReactElement, ReactNode } from 'react';
 import { I18nextProvider, initReactI18next } from 'react-i18next';
-import kitTexts from '../pending-locale-keys.json';
+import en from '../../../../locales/en.json';
 
-// English texts of the kit plus the two accessibility texts it borrows from the dictionaries.
-const en: Record<string, string> = {
-  ...kitTexts.en,
-  'a11y.closeDrawer': 'Close drawer',
-  'a11y.removeTag': 'Remove {{item}}',
-};
+// The English dictionary on a private instance, so the kit's tests do not
+// depend on the page's language setting.
 
 const testI18n = createInstance();
 void testI18n.use(initReactI18next).init({
