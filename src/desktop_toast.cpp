@@ -3,21 +3,20 @@
 #include <iostream>
 
 #include "desktop_commands.h"
-#include "framework/linux/toast.h"
+#include "framework/linux/desktop_notifications.h"
 
 namespace qv {
 
 void toast_thread_main(ToastRequest request) {
   fw::App& app = *request.app;
-  fw::ToastContent content{app.context().config.product_name, request.identifier, request.title, request.body};
-  auto outcome = fw::show_toast_and_wait(content);
-  if (!outcome) {
-    std::cerr << "[desktop_toast] show failed: " << outcome.error() << std::endl;
-    return;
-  }
-  handle_toast_response(app, *outcome == fw::ToastOutcome::Activated ? ToastResponse::Activated
-                                                                      : ToastResponse::Dismissed,
-                        request.notification_id);
+  // The notification server reports a click on the body through the main
+  // loop; the toast's thread only waits for the server to take it.
+  std::string id = request.notification_id;
+  fw::DesktopNotificationContent content{
+      app.context().config.product_name, request.identifier, request.title, request.body,
+      [&app, id] { handle_toast_response(app, ToastResponse::Activated, id); }};
+  auto shown = fw::show_desktop_notification(content);
+  if (!shown) std::cerr << "[desktop_toast] show failed: " << shown.error() << std::endl;
 }
 
 void handle_toast_response(fw::App& app, ToastResponse response, const std::string& notification_id) {

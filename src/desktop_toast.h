@@ -1,5 +1,5 @@
-// A toast lives on a thread of its own: shown, then waited for until the
-// notification service says what became of it.
+// A toast is handed to the notification server from a thread of its own;
+// a click on its body comes back as "desktop-notification-activated".
 #pragma once
 
 #include <string>
@@ -16,7 +16,7 @@ struct ToastRequest {
   std::string notification_id;
 };
 
-enum class ToastResponse { Activated, Dismissed, Failed };
+enum class ToastResponse { Activated, Dismissed };
 
 void toast_thread_main(ToastRequest request);
 void handle_toast_response(fw::App& app, ToastResponse response, const std::string& notification_id);

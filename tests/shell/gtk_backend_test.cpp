@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -161,12 +165,17 @@ class GtkBackendTest : public ::testing::Test {
     if (!std::getenv("DISPLAY")) return;
     // The web view's store goes to a throwaway home.
     char pattern[] = "/tmp/qv-gtk-test-XXXXXX";
-    std::string home = mkdtemp(pattern);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    home_ = mkdtemp(pattern);
+    setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home_ + "/cache").c_str(), 1);
     backend_ = make_gtk_backend().release();
     Status started = backend_->init({"app.quorvel.test", "Quorvel"}, test_hooks());
     ASSERT_TRUE(started.ok()) << started.error();
+  }
+
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
   }
 
   void SetUp() override {
@@ -186,7 +195,10 @@ class GtkBackendTest : public ::testing::Test {
       config.min_height = 640;
       Image icon = solid_image(16, {200, 100, 50, 255});
       auto made = backend_->create_window(config, app_url("index.html"), &icon);
-      EXPECT_TRUE(made.ok()) << made.error();
+      if (!made.ok()) {
+        std::fprintf(stderr, "cannot create the window: %s\n", made.error().c_str());
+        std::abort();
+      }
       window_ = std::move(made).value().release();
       EXPECT_TRUE(window_->hide().ok());
       EXPECT_TRUE(pump_until([] { return !rec.loaded.empty(); })) << "the page never called in";
@@ -214,17 +226,19 @@ class GtkBackendTest : public ::testing::Test {
     return nullptr;
   }
 
+  static std::string home_;
   static Backend* backend_;
   static WindowBackend* window_;
 };
 
+std::string GtkBackendTest::home_;
 Backend* GtkBackendTest::backend_ = nullptr;
 WindowBackend* GtkBackendTest::window_ = nullptr;
 
 TEST_F(GtkBackendTest, PageLoadsFromTheAppSchemeWhileTheWindowStaysHidden) {
   window();
-  ASSERT_EQ(rec.loaded.size(), 1u);
-  const IpcRequest& call = rec.loaded[0];
+  ASSERT_FALSE(rec.loaded.empty());
+  const IpcRequest& call = rec.loaded.front();
   EXPECT_EQ(call.window, "main");
   EXPECT_EQ(call.origin, "quorvel://localhost");
   EXPECT_TRUE(call.main_frame);

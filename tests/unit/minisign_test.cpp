@@ -92,8 +92,7 @@ TEST_F(Minisign, SignaturesMadeByMinisign) {
       {"legacy, data cut short", a_legacy_, [](auto&, std::string& d) { d.pop_back(); },
        "signature verification failed: the data does not match its signature"},
       {"signed by another key", b_prehashed_, none,
-       "signature verification failed: the signature was made with key " + b_id + ", not with the trusted key " +
-           a_id},
+       "signature verification failed: the signature was made with key " + b_id + ", not with the trusted key " + a_id},
       {"another key's signature carrying the trusted key id", b_prehashed_,
        [&](std::vector<std::string>& l, std::string&) {
          std::string raw = decoded(l[1]);
@@ -194,8 +193,7 @@ TEST(MinisignKeys, PublicKeyFiles) {
   const std::vector<Case> cases = {
       {"only the key line", base64(key_line + "\n"),
        "invalid public key: expected an \"untrusted comment: \" line followed by the key line"},
-      {"setting lacking its closing =", unpadded,
-       "invalid public key: not valid Base64"},
+      {"setting lacking its closing =", unpadded, "invalid public key: not valid Base64"},
       {"key line cut short", base64("untrusted comment: k\n" + key_line.substr(0, 52) + "\n"),
        "invalid public key: the key line has the wrong length"},
       {"key line not Base64", base64("untrusted comment: k\n" + key_line.substr(0, 55) + "!\n"),

@@ -1,10 +1,10 @@
 // The notification plugin against notification servers on a private D-Bus
 // bus of this process: a server owned by the test (to see exactly what is
 // sent and to click), and dunst on a virtual display.
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <libnotify/notify.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,34 +28,53 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A child process in a process group of its own, ended with the group.
+// A child process in a process group of its own, ended with the group. Its
+// standard output can be read back; its errors are dropped.
 class Child {
  public:
-  explicit Child(const std::vector<std::string>& argv) {
+  explicit Child(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env = {}) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> env(extra_env.size());
+    for (std::size_t i = 0; i < extra_env.size(); ++i) env[i] = const_cast<char*>(extra_env[i].c_str());
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return;
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, args[0], &quiet, &attr, args.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&quiet);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, out[1], 1);
+    posix_spawn_file_actions_addclose(&files, out[0]);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, args[0], &files, &attr, args.data(), env.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attr);
+    close(out[1]);
+    out_ = out[0];
   }
   ~Child() {
+    if (out_ >= 0) close(out_);
     if (pid_ <= 0) return;
     killpg(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
   bool started() const { return pid_ > 0; }
+  // The next line of its output; empty at its end.
+  std::string read_line() {
+    std::string line;
+    char c;
+    while (out_ >= 0 && read(out_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
 
  private:
   pid_t pid_ = 0;
+  int out_ = -1;
 };
 
 // A message bus for this process alone, with no activatable services, so
@@ -69,10 +88,7 @@ class PrivateBus {
   }
   const std::string& address() const { return address_; }
   ~PrivateBus() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
+    daemon_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -84,29 +100,14 @@ class PrivateBus {
                                                  "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                                                  "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
                                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string config = "--config-file=" + (dir_ / "bus.conf").string();
-    const char* argv[] = {"dbus-daemon", config.c_str(), "--nofork", "--print-address=1", nullptr};
-    if (posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string line;
-    char c;
-    while (pid_ > 0 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    if (line.empty()) return;
-    address_ = line;
-    setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    daemon_ = std::make_unique<Child>(std::vector<std::string>{
+        "dbus-daemon", "--config-file=" + (dir_ / "bus.conf").string(), "--nofork", "--print-address=1"});
+    address_ = daemon_->read_line();
+    if (!address_.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
   }
 
   std::filesystem::path dir_;
-  pid_t pid_ = 0;
+  std::unique_ptr<Child> daemon_;
   std::string address_;
 };
 
@@ -127,8 +128,8 @@ GVariant* call_server(const char* method, GVariant* params, const char* reply_ty
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!bus) return nullptr;
   GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                                            "org.freedesktop.Notifications", method, params,
-                                            G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+                                            "org.freedesktop.Notifications", method, params, G_VARIANT_TYPE(reply_type),
+                                            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
   g_object_unref(bus);
   return r;
 }
@@ -171,10 +172,13 @@ class FakeNotificationServer {
   }
   ~FakeNotificationServer() {
     if (loop_)
-      g_main_context_invoke(context_, [](gpointer loop) -> gboolean {
-        g_main_loop_quit(static_cast<GMainLoop*>(loop));
-        return G_SOURCE_REMOVE;
-      }, loop_);
+      g_main_context_invoke(
+          context_,
+          [](gpointer loop) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return G_SOURCE_REMOVE;
+          },
+          loop_);
     thread_.join();
   }
   bool owns_name() const { return owner_; }
@@ -191,19 +195,19 @@ class FakeNotificationServer {
                                   "org.freedesktop.Notifications", "ActionInvoked",
                                   g_variant_new("(us)", id, "default"), nullptr);
     g_dbus_connection_emit_signal(connection_, nullptr, "/org/freedesktop/Notifications",
-                                  "org.freedesktop.Notifications", "NotificationClosed",
-                                  g_variant_new("(uu)", id, 2u), nullptr);
+                                  "org.freedesktop.Notifications", "NotificationClosed", g_variant_new("(uu)", id, 2u),
+                                  nullptr);
   }
 
  private:
   void serve() {
     context_ = g_main_context_new();
     g_main_context_push_thread_default(context_);
-    connection_ = g_dbus_connection_new_for_address_sync(
-        PrivateBus::get()->address().c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
+    connection_ =
+        g_dbus_connection_new_for_address_sync(PrivateBus::get()->address().c_str(),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, nullptr);
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
     static const GDBusInterfaceVTable vtable = {method_call, nullptr, nullptr, {}};
     guint registration = 0;
@@ -259,15 +263,15 @@ class FakeNotificationServer {
       guint32 replaces = 0;
       gint32 timeout = 0;
       GVariantIter *actions = nullptr, *hints = nullptr;
-      g_variant_get(params, "(&su&s&s&sasa{sv}i)", &app, &replaces, &icon, &summary, &body, &actions, &hints,
-                    &timeout);
+      g_variant_get(params, "(&su&s&s&sasa{sv}i)", &app, &replaces, &icon, &summary, &body, &actions, &hints, &timeout);
       s = {app, summary, body, {}, {}};
       const char* action = nullptr;
       while (g_variant_iter_next(actions, "&s", &action)) s.actions.push_back(action);
       const char* key = nullptr;
       GVariant* value = nullptr;
       while (g_variant_iter_next(hints, "{&sv}", &key, &value)) {
-        if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) s.string_hints[key] = g_variant_get_string(value, nullptr);
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+          s.string_hints[key] = g_variant_get_string(value, nullptr);
         g_variant_unref(value);
       }
       g_variant_iter_free(actions);
@@ -309,11 +313,11 @@ class Notifications : public ::testing::Test {
     if (!bus) GTEST_SKIP() << "no dbus-daemon to run a private bus";
     // The session bus of this process must be the private one.
     GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    GDBusConnection* mine = g_dbus_connection_new_for_address_sync(
-        bus->address().c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
+    GDBusConnection* mine =
+        g_dbus_connection_new_for_address_sync(bus->address().c_str(),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, nullptr);
     const bool same = session && mine && bus_id(session) == bus_id(mine);
     if (session) g_object_unref(session);
     if (mine) {
@@ -337,9 +341,8 @@ class Notifications : public ::testing::Test {
       std::lock_guard lock(*mutex);
       *answer = Answer{ok, Json::parse(json)};
     });
-    shell_.app->handle_ipc({"main", "quorvel://localhost", true, "plugin:notification|" + command, std::move(args),
-                            false},
-                           responder);
+    shell_.app->handle_ipc(
+        {"main", "quorvel://localhost", true, "plugin:notification|" + command, std::move(args), false}, responder);
     responder.reset();
     pump_until([&] {
       std::lock_guard lock(*mutex);
@@ -384,8 +387,8 @@ class Notifications : public ::testing::Test {
     for (const auto& script : shell_.journal->scripts)
       if (script.starts_with(prefix) && script.ends_with(")"))
         // The payload travels as the string literal of its JSON text.
-        out.push_back(Json::parse(Json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 1))
-                                      .get<std::string>()));
+        out.push_back(Json::parse(
+            Json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 1)).get<std::string>()));
     return out;
   }
 
@@ -476,11 +479,18 @@ TEST_F(Notifications, PermissionsAndCommandsWithoutABody) {
       {"get_active", Json::object(), false, "notification: get_active is not supported"},
       {"register_action_types", Json::object(), false, "notification: register_action_types is not supported"},
       {"show", Json::object(), false, "notification: show is not supported"},
-      {"register_listener", {{"event", "notification"}, {"handler", 3}}, false,
+      {"register_listener",
+       {{"event", "notification"}, {"handler", 3}},
+       false,
        "notification: listening for notification is not supported"},
-      {"register_listener", {{"event", "actionPerformed"}}, false,
+      {"register_listener",
+       {{"event", "actionPerformed"}},
+       false,
        "command register_listener missing required key handler"},
-      {"notify", {{"options", "text"}}, false, "invalid args `options` for command `notify`: expected an object, found \"text\""},
+      {"notify",
+       {{"options", "text"}},
+       false,
+       "invalid args `options` for command `notify`: expected an object, found \"text\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -493,20 +503,26 @@ TEST_F(Notifications, PermissionsAndCommandsWithoutABody) {
 // dunst on a virtual display: the notification is on screen, and dunst's
 // default action (what a click does) reaches the page.
 TEST_F(Notifications, DunstShowsItAndItsDefaultActionReachesThePage) {
-  if (std::system("command -v dunst >/dev/null && command -v xvfb-run >/dev/null && command -v dunstctl >/dev/null") != 0)
-    GTEST_SKIP() << "dunst, xvfb-run or dunstctl is not installed";
-  Child dunst({"xvfb-run", "-a", "-s", "-screen 0 640x480x24", "dunst"});
+  if (std::system("{ command -v dunst && command -v Xvfb && command -v dunstctl; } >/dev/null") != 0)
+    GTEST_SKIP() << "dunst, Xvfb or dunstctl is not installed";
+  // Xvfb picks a free display itself and names it.
+  Child display({"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+  const std::string number = display.read_line();
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  Child dunst({"dunst"}, {"DISPLAY=:" + number});
   ASSERT_TRUE(dunst.started());
   std::string server_name;
-  pump_until([&] {
-    GVariant* r = call_server("GetServerInformation", nullptr, "(ssss)");
-    if (!r) return false;
-    const char* name = nullptr;
-    g_variant_get(r, "(&ssss)", &name, nullptr, nullptr, nullptr);
-    server_name = name;
-    g_variant_unref(r);
-    return true;
-  }, 30s);
+  pump_until(
+      [&] {
+        GVariant* r = call_server("GetServerInformation", nullptr, "(ssss)");
+        if (!r) return false;
+        const char* name = nullptr;
+        g_variant_get(r, "(&ssss)", &name, nullptr, nullptr, nullptr);
+        server_name = name;
+        g_variant_unref(r);
+        return true;
+      },
+      30s);
   ASSERT_EQ(server_name, "dunst");
 
   ASSERT_TRUE(call("register_listener", {{"event", "actionPerformed"}, {"handler", 9}}).ok);

@@ -23,9 +23,9 @@ using namespace std::chrono_literals;
 struct Route {
   unsigned status = 200;
   std::string body;
-  bool chunked = false;   // no Content-Length
-  bool never = false;     // never answers
-  std::string location;   // for redirects
+  bool chunked = false;  // no Content-Length
+  bool never = false;    // never answers
+  std::string location;  // for redirects
 };
 
 class ReleaseServer {
@@ -38,15 +38,19 @@ class ReleaseServer {
     ready_.wait(lock, [this] { return port_ != 0 || failed_; });
   }
   ~ReleaseServer() {
-    g_main_context_invoke(context_, [](gpointer loop) -> gboolean {
-      g_main_loop_quit(static_cast<GMainLoop*>(loop));
-      return G_SOURCE_REMOVE;
-    }, loop_);
+    g_main_context_invoke(
+        context_,
+        [](gpointer loop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        loop_);
     thread_.join();
   }
 
   std::string url(const std::string& path) const {
-    return std::string(cert_.empty() ? "http" : "https") + "://127.0.0.1:" + std::to_string(port_) + path; }
+    return std::string(cert_.empty() ? "http" : "https") + "://127.0.0.1:" + std::to_string(port_) + path;
+  }
   void route(const std::string& path, Route r) {
     std::lock_guard lock(mutex_);
     routes_[path] = std::move(r);
@@ -67,7 +71,8 @@ class ReleaseServer {
     SoupServer* server = soup_server_new("tls-certificate", cert, nullptr);
     if (cert) g_object_unref(cert);
     soup_server_add_handler(server, nullptr, handle, this, nullptr);
-    const auto flags = SoupServerListenOptions(SOUP_SERVER_LISTEN_IPV4_ONLY | (cert_.empty() ? 0 : SOUP_SERVER_LISTEN_HTTPS));
+    const auto flags =
+        SoupServerListenOptions(SOUP_SERVER_LISTEN_IPV4_ONLY | (cert_.empty() ? 0 : SOUP_SERVER_LISTEN_HTTPS));
     if (soup_server_listen_local(server, 0, flags, &error)) {
       GSList* uris = soup_server_get_uris(server);
       std::lock_guard lock(mutex_);
@@ -111,8 +116,7 @@ class ReleaseServer {
     if (!r.location.empty()) soup_message_headers_replace(headers, "Location", r.location.c_str());
     if (r.chunked) soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
     if (!r.body.empty())
-      soup_server_message_set_response(msg, "application/octet-stream", SOUP_MEMORY_COPY, r.body.data(),
-                                       r.body.size());
+      soup_server_message_set_response(msg, "application/octet-stream", SOUP_MEMORY_COPY, r.body.data(), r.body.size());
     if (r.chunked) soup_message_body_complete(soup_server_message_get_response_body(msg));
   }
 
@@ -135,14 +139,15 @@ struct Answer {
 // One channel message as the fake window recorded it.
 std::vector<Json> channel_messages(test::ShellApp& shell, std::uint64_t channel) {
   shell.backend->drain();
-  const std::string prefix = "window.__QUORVEL_IPC__&&window.__QUORVEL_IPC__.__channel(" + std::to_string(channel) + ",";
+  const std::string prefix =
+      "window.__QUORVEL_IPC__&&window.__QUORVEL_IPC__.__channel(" + std::to_string(channel) + ",";
   std::vector<Json> out;
   std::lock_guard lock(shell.journal->mutex);
   for (const auto& script : shell.journal->scripts)
     if (script.starts_with(prefix) && script.ends_with(")"))
       // The payload travels as the string literal of its JSON text.
-      out.push_back(Json::parse(
-          Json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 1)).get<std::string>()));
+      out.push_back(
+          Json::parse(Json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 1)).get<std::string>()));
   return out;
 }
 
@@ -173,9 +178,8 @@ class Updater : public ::testing::Test {
 
   std::unique_ptr<Plugin> configure(const std::string& endpoint) {
     auto plugin = make_updater_plugin();
-    Json settings = {{"endpoints", {endpoint}},
-                     {"pubkey", test::base64(key_.pub_file)},
-                     {"windows", {{"installMode", "passive"}}}};
+    Json settings = {
+        {"endpoints", {endpoint}}, {"pubkey", test::base64(key_.pub_file)}, {"windows", {{"installMode", "passive"}}}};
     auto st = plugin->init(*shell_.app, settings);
     EXPECT_TRUE(st.ok()) << st.error();
     return plugin;
@@ -283,19 +287,34 @@ TEST_F(Updater, CheckFailuresRejectWithTheirCause) {
     std::string error;  // the start of the rejection
   };
   const std::vector<Case> cases = {
-      {"server error", server_.url("/broken"), {{"timeout", 30000}},
+      {"server error",
+       server_.url("/broken"),
+       {{"timeout", 30000}},
        "update check failed: the update server answered HTTP 500 Internal Server Error"},
       {"not JSON", server_.url("/not-json"), {{"timeout", 30000}}, "invalid update manifest: not a JSON object"},
-      {"no version", server_.url("/no-version"), {{"timeout", 30000}},
+      {"no version",
+       server_.url("/no-version"),
+       {{"timeout", 30000}},
        "invalid update manifest: \"version\" is missing"},
-      {"time-out", server_.url("/stalls"), {{"timeout", 300}}, "update check failed: the request timed out after 300 ms"},
-      {"plain http to another host", "http://updates.example.com/app/desktop-latest.json", {{"timeout", 30000}},
+      {"time-out",
+       server_.url("/stalls"),
+       {{"timeout", 300}},
+       "update check failed: the request timed out after 300 ms"},
+      {"plain http to another host",
+       "http://updates.example.com/app/desktop-latest.json",
+       {{"timeout", 30000}},
        "update check failed: refusing plain http to http://updates.example.com/app/desktop-latest.json"},
-      {"redirect to plain http", server_.url("/to-plain-http"), {{"timeout", 30000}},
+      {"redirect to plain http",
+       server_.url("/to-plain-http"),
+       {{"timeout", 30000}},
        "update check failed: refusing plain http to http://updates.example.com/"},
-      {"nothing listening", "http://127.0.0.1:1/app/desktop-latest.json", {{"timeout", 30000}},
+      {"nothing listening",
+       "http://127.0.0.1:1/app/desktop-latest.json",
+       {{"timeout", 30000}},
        "update check failed: http://127.0.0.1:1/app/desktop-latest.json: "},
-      {"timeout of the wrong type", server_.url("/broken"), {{"timeout", "soon"}},
+      {"timeout of the wrong type",
+       server_.url("/broken"),
+       {{"timeout", "soon"}},
        "invalid args `timeout` for command `check`: "},
   };
   for (const auto& c : cases) {

@@ -1,13 +1,17 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { BrowserRouter } from 'react-router';
+import '../foundation/i18n/i18n';
 import '../foundation/styles/app.css';
-import { BootScreen } from './BootScreen';
+import { AppRoot } from './AppRoot';
 
 const container = document.getElementById('root');
 if (container) {
   createRoot(container).render(
     <StrictMode>
-      <BootScreen />
+      <BrowserRouter>
+        <AppRoot />
+      </BrowserRouter>
     </StrictMode>,
   );
 }

@@ -103,6 +103,14 @@ class GtkBackend final : public Backend {
     return {};
   }
 
+  Status open_url(const std::string& url) override {
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return {};
+    Status failed = fail(error->message);
+    g_error_free(error);
+    return failed;
+  }
+
   void post(std::function<void()> task) override { post_to_main(std::move(task)); }
 
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }

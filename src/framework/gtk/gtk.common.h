@@ -32,9 +32,9 @@ GdkPixbuf* pixbuf_from_image(const Image& image);
 // The web context with the app scheme and a persistent data store.
 WebKitWebContext* create_web_context(Shared& shared);
 
-// The page interface and the relay, installed into a window's content manager.
-// `ipc_origins` are the origins whose top frame gets them (the app's own and,
-// in development builds, the development server's).
+// The page interface and the relay, installed into a window's content
+// manager for the top frame of the app's origin and, when not empty, of
+// `extra_origin` (the development server's).
 struct IpcEndpoint {
   Shared* shared = nullptr;
   std::string window_label;

@@ -71,7 +71,11 @@ constexpr const char* kRelayScript = R"JS((() => {
   if (!handler) return;
   const answer = (id, replyText) => {
     let reply;
-    try { reply = JSON.parse(replyText); } catch (_) { reply = { ok: false, error: 'malformed answer from the shell' }; }
+    try {
+      reply = JSON.parse(replyText);
+    } catch (_) {
+      reply = { ok: false, error: 'malformed answer from the shell' };
+    }
     reply.id = id;
     document.dispatchEvent(new CustomEvent('quorvel-ipc-reply', { detail: JSON.stringify(reply) }));
   };

@@ -34,9 +34,8 @@ class StatusIconTray final : public TrayVariantImpl {
 
   ~StatusIconTray() override {
     g_signal_handlers_disconnect_by_data(icon_, this);
-    gtk_container_foreach(
-        GTK_CONTAINER(menu_), [](GtkWidget* entry, gpointer data) { g_signal_handlers_disconnect_by_data(entry, data); },
-        this);
+    auto forget = [](GtkWidget* entry, gpointer self) { g_signal_handlers_disconnect_by_data(entry, self); };
+    gtk_container_foreach(GTK_CONTAINER(menu_), forget, this);
     gtk_widget_destroy(menu_);
     g_object_unref(menu_);
     gtk_status_icon_set_visible(icon_, FALSE);

@@ -244,8 +244,8 @@ class GtkWebWindow final : public WindowBackend {
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState* state, gpointer data) {
     auto* self = static_cast<GtkWebWindow*>(data);
     self->minimized_ = state->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
-    if (state->changed_mask & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN))
-      self->event(WindowEventKind::Other);
+    constexpr int kReported = GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
+    if (state->changed_mask & kReported) self->event(WindowEventKind::Other);
     return FALSE;
   }
 
@@ -302,8 +302,9 @@ class GtkWebWindow final : public WindowBackend {
     auto* self = static_cast<GtkWebWindow*>(data);
     MainFrameVerdict verdict = main_frame_verdict(uri, self->extra_origin_);
     if (verdict == MainFrameVerdict::Load) return FALSE;
-    bool stopped_by_us = g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
-                         g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    bool stopped_by_us =
+        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
     if (verdict == MainFrameVerdict::OpenExternally && !stopped_by_us) self->open_external(uri);
     return TRUE;
   }

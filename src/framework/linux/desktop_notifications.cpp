@@ -21,9 +21,7 @@ bool server_has(GList* caps, const char* cap) {
   return false;
 }
 
-void on_default_action(NotifyNotification*, char*, gpointer data) {
-  (*static_cast<std::function<void()>*>(data))();
-}
+void on_default_action(NotifyNotification*, char*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }
 
 void delete_callback(gpointer data) { delete static_cast<std::function<void()>*>(data); }
 

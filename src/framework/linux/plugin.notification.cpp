@@ -29,7 +29,7 @@ std::string arg_error(const std::string& key, const std::string& command, const 
 // Shared with the click callbacks, which may run after the plugin is gone.
 struct Listeners {
   std::mutex mutex;
-  App* app = nullptr;  // cleared when the plugin goes away
+  App* app = nullptr;                                        // cleared when the plugin goes away
   std::set<std::pair<std::string, std::uint64_t>> channels;  // (window, channel)
 
   void deliver(const Json& action) {
@@ -64,8 +64,7 @@ class NotificationPlugin final : public Plugin {
       register_listener(call);
     } else if (command == "is_permission_granted") {
       call.responder->resolve(true);
-    } else if (command == "request_permission" || command == "permission_state" ||
-               command == "check_permissions") {
+    } else if (command == "request_permission" || command == "permission_state" || command == "check_permissions") {
       call.responder->resolve("granted");
     } else if (kUnsupported.contains(command)) {
       call.responder->reject("notification: " + command + " is not supported");
@@ -129,8 +128,7 @@ class NotificationPlugin final : public Plugin {
       return call.responder->reject(arg_error("event", "register_listener", "expected a string"));
     const std::string event = args["event"].get<std::string>();
     auto channel = as_unsigned(args["handler"]);
-    if (!channel)
-      return call.responder->reject(arg_error("handler", "register_listener", "expected a channel id"));
+    if (!channel) return call.responder->reject(arg_error("handler", "register_listener", "expected a channel id"));
     if (event != kActionPerformed)
       return call.responder->reject("notification: listening for " + event + " is not supported");
     {

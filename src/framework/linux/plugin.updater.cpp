@@ -6,11 +6,17 @@
 // Manifest: {"version", "notes", "pub_date", "platforms": {"<target>":
 // {"url", "signature"}}}, where "signature" is the Base64 of the whole
 // .minisig file. This build's target is "linux-x86_64" ("linux-aarch64" on
-// arm64); a manifest without it offers no update.
-#include <algorithm>
-#include <iostream>
+// arm64); a manifest without it offers no update. Versions compare as
+// numbers against the package version. The installer mode of the settings
+// has nothing to act on here.
+//
+// Every network step runs on the worker pool. A check without "timeout" gets
+// 30 s; the package download has no deadline but ends after 60 s without a
+// byte, and holds at most 512 MiB in memory.
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "framework/linux/http_fetch.h"
 #include "framework/linux/minisign.h"
@@ -29,8 +35,7 @@ constexpr std::chrono::milliseconds kDefaultCheckTimeout{30000};
 constexpr std::size_t kMaxManifest = std::size_t(1) << 20;
 
 constexpr const char* kNotDownloaded = "Update.install called before Update.download";
-constexpr const char* kCannotInstall =
-    "installing updates is not supported on this platform; open the download page";
+constexpr const char* kCannotInstall = "installing updates is not supported on this platform; open the download page";
 
 struct PendingUpdate {
   std::string version;
@@ -60,7 +65,8 @@ Result<std::uint64_t> unsigned_arg(const Json& args, const std::string& key, con
                                    std::uint64_t max) {
   if (!args.is_object() || !args.contains(key)) return fail("command " + command + " missing required key " + key);
   auto v = as_unsigned(args[key]);
-  if (!v || *v > max) return fail(arg_error(key, command, "expected a non-negative integer, found " + args[key].dump()));
+  if (!v || *v > max)
+    return fail(arg_error(key, command, "expected a non-negative integer, found " + args[key].dump()));
   return *v;
 }
 
@@ -107,8 +113,7 @@ std::string http_status_text(const HttpResponse& response) {
   return "HTTP " + std::to_string(response.status) + (response.reason.empty() ? "" : " " + response.reason);
 }
 
-Result<Json> run_check(App& app, UpdaterState& state, const std::string& endpoint,
-                       std::chrono::milliseconds timeout) {
+Result<Json> run_check(App& app, UpdaterState& state, const std::string& endpoint, std::chrono::milliseconds timeout) {
   FetchOptions options;
   options.timeout = timeout;
   options.max_body = kMaxManifest;
@@ -155,8 +160,7 @@ Result<Json> run_check(App& app, UpdaterState& state, const std::string& endpoin
 
 // Downloads and verifies the package; the resource id of its bytes.
 Result<std::uint32_t> run_download(App& app, UpdaterState& state, const PendingUpdate& pending,
-                                   const minisign::PublicKey& key, const std::string& window,
-                                   std::uint64_t channel) {
+                                   const minisign::PublicKey& key, const std::string& window, std::uint64_t channel) {
   auto send = [&](const Json& event) { app.send_to_channel(window, channel, event); };
   FetchOptions options;
   options.on_start = [&](std::optional<std::uint64_t> length) {

@@ -1,0 +1,34 @@
+// Where things are and how the runner tells the test files about them.
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const e2eDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+export const repoRoot = path.resolve(e2eDir, '..');
+export const frontendDir = path.join(repoRoot, 'frontend');
+export const frontendDist = path.join(frontendDir, 'dist');
+export const testsDir = path.join(e2eDir, 'tests');
+export const resultsDir = path.join(e2eDir, 'test-results');
+
+export const HOST = '127.0.0.1';
+/** The built page sends its requests to this port (its API base is fixed at build time). */
+export const SERVICE_PORT = 8787;
+/** One of the page origins the stand-in service allows. */
+export const PAGE_PORT = 4173;
+
+/** Set by the runner for the test processes. */
+export const ENV = {
+  pageUrl: 'QUORVEL_E2E_PAGE_URL',
+  serviceUrl: 'QUORVEL_E2E_SERVICE_URL',
+  browserEndpoint: 'QUORVEL_E2E_BROWSER_WS',
+} as const;
+
+export const CHROMIUM_PATH = process.env.QUORVEL_E2E_CHROMIUM || '/usr/bin/chromium';
+export const CHROMIUM_ARGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];

@@ -1,0 +1,23 @@
+// The page's root. The application-wide services mount in a fixed order (their effects run in
+// that order after the first render), then the route table. The root expects a history router
+// around it.
+import { DesktopBoot } from '../foundation/boot/DesktopBoot';
+import { ExternalLinkInterceptor } from '../foundation/boot/ExternalLinkInterceptor';
+import { ConfirmProvider } from '../foundation/ui/ConfirmProvider';
+import { AppRoutes } from './AppRoutes';
+import { SessionBoot } from './SessionBoot';
+
+export function AppRoot() {
+  return (
+    <ConfirmProvider>
+      {/* Place of the theme sync (account pages). */}
+      <SessionBoot />
+      <DesktopBoot />
+      <ExternalLinkInterceptor />
+      {/* Place of the notifications feature's runtime bootstrap (a component that renders nothing
+          around its hook), then its navigator binder, then its in-app alert stack. */}
+      {/* Place of the client update dialog. */}
+      <AppRoutes />
+    </ConfirmProvider>
+  );
+}

@@ -1,0 +1,74 @@
+// The page's route table. Every redirect replaces the current history entry.
+import { Navigate, Route, Routes } from 'react-router';
+import { AppLayout } from '../foundation/frame/AppLayout';
+import { GuestOnly, RequireAuth } from '../foundation/frame/guards';
+import { MonitorIndexRedirect } from '../foundation/frame/MonitorIndexRedirect';
+import {
+  DevelopmentsTab,
+  EvidenceTab,
+  ForgotPasswordPage,
+  GateDecisionsTab,
+  HomePage,
+  ImpersonatePage,
+  LegacyTimelineRedirect,
+  LoginPage,
+  ManagePage,
+  MonitorIntelLayout,
+  MonitorRouteLayout,
+  MonitorSettingsRoute,
+  MonitorsPage,
+  NotificationDetailPage,
+  NotificationsPage,
+  OfficialOnboardingGate,
+  OfficialOnboardingPage,
+  PrivacyPage,
+  ProfilePage,
+  RegisterPage,
+  TermsPage,
+} from '../foundation/frame/placeholders/pages';
+
+export function AppRoutes() {
+  return (
+    <Routes>
+      <Route path="/login" element={<GuestOnly><LoginPage /></GuestOnly>} />
+      <Route path="/register" element={<GuestOnly><RegisterPage /></GuestOnly>} />
+      <Route path="/forgot-password" element={<GuestOnly><ForgotPasswordPage /></GuestOnly>} />
+      <Route path="/impersonate" element={<ImpersonatePage />} />
+      <Route path="/legal/terms" element={<TermsPage />} />
+      <Route path="/legal/privacy" element={<PrivacyPage />} />
+      <Route path="/app/official-onboarding" element={<RequireAuth><OfficialOnboardingPage /></RequireAuth>} />
+      <Route
+        path="/app"
+        element={
+          <RequireAuth>
+            <OfficialOnboardingGate>
+              <AppLayout />
+            </OfficialOnboardingGate>
+          </RequireAuth>
+        }
+      >
+        <Route index element={<Navigate to="home" replace />} />
+        <Route path="home" element={<HomePage />} />
+        <Route path="notifications" element={<NotificationsPage />} />
+        <Route path="notifications/:id" element={<NotificationDetailPage />} />
+        <Route path="monitors/new" element={<Navigate to="/app/monitors/manage" replace />} />
+        <Route path="monitors/manage" element={<ManagePage />} />
+        <Route path="monitors/:id/settings" element={<MonitorSettingsRoute />} />
+        <Route path="monitors/:id/timeline" element={<LegacyTimelineRedirect />} />
+        <Route element={<MonitorRouteLayout />}>
+          <Route path="monitors/:id" element={<MonitorIntelLayout />}>
+            <Route index element={<MonitorIndexRedirect />} />
+            <Route path="developments" element={<DevelopmentsTab />} />
+            <Route path="decisions" element={<GateDecisionsTab />} />
+            <Route path="evidence" element={<EvidenceTab />} />
+          </Route>
+          <Route path="monitors" element={<MonitorsPage />} />
+        </Route>
+        <Route path="sources" element={<Navigate to="/app/monitors" replace />} />
+        <Route path="me" element={<ProfilePage />} />
+      </Route>
+      <Route path="/" element={<Navigate to="/app/home" replace />} />
+      <Route path="*" element={<Navigate to="/app/home" replace />} />
+    </Routes>
+  );
+}

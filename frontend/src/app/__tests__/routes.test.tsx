@@ -1,0 +1,169 @@
+// The route table with its guards and redirects, walked in a memory history.
+import { act, cleanup, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { useEffect } from 'react';
+import { MemoryRouter, useLocation, useNavigationType } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { translate } from '../../foundation/i18n/i18n';
+import { normalizeSessionUser } from '../../foundation/session/authSession';
+import { useSessionStore } from '../../foundation/session/useSessionStore';
+import { ConfirmProvider } from '../../foundation/ui/ConfirmProvider';
+import { AppRoutes } from '../AppRoutes';
+
+interface Visit {
+  path: string;
+  state: unknown;
+  type: string;
+}
+
+function signIn() {
+  useSessionStore.setState({
+    token: 'token-1',
+    user: normalizeSessionUser({ id: 'u1', email: 'demo@quorvel.test', username: 'demo' }),
+    impersonation: false,
+  });
+}
+
+function signOutSilently() {
+  useSessionStore.setState({ token: null, user: null, impersonation: false });
+}
+
+function renderAt(entry: string | { pathname: string; state?: unknown }) {
+  const visits: Visit[] = [];
+  function Probe() {
+    const location = useLocation();
+    const type = useNavigationType();
+    useEffect(() => {
+      visits.push({ path: location.pathname + location.search, state: location.state, type });
+    }, [location, type]);
+    return null;
+  }
+  render(
+    <MemoryRouter initialEntries={[entry]}>
+      <ConfirmProvider>
+        <AppRoutes />
+        <Probe />
+      </ConfirmProvider>
+    </MemoryRouter>,
+  );
+  return visits;
+}
+
+const last = (visits: Visit[]) => visits[visits.length - 1];
+
+beforeEach(() => {
+  window.localStorage.clear();
+  signOutSilently();
+});
+
+afterEach(cleanup);
+
+describe('route table', () => {
+  it.each([
+    // [start, signed in, end path, from]
+    ['/app/monitors?monitor=abc', false, '/login', '/app/monitors'],
+    ['/app/monitors/abc/decisions?filter=wake', false, '/login', '/app/monitors/abc/decisions'],
+    ['/app/official-onboarding', false, '/login', '/app/official-onboarding'],
+    ['/nowhere', false, '/login', '/app/home'],
+    ['/', false, '/login', '/app/home'],
+    ['/app', true, '/app/home', undefined],
+    ['/app/monitors/abc', true, '/app/monitors/abc/developments', undefined],
+    ['/app/monitors/new', true, '/app/monitors/manage', undefined],
+    ['/app/sources', true, '/app/monitors', undefined],
+    ['/app/monitors/abc/other', true, '/app/home', undefined],
+    ['/nowhere', true, '/app/home', undefined],
+    ['/', true, '/app/home', undefined],
+    ['/login', true, '/app/home', undefined],
+    ['/register', true, '/app/home', undefined],
+  ])('%s (signed in: %s) ends on %s, replacing every entry', (start, signedIn, end, from) => {
+    if (signedIn) signIn();
+    const visits = renderAt(start);
+    expect(last(visits).path).toBe(end);
+    if (from !== undefined) expect(last(visits).state).toEqual({ from });
+    // The first entry is the one opened; every move after it replaced the entry.
+    expect(visits.slice(1).length).toBeGreaterThan(0);
+    expect(visits.slice(1).map((visit) => visit.type)).toEqual(visits.slice(1).map(() => 'REPLACE'));
+  });
+
+  it.each([
+    [{ pathname: '/login', state: { from: '/app/notifications' } }, '/app/notifications'],
+    [{ pathname: '/login', state: { from: '' } }, '/app/home'],
+    [{ pathname: '/forgot-password', state: { from: '/app/me' } }, '/app/me'],
+  ])('a guest page opened signed in goes to its from path: %o', (entry, end) => {
+    signIn();
+    const visits = renderAt(entry);
+    expect(last(visits)).toMatchObject({ path: end, type: 'REPLACE' });
+  });
+
+  it.each([
+    ['/impersonate', false],
+    ['/legal/terms', true],
+    ['/legal/privacy', false],
+  ])('%s has no guard (signed in: %s)', (path, signedIn) => {
+    if (signedIn) signIn();
+    const visits = renderAt(path);
+    expect(visits).toHaveLength(1);
+  });
+
+  it.each([
+    ['/app/monitors/manage', 'nav.manage', false],
+    ['/app/monitors/abc/settings', 'monitors.settings', false],
+    ['/app/monitors/abc/timeline', 'monitors.timeline', false],
+    ['/app/monitors/abc/developments', 'monitors.developments.tab', true],
+    ['/app/monitors/abc/evidence', 'monitors.evidenceLibrary', true],
+    ['/app/monitors', 'nav.monitors', true],
+    ['/app/notifications/n1', 'notifications.detail', false],
+  ])('%s shows %s (monitor list pane: %s)', (path, titleKey, withListPane) => {
+    signIn();
+    renderAt(path);
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate(titleKey));
+    const pane = screen.queryByRole('complementary', { name: translate('monitors.listTitle') });
+    expect(pane !== null).toBe(withListPane);
+  });
+
+  it('keeps a monitor id holding an encoded slash in one segment', () => {
+    signIn();
+    const visits = renderAt(`/app/monitors/${encodeURIComponent('a/b?c')}`);
+    expect(last(visits).path).toBe('/app/monitors/a%2Fb%3Fc/developments');
+  });
+});
+
+describe('guards follow the session', () => {
+  it('clearing the session sends an app page to sign-in with its path', async () => {
+    signIn();
+    const visits = renderAt('/app/notifications');
+    await act(async () => {
+      await useSessionStore.getState().clear();
+    });
+    expect(last(visits)).toEqual({ path: '/login', state: { from: '/app/notifications' }, type: 'REPLACE' });
+  });
+
+  it('a session set on the sign-in page moves to the from path', () => {
+    const visits = renderAt({ pathname: '/login', state: { from: '/app/me' } });
+    act(() => signIn());
+    expect(last(visits)).toMatchObject({ path: '/app/me', type: 'REPLACE' });
+  });
+});
+
+describe('sign-out', () => {
+  it('asks first; cancelling stays, confirming clears the session and opens sign-in', async () => {
+    const user = userEvent.setup();
+    signIn();
+    const visits = renderAt('/app/home');
+    const rail = screen.getByTestId('nav-rail');
+
+    await user.click(within(rail).getByRole('button', { name: translate('nav.logout') }));
+    let dialog = screen.getByRole('dialog', { name: translate('nav.logoutConfirmTitle') });
+    await user.click(within(dialog).getByRole('button', { name: translate('common.cancel') }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(useSessionStore.getState().token).toBe('token-1');
+    expect(last(visits).path).toBe('/app/home');
+
+    await user.click(within(rail).getByRole('button', { name: translate('nav.logout') }));
+    dialog = screen.getByRole('dialog', { name: translate('nav.logoutConfirmTitle') });
+    await user.click(within(dialog).getByRole('button', { name: translate('nav.logout') }));
+    expect(useSessionStore.getState().token).toBeNull();
+    expect(last(visits)).toMatchObject({ path: '/login', type: 'REPLACE' });
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate('auth.login'));
+  });
+});

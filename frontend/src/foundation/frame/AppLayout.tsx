@@ -1,0 +1,28 @@
+import { useEffect } from 'react';
+import { CommandPalette } from '../palette/CommandPalette';
+import { useWorkspaceShortcuts } from '../palette/useWorkspaceShortcuts';
+import { useWorkspaceLayoutStore } from '../workspace/useWorkspaceLayoutStore';
+import { DesktopShell } from './DesktopShell';
+import { MobileShell } from './MobileShell';
+import { useLayoutMode } from './useLayoutMode';
+
+/** The element of "/app": the desktop or the mobile frame around the signed-in pages. */
+export function AppLayout() {
+  const mode = useLayoutMode();
+  const desktop = mode === 'desktop';
+
+  useEffect(() => {
+    void useWorkspaceLayoutStore.getState().hydrate();
+  }, []);
+
+  // The keyboard shortcuts and built-in palette commands belong to the desktop layout only.
+  useWorkspaceShortcuts(desktop);
+
+  return (
+    <div className="flex h-full min-h-0 flex-col">
+      {/* The impersonation banner mounts here, above the shell, once the sign-in screens provide it. */}
+      <div className="min-h-0 flex-1">{desktop ? <DesktopShell /> : <MobileShell />}</div>
+      {desktop && <CommandPalette />}
+    </div>
+  );
+}

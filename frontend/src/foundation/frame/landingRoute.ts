@@ -1,0 +1,31 @@
+// Where a completed sign-in lands. The monitoring feature registers its decision (which may send
+// a newcomer to the official onboarding); until then a sign-in returns to the path it was asked
+// for, or to the home board.
+
+export type LandingResolver = (target?: string) => Promise<string>;
+
+const HOME_PATH = '/app/home';
+
+const returnToTarget: LandingResolver = async (target) => {
+  const path = (target ?? '').trim();
+  return path.startsWith('/app/') ? path : HOME_PATH;
+};
+
+let landingResolver: LandingResolver = returnToTarget;
+
+/** Registers the landing decision; the answer takes the registration back. */
+export function registerLandingResolver(resolver: LandingResolver): () => void {
+  landingResolver = resolver;
+  return () => {
+    if (landingResolver === resolver) landingResolver = returnToTarget;
+  };
+}
+
+/** The path to open after a sign-in; never fails. */
+export async function resolveLandingRoute(target?: string): Promise<string> {
+  try {
+    return await landingResolver(target);
+  } catch {
+    return HOME_PATH;
+  }
+}

@@ -1,0 +1,40 @@
+// Stand-in pages that hold their routes until the features behind them exist.
+import { Hourglass } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
+import { BrandLockup } from '../../ui/BrandLockup';
+
+/** A signed-in page that is not built yet: its title on a panel. */
+export function PlaceholderPage({ titleKey }: { titleKey: string }) {
+  const { t } = useTranslation();
+  return (
+    <section className="p-4 md:p-8">
+      <div className="terminal-panel px-6 py-8 md:px-10 md:py-10">
+        <h1 className="font-serif text-xl font-semibold tracking-[0.02em] text-vel-text md:text-2xl">
+          {t(titleKey)}
+        </h1>
+        <div className="brief-slip-rule mt-4 w-24" />
+        <p className="mt-4 flex items-center gap-2 text-sm text-vel-muted/70">
+          <Hourglass aria-hidden="true" size={15} className="text-vel-accent" />
+          {t('workspace.empty')}
+        </p>
+      </div>
+    </section>
+  );
+}
+
+/** A page outside the app shells that is not built yet (sign-in, legal, onboarding). */
+export function GuestPlaceholderPage({ titleKey }: { titleKey: string }) {
+  const { t } = useTranslation();
+  return (
+    <main className="tex-linen flex min-h-full items-center justify-center p-6">
+      <section className="terminal-panel desk-shadow flex w-full max-w-sm flex-col items-center px-10 pt-10 pb-8 text-center">
+        <span className="tex-leather-dark flex size-16 items-center justify-center rounded-full">
+          <BrandLockup variant="icon" to="/login" />
+        </span>
+        <h1 className="mt-6 font-serif text-2xl font-semibold tracking-[0.03em] text-vel-text">{t(titleKey)}</h1>
+        <div className="brief-slip-rule mt-5 w-28" />
+        <p className="mt-4 text-sm text-vel-muted/70">{t('workspace.empty')}</p>
+      </section>
+    </main>
+  );
+}
