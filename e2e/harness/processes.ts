@@ -36,6 +36,8 @@ function hasExited(child: ChildProcess): boolean {
 
 /** A command in its own process group, so stopping it also ends what it started. */
 export class OwnedProcess {
+  private stopped = false;
+
   private constructor(
     readonly name: string,
     readonly child: ChildProcess,
@@ -99,11 +101,12 @@ export class OwnedProcess {
     const deadline = Date.now() + graceMs;
     while (!this.exited && Date.now() < deadline) await pause(50);
     this.signalGroup('SIGKILL');
+    this.stopped = true;
   }
 
   /** For the process's exit handler, where nothing can be awaited. */
   killNow(): void {
-    this.signalGroup('SIGKILL');
+    if (!this.stopped) this.signalGroup('SIGKILL');
   }
 }
 

@@ -29,6 +29,8 @@ import { startStaticServer } from './staticServer.ts';
 type Closer = { name: string; close: () => Promise<void> };
 
 const closers: Closer[] = [];
+/** Ends the test processes when the run is interrupted. */
+const interrupt = new AbortController();
 let service: OwnedProcess | undefined;
 let browserServer: BrowserServer | undefined;
 
@@ -68,6 +70,7 @@ process.on('exit', () => {
 for (const signal of ['SIGINT', 'SIGTERM'] as const) {
   process.once(signal, () => {
     console.error(`[e2e] ${signal}: stopping`);
+    interrupt.abort();
     void teardown().finally(() => process.exit(signal === 'SIGINT' ? 130 : 143));
   });
 }
@@ -121,7 +124,8 @@ async function setUp(): Promise<Record<string, string>> {
 async function runTests(files: string[]): Promise<{ passed: number; failed: number }> {
   let passed = 0;
   let failed = 0;
-  const stream = run({ files, concurrency: 1 });
+  // A file that hangs fails after this long; a single test may set its own `timeout`.
+  const stream = run({ files, concurrency: 1, timeout: 5 * 60_000, signal: interrupt.signal });
   stream.on('test:pass', (event) => {
     if (event.details.type !== 'suite' && !event.skip && !event.todo) passed += 1;
   });

@@ -17,20 +17,14 @@
 
 #include "framework/gtk/gtk.backend.h"
 #include "framework/json.h"
+#include "shell/sni_watcher.h"
 
 namespace qv::fw {
 namespace {
 
-// Pumps the default main context until `done` holds or the deadline passes.
-bool pump_until(const std::function<bool()>& done, int seconds = 20) {
-  bool expired = false;
-  guint timer = g_timeout_add_seconds(
-      guint(seconds), [](gpointer flag) { return *static_cast<bool*>(flag) = true, G_SOURCE_REMOVE; }, &expired);
-  bool met = false;
-  while (!(met = done()) && !expired) g_main_context_iteration(nullptr, TRUE);
-  if (!expired) g_source_remove(timer);
-  return met;
-}
+using test::item_property;
+using test::pump_until;
+using test::TestWatcher;
 
 constexpr const char* kIndexHtml = R"(<!doctype html>
 <html><head><meta charset="utf-8"><script type="module" crossorigin src="/app.js?v=1"></script></head>
@@ -428,89 +422,6 @@ TEST_F(GtkBackendTest, RunEndsWithTheCodeGivenToQuitFromAnyThread) {
 
 // ---- the tray ----
 
-GVariant* bus_call(GDBusConnection* bus, const std::string& name, const char* path, const char* interface,
-                   const char* method, GVariant* parameters, const char* reply_type) {
-  struct Outcome {
-    GVariant* reply = nullptr;
-    GError* error = nullptr;
-    bool done = false;
-  } outcome;
-  // Asynchronous: the item answers on this thread's main loop.
-  g_dbus_connection_call(
-      bus, name.c_str(), path, interface, method, parameters, reply_type ? G_VARIANT_TYPE(reply_type) : nullptr,
-      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* out = static_cast<Outcome*>(data);
-        out->reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &out->error);
-        out->done = true;
-      },
-      &outcome);
-  pump_until([&] { return outcome.done; }, 30);
-  if (outcome.error) {
-    ADD_FAILURE() << method << ": " << outcome.error->message;
-    g_error_free(outcome.error);
-  }
-  return outcome.reply;
-}
-
-// A StatusNotifierWatcher of the test's own, on a connection of its own.
-class TestWatcher {
- public:
-  TestWatcher() {
-    char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    bus_ = g_dbus_connection_new_for_address_sync(
-        address, GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    g_free(address);
-    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
-        R"(<node><interface name="org.kde.StatusNotifierWatcher">
-             <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
-           </interface></node>)",
-        nullptr);
-    static const GDBusInterfaceVTable vtable = {
-        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-           GDBusMethodInvocation* invocation, gpointer data) {
-          const char* service = nullptr;
-          g_variant_get(parameters, "(&s)", &service);
-          static_cast<TestWatcher*>(data)->registered.push_back(service);
-          g_dbus_method_invocation_return_value(invocation, nullptr);
-        },
-        nullptr, nullptr, {}};
-    object_ = g_dbus_connection_register_object(bus_, "/StatusNotifierWatcher", node->interfaces[0], &vtable, this,
-                                                nullptr, nullptr);
-    EXPECT_EQ(request("RequestName"), 1u) << "the test owns the watcher name";
-  }
-
-  ~TestWatcher() {
-    request("ReleaseName");
-    g_dbus_connection_unregister_object(bus_, object_);
-    g_object_unref(bus_);
-  }
-
-  GDBusConnection* bus() const { return bus_; }
-  std::vector<std::string> registered;
-
- private:
-  guint32 request(const char* method) {
-    GVariant* parameters = g_str_equal(method, "RequestName")
-                               ? g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u)
-                               : g_variant_new("(s)", "org.kde.StatusNotifierWatcher");
-    GVariant* reply = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", method, parameters, G_VARIANT_TYPE("(u)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-    guint32 code = 0;
-    if (reply) {
-      g_variant_get(reply, "(u)", &code);
-      g_variant_unref(reply);
-    }
-    return code;
-  }
-
-  GDBusConnection* bus_ = nullptr;
-  guint object_ = 0;
-};
-
 TrayConfig main_tray_config() {
   TrayConfig config;
   config.id = "main";
@@ -518,16 +429,6 @@ TrayConfig main_tray_config() {
   config.tooltip = "Quorvel - 3";
   config.menu = {{"show", "显示 Quorvel", true}, {"hide", "隐藏窗口", true}, {"quit", "退出", true}};
   return config;
-}
-
-GVariant* item_property(TestWatcher& watcher, const std::string& service, const char* name) {
-  GVariant* reply = bus_call(watcher.bus(), service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
-                             g_variant_new("(ss)", "org.kde.StatusNotifierItem", name), "(v)");
-  if (!reply) return nullptr;
-  GVariant* value = nullptr;
-  g_variant_get(reply, "(v)", &value);
-  g_variant_unref(reply);
-  return value;
 }
 
 TEST_F(GtkBackendTest, TrayIsAStatusNotifierItemWhenAWatcherIsOnTheBus) {
@@ -564,42 +465,22 @@ TEST_F(GtkBackendTest, TrayIsAStatusNotifierItemWhenAWatcherIsOnTheBus) {
   ASSERT_NE(menu_path, nullptr);
   std::string menu = g_variant_get_string(menu_path, nullptr);
   g_variant_unref(menu_path);
-  const char* no_properties[] = {nullptr};
-  GVariant* layout = bus_call(watcher.bus(), service, menu.c_str(), "com.canonical.dbusmenu", "GetLayout",
-                              g_variant_new("(ii^as)", 0, -1, no_properties), "(u(ia{sv}av))");
-  ASSERT_NE(layout, nullptr);
-  GVariant* root = g_variant_get_child_value(layout, 1);
-  GVariant* children = g_variant_get_child_value(root, 2);
   std::vector<std::string> labels;
   gint32 hide_id = -1;
-  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
-    GVariant* child = g_variant_get_variant(g_variant_get_child_value(children, i));
-    gint32 id = 0;
-    GVariant* properties = nullptr;
-    g_variant_get_child(child, 0, "i", &id);
-    properties = g_variant_get_child_value(child, 1);
-    const char* label = "";
-    g_variant_lookup(properties, "label", "&s", &label);
-    labels.push_back(label);
-    if (labels.back() == "隐藏窗口") hide_id = id;
-    g_variant_unref(properties);
-    g_variant_unref(child);
+  for (const test::MenuEntry& entry : test::menu_entries(watcher, service, menu)) {
+    labels.push_back(entry.label);
+    if (entry.label == "隐藏窗口") hide_id = entry.id;
   }
-  g_variant_unref(children);
-  g_variant_unref(root);
-  g_variant_unref(layout);
   EXPECT_EQ(labels, (std::vector<std::string>{"显示 Quorvel", "隐藏窗口", "退出"}));
   ASSERT_NE(hide_id, -1);
-  GVariant* done = bus_call(watcher.bus(), service, menu.c_str(), "com.canonical.dbusmenu", "Event",
-                            g_variant_new("(isvu)", hide_id, "clicked", g_variant_new_int32(0), 0u), nullptr);
-  if (done) g_variant_unref(done);
+  EXPECT_EQ(test::click_menu_entry(watcher, service, menu, hide_id), "");
   ASSERT_TRUE(pump_until([] { return !rec.menu_events.empty(); }));
   EXPECT_EQ(rec.menu_events.back(), (std::pair<std::string, std::string>{"main", "hide"}));
 
   // Activate is one left click.
   std::size_t events = rec.tray_events.size();
-  done = bus_call(watcher.bus(), service, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
-                  g_variant_new("(ii)", 0, 0), nullptr);
+  GVariant* done = test::bus_call(watcher.bus(), service, "/StatusNotifierItem", "org.kde.StatusNotifierItem",
+                                  "Activate", g_variant_new("(ii)", 0, 0), nullptr);
   if (done) g_variant_unref(done);
   ASSERT_TRUE(pump_until([&] { return rec.tray_events.size() > events; }));
   ASSERT_EQ(rec.tray_events.size(), events + 1);

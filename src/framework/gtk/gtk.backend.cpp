@@ -111,6 +111,15 @@ class GtkBackend final : public Backend {
     return failed;
   }
 
+  Status set_clipboard_image(const Image& image, const std::vector<std::uint8_t>& png) override {
+    return gtk::set_clipboard_image(image, png);
+  }
+
+  void save_file_dialog(const SaveDialogOptions& options,
+                        std::function<void(std::optional<std::string>)> done) override {
+    show_save_dialog(options, std::move(done));
+  }
+
   void post(std::function<void()> task) override { post_to_main(std::move(task)); }
 
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }

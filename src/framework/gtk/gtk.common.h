@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/backend.h"
 #include "framework/gtk/gtk.backend.h"
@@ -60,5 +62,11 @@ class TrayVariantImpl {
 // StatusNotifierWatcher on it.
 std::unique_ptr<TrayVariantImpl> create_sni_tray(Shared& shared, const TrayConfig& config);
 std::unique_ptr<TrayVariantImpl> create_status_icon_tray(Shared& shared, const TrayConfig& config);
+
+// The CLIPBOARD selection offering the picture (gtk.clipboard.cpp).
+Status set_clipboard_image(const Image& image, const std::vector<std::uint8_t>& png);
+// A save dialog without a parent window, answered through `done` on the
+// main loop (gtk.dialog.cpp).
+void show_save_dialog(const SaveDialogOptions& options, std::function<void(std::optional<std::string>)> done);
 
 }  // namespace qv::fw::gtk

@@ -89,6 +89,7 @@ class SniTray final : public TrayVariantImpl {
 
   ~SniTray() override {
     g_cancellable_cancel(cancellable_);
+    if (menu_probe_timer_) g_source_remove(menu_probe_timer_);
     if (watch_id_) g_bus_unwatch_name(watch_id_);
     if (owner_id_) g_bus_unown_name(owner_id_);
     if (registration_id_) g_dbus_connection_unregister_object(bus_, registration_id_);
@@ -118,6 +119,7 @@ class SniTray final : public TrayVariantImpl {
     // needs the item registered again.
     watch_id_ = g_bus_watch_name_on_connection(bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared,
                                                on_watcher_vanished, this, nullptr);
+    probe_menu();
     return true;
   }
 
@@ -162,7 +164,7 @@ class SniTray final : public TrayVariantImpl {
   }
 
   void register_with_watcher() {
-    if (!name_owned_ || !watcher_present_) return;
+    if (!name_owned_ || !watcher_present_ || !menu_exported_) return;
     g_dbus_connection_call(bus_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
                            g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
                            on_registered, this);
@@ -175,6 +177,46 @@ class SniTray final : public TrayVariantImpl {
     event.button = button;
     event.state = ButtonState::Up;
     shared_.hooks.tray_event(tray_id_, event);
+  }
+
+  // The menu server puts its object on the bus once its own asynchronous bus
+  // lookup is done; a host that reads the layout as soon as the item
+  // registers would find no menu before then. So the item registers once
+  // the menu answers a call through the bus.
+  void probe_menu() {
+    g_dbus_connection_call(bus_, g_dbus_connection_get_unique_name(bus_), kMenuPath, "org.freedesktop.DBus.Properties",
+                           "Get", g_variant_new("(ss)", "com.canonical.dbusmenu", "Version"), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, 2000, cancellable_, on_menu_probed, this);
+  }
+
+  static void on_menu_probed(GObject* bus, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+    if (reply) g_variant_unref(reply);
+    if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+      g_error_free(error);  // the item is gone
+      return;
+    }
+    auto* self = static_cast<SniTray*>(data);
+    constexpr int kMaxProbes = 100;  // 5 s; then the item registers anyway
+    bool missing = error && (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
+                             g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT));
+    if (missing && ++self->menu_probes_ < kMaxProbes) {
+      g_error_free(error);
+      self->menu_probe_timer_ = g_timeout_add(50, [](gpointer item) {
+        auto* tray = static_cast<SniTray*>(item);
+        tray->menu_probe_timer_ = 0;
+        tray->probe_menu();
+        return G_SOURCE_REMOVE;
+      }, self);
+      return;
+    }
+    if (error) {
+      std::fprintf(stderr, "[tray] menu not exported: %s\n", error->message);
+      g_error_free(error);
+    }
+    self->menu_exported_ = true;
+    self->register_with_watcher();
   }
 
   static void on_registered(GObject* bus, GAsyncResult* result, gpointer) {
@@ -263,6 +305,9 @@ class SniTray final : public TrayVariantImpl {
   guint watch_id_ = 0;
   bool name_owned_ = false;
   bool watcher_present_ = false;
+  bool menu_exported_ = false;
+  int menu_probes_ = 0;
+  guint menu_probe_timer_ = 0;
   DbusmenuServer* menu_server_ = nullptr;
   DbusmenuMenuitem* menu_root_ = nullptr;
 };

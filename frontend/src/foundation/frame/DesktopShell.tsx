@@ -42,7 +42,7 @@ function RailItem({ item, collapsed, unread }: { item: NavItem; collapsed: boole
           count={unread}
           className={mergeClassNames(
             'rounded-sm bg-vel-surface text-vel-text shadow-sm',
-            collapsed ? 'absolute top-0.5 right-1' : 'ml-auto',
+            collapsed ? 'absolute -top-1 -right-1 h-3.5 min-w-3.5 px-0.5 text-[9px]' : 'ml-auto',
           )}
         />
       )}

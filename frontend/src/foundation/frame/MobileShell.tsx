@@ -49,7 +49,7 @@ export function MobileShell() {
 
   return (
     <div className="flex h-full min-h-0 flex-col">
-      <header className="tex-wood flex h-12 shrink-0 items-center justify-between px-4 shadow-[0_4px_10px_-6px_rgb(0_0_0/0.5)]">
+      <header className="tex-wood flex bg-[length:384px_768px] bg-center bg-repeat h-12 shrink-0 items-center justify-between px-4 shadow-[0_4px_10px_-6px_rgb(0_0_0/0.5)]">
         <BrandLockup variant="compact" to="/app/home" className="text-vel-gold" />
         <IconButton
           onClick={() => void signOut()}
@@ -69,7 +69,7 @@ export function MobileShell() {
       </AppTopBarProvider>
       <nav
         aria-label={t('a11y.primaryNav')}
-        className="tex-wood fixed inset-x-0 bottom-0 z-40 pb-[env(safe-area-inset-bottom)] shadow-[0_-4px_12px_-6px_rgb(0_0_0/0.55)]"
+        className="tex-wood fixed inset-x-0 bottom-0 bg-[length:384px_768px] bg-bottom bg-repeat z-40 pb-[env(safe-area-inset-bottom)] shadow-[0_-4px_12px_-6px_rgb(0_0_0/0.55)]"
       >
         <div className="mx-auto flex h-14 max-w-[80rem] items-stretch">
           {NAV_ITEMS.filter((item) => item.mobile !== false).map((item) => (

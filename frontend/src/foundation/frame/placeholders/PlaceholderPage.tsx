@@ -1,7 +1,6 @@
 // Stand-in pages that hold their routes until the features behind them exist.
 import { Hourglass } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
-import { BrandLockup } from '../../ui/BrandLockup';
 
 /** A signed-in page that is not built yet: its title on a panel. */
 export function PlaceholderPage({ titleKey }: { titleKey: string }) {
@@ -28,8 +27,8 @@ export function GuestPlaceholderPage({ titleKey }: { titleKey: string }) {
   return (
     <main className="tex-linen flex min-h-full items-center justify-center p-6">
       <section className="terminal-panel desk-shadow flex w-full max-w-sm flex-col items-center px-10 pt-10 pb-8 text-center">
-        <span className="tex-leather-dark flex size-16 items-center justify-center rounded-full">
-          <BrandLockup variant="icon" to="/login" />
+        <span className="tex-leather-dark flex size-20 items-center justify-center rounded-full">
+          <img src="/mark.svg" alt="" width={68} height={68} decoding="async" />
         </span>
         <h1 className="mt-6 font-serif text-2xl font-semibold tracking-[0.03em] text-vel-text">{t(titleKey)}</h1>
         <div className="brief-slip-rule mt-5 w-28" />

@@ -5,7 +5,7 @@ import { CommandPalette } from '../CommandPalette';
 import { registerCommand, type PaletteCommand } from '../commandRegistry';
 import { useCommandPaletteStore } from '../paletteStore';
 import { builtInCommands } from '../useWorkspaceShortcuts';
-import { Texts } from './texts';
+import { EnglishTexts as Texts } from '../../i18n/testTexts';
 
 let unregister: Array<() => void> = [];
 let go: ReturnType<typeof vi.fn<(path: string) => void>>;

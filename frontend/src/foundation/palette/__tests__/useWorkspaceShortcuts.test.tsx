@@ -7,7 +7,7 @@ import { CommandPalette } from '../CommandPalette';
 import { listCommands } from '../commandRegistry';
 import { useCommandPaletteStore } from '../paletteStore';
 import { JUMP_TIMEOUT_MS, useWorkspaceShortcuts } from '../useWorkspaceShortcuts';
-import { Texts } from './texts';
+import { EnglishTexts as Texts } from '../../i18n/testTexts';
 
 let setEnabled: (enabled: boolean) => void = () => {};
 

@@ -1,11 +1,13 @@
+// For tests: the English dictionary on a private i18next instance, so a
+// component's texts do not depend on the page's language setting.
 import { createInstance } from 'i18next';
 import type { ReactNode } from 'react';
 import { I18nextProvider, initReactI18next } from 'react-i18next';
-import paletteTexts from '../pending-locale-keys.json';
+import en from '../../../locales/en.json';
 
 const testI18n = createInstance();
 void testI18n.use(initReactI18next).init({
-  resources: { en: { translation: { ...paletteTexts.en, 'common.close': 'Close' } } },
+  resources: { en: { translation: en } },
   lng: 'en',
   keySeparator: false,
   nsSeparator: false,
@@ -13,7 +15,6 @@ void testI18n.use(initReactI18next).init({
   initAsync: false,
 });
 
-/** The palette's English texts, as the page's dictionaries hold them. */
-export function Texts({ children }: { children: ReactNode }) {
+export function EnglishTexts({ children }: { children: ReactNode }) {
   return <I18nextProvider i18n={testI18n}>{children}</I18nextProvider>;
 }

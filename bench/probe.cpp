@@ -1,0 +1,506 @@
+// Starts one program on the current X display and watches it from outside,
+// the same way whatever the program is, so the shell and the bare web view
+// are measured alike and neither carries a hook:
+//
+//  - first paint: the program's top-level window is copied (MIT-SHM) every
+//    few milliseconds; the page counts as painted on the first frame where its
+//    background colour covers a good part of the window and something else is
+//    drawn on it (the boot screen or the page itself, not a blank view). The
+//    first frame showing the background at all is reported too.
+//  - memory: the proportional set size (Pss in /proc/<pid>/smaps_rollup) of
+//    every process in the program's tree (the program and the web engine's
+//    processes) is summed every few milliseconds from the start until a while
+//    after the first paint; the peak of the sum is reported.
+//
+// Times run from just before fork() to the start of the frame copy that first
+// showed the page. The probe becomes the child subreaper, so the web engine's
+// processes stay in the tree it walks and are reaped when it ends the run.
+//
+// Usage: bench_probe [options] -- program [args...]
+//   --after-ms N         keep sampling memory this long after the paint (3000)
+//   --timeout-ms N       give up when the page has not shown by then (30000)
+//   --poll-ms N          frame interval (10)
+//   --pss-ms N           memory sample interval (20)
+//   --background R,G,B   the page's background colour (243,234,216)
+//   --frames PREFIX      write PREFIX-paint.ppm and PREFIX-end.ppm
+//   --trace              one line on stderr for every frame that differs
+// Prints one line of key=value pairs; exits 1 when the page never showed.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/prctl.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct Options {
+  long after_ms = 3000;
+  long timeout_ms = 30000;
+  long poll_ms = 10;
+  long pss_ms = 20;
+  int bg[3] = {243, 234, 216};
+  std::string frames;
+  bool trace = false;
+  std::vector<char*> command;
+};
+
+std::int64_t now_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+void sleep_until(std::int64_t ns) {
+  timespec ts{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+double ms_since(std::int64_t start, std::int64_t at) { return double(at - start) / 1e6; }
+
+// ---- the process tree and its memory ----
+
+std::optional<pid_t> parent_of(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+  std::ifstream in(path);
+  std::string line;
+  if (!std::getline(in, line)) return std::nullopt;
+  // The name in parentheses may hold spaces; the fields after it do not.
+  std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream rest(line.substr(close + 1));
+  std::string state;
+  pid_t ppid = 0;
+  if (!(rest >> state >> ppid)) return std::nullopt;
+  return ppid;
+}
+
+std::vector<pid_t> process_tree(pid_t root) {
+  std::unordered_map<pid_t, std::vector<pid_t>> children;
+  if (DIR* proc = opendir("/proc")) {
+    while (dirent* entry = readdir(proc)) {
+      char* end = nullptr;
+      long pid = std::strtol(entry->d_name, &end, 10);
+      if (*end || pid <= 0) continue;
+      if (auto ppid = parent_of(pid_t(pid))) children[*ppid].push_back(pid_t(pid));
+    }
+    closedir(proc);
+  }
+  std::vector<pid_t> tree{root};
+  for (std::size_t i = 0; i < tree.size(); ++i)
+    for (pid_t child : children[tree[i]]) tree.push_back(child);
+  return tree;
+}
+
+long pss_kib(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/smaps_rollup", pid);
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Pss:", 0) == 0) return std::strtol(line.c_str() + 4, nullptr, 10);
+  return 0;  // gone, or a zombie
+}
+
+std::string process_name(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/comm", pid);
+  std::ifstream in(path);
+  std::string name;
+  std::getline(in, name);
+  return name.empty() ? "?" : name;
+}
+
+struct MemoryPeak {
+  long total_kib = 0;
+  std::map<std::string, long> by_name;  // at the peak
+  int samples = 0;
+  int max_processes = 0;
+};
+
+void sample_memory(pid_t root, long interval_ms, const std::atomic<bool>& stop, MemoryPeak& peak) {
+  std::unordered_map<pid_t, std::string> names;
+  std::int64_t next = now_ns();
+  while (!stop.load()) {
+    std::vector<pid_t> tree = process_tree(root);
+    long total = 0;
+    int alive = 0;
+    std::map<std::string, long> by_name;
+    for (pid_t pid : tree) {
+      long kib = pss_kib(pid);
+      if (!kib) continue;
+      ++alive;
+      auto [it, fresh] = names.try_emplace(pid);
+      if (fresh) it->second = process_name(pid);
+      total += kib;
+      by_name[it->second] += kib;
+    }
+    ++peak.samples;
+    peak.max_processes = std::max(peak.max_processes, alive);
+    if (total > peak.total_kib) {
+      peak.total_kib = total;
+      peak.by_name = std::move(by_name);
+    }
+    next += interval_ms * 1'000'000;
+    sleep_until(next);
+  }
+}
+
+// ---- the window and its frames ----
+
+int x_errors = 0;
+int count_x_error(Display*, XErrorEvent*) {
+  ++x_errors;
+  return 0;
+}
+
+// The topmost mapped, ordinary window of a useful size: on a private display
+// with no window manager that is the program's main window.
+Window find_window(Display* display) {
+  Window root_return, parent;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = count; i-- > 0 && !found;) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+    if (attributes.map_state == IsViewable && !attributes.override_redirect && attributes.width >= 320 &&
+        attributes.height >= 240)
+      found = children[i];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;  // 3 bytes a pixel
+};
+
+class Grabber {
+ public:
+  explicit Grabber(Display* display) : display_(display), shm_(XShmQueryExtension(display)) {}
+  ~Grabber() { release(); }
+
+  // The window's pixels, or nothing when it went away meanwhile.
+  XImage* grab(Window window) {
+    XWindowAttributes attributes;
+    int errors = x_errors;
+    if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) return nullptr;
+    if (!shm_) {
+      if (plain_) XDestroyImage(plain_);
+      plain_ = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+      XSync(display_, False);
+      return x_errors == errors ? plain_ : nullptr;
+    }
+    if (!image_ || image_->width != attributes.width || image_->height != attributes.height) {
+      release();
+      image_ = XShmCreateImage(display_, attributes.visual, attributes.depth, ZPixmap, nullptr, &info_,
+                               attributes.width, attributes.height);
+      info_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * image_->height, IPC_CREAT | 0600);
+      info_.shmaddr = image_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
+      info_.readOnly = False;
+      XShmAttach(display_, &info_);
+      XSync(display_, False);
+      shmctl(info_.shmid, IPC_RMID, nullptr);  // freed once both sides detach
+    }
+    bool ok = XShmGetImage(display_, window, image_, 0, 0, AllPlanes);
+    XSync(display_, False);
+    return ok && x_errors == errors ? image_ : nullptr;
+  }
+
+ private:
+  void release() {
+    if (image_) {
+      XShmDetach(display_, &info_);
+      XSync(display_, False);
+      XDestroyImage(image_);
+      shmdt(info_.shmaddr);
+      image_ = nullptr;
+    }
+  }
+
+  Display* display_;
+  bool shm_;
+  XShmSegmentInfo info_{};
+  XImage* image_ = nullptr;
+  XImage* plain_ = nullptr;
+};
+
+void pixel_rgb(const XImage* image, int x, int y, int rgb[3]) {
+  unsigned long p;
+  if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst)
+    p = reinterpret_cast<const std::uint32_t*>(image->data + std::size_t(y) * image->bytes_per_line)[x];
+  else
+    p = XGetPixel(const_cast<XImage*>(image), x, y);
+  auto channel = [p](unsigned long mask) {
+    if (!mask) return 0;
+    int shift = __builtin_ctzl(mask);
+    unsigned long max = mask >> shift;
+    return int(((p & mask) >> shift) * 255 / max);
+  };
+  rgb[0] = channel(image->red_mask);
+  rgb[1] = channel(image->green_mask);
+  rgb[2] = channel(image->blue_mask);
+}
+
+struct Look {
+  double background = 0;  // share of sampled pixels in the page's background colour
+  int other = 0;          // sampled pixels of any other colour
+  std::uint64_t hash = 0;
+};
+
+// Every 4th pixel of every 4th row.
+Look look_at(const XImage* image, const int bg[3]) {
+  constexpr int kStep = 4, kTolerance = 6;
+  Look look;
+  long total = 0, background = 0;
+  std::uint64_t hash = 1469598103934665603ull;
+  for (int y = kStep / 2; y < image->height; y += kStep)
+    for (int x = kStep / 2; x < image->width; x += kStep) {
+      int c[3];
+      pixel_rgb(image, x, y, c);
+      ++total;
+      bool is_bg = std::abs(c[0] - bg[0]) <= kTolerance && std::abs(c[1] - bg[1]) <= kTolerance &&
+                   std::abs(c[2] - bg[2]) <= kTolerance;
+      if (is_bg)
+        ++background;
+      else
+        ++look.other;
+      hash = (hash ^ std::uint64_t(c[0] << 16 | c[1] << 8 | c[2])) * 1099511628211ull;
+    }
+  look.background = total ? double(background) / double(total) : 0;
+  look.hash = hash;
+  return look;
+}
+
+// The background covers a fair part of the window and something is drawn on
+// it: a blank view or a bare background does not count.
+bool shows_page(const Look& look) { return look.background >= 0.25 && look.other >= 16; }
+bool shows_background(const Look& look) { return look.background >= 0.25; }
+
+Frame copy_frame(const XImage* image) {
+  Frame frame{image->width, image->height, {}};
+  frame.rgb.resize(std::size_t(image->width) * image->height * 3);
+  std::uint8_t* out = frame.rgb.data();
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x) {
+      int c[3];
+      pixel_rgb(image, x, y, c);
+      *out++ = std::uint8_t(c[0]);
+      *out++ = std::uint8_t(c[1]);
+      *out++ = std::uint8_t(c[2]);
+    }
+  return frame;
+}
+
+void write_ppm(const std::string& path, const Frame& frame) {
+  if (frame.rgb.empty()) return;
+  if (FILE* out = std::fopen(path.c_str(), "wb")) {
+    std::fprintf(out, "P6\n%d %d\n255\n", frame.width, frame.height);
+    std::fwrite(frame.rgb.data(), 1, frame.rgb.size(), out);
+    std::fclose(out);
+  }
+}
+
+// ---- ending the run ----
+
+// Everything below the probe: the program, the web engine's processes, and
+// any of them orphaned on the way (the probe is their subreaper).
+std::vector<pid_t> descendants() {
+  std::vector<pid_t> tree = process_tree(getpid());
+  tree.erase(tree.begin());
+  return tree;
+}
+
+void end_tree(pid_t group) {
+  if (group > 0) kill(-group, SIGTERM);
+  for (pid_t pid : descendants()) kill(pid, SIGTERM);
+  std::int64_t deadline = now_ns() + 2'000'000'000;
+  while (now_ns() < deadline) {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    if (descendants().empty()) return;
+    usleep(20'000);
+  }
+  for (pid_t pid : descendants()) kill(pid, SIGKILL);
+  while (waitpid(-1, nullptr, 0) > 0) {
+  }
+}
+
+bool parse(int argc, char** argv, Options& options) {
+  int i = 1;
+  auto number = [&](long& out) {
+    if (i + 1 >= argc) return false;
+    out = std::strtol(argv[++i], nullptr, 10);
+    return out > 0;
+  };
+  for (; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--") {
+      for (++i; i < argc; ++i) options.command.push_back(argv[i]);
+      break;
+    }
+    bool ok = true;
+    if (arg == "--after-ms")
+      ok = number(options.after_ms);
+    else if (arg == "--timeout-ms")
+      ok = number(options.timeout_ms);
+    else if (arg == "--poll-ms")
+      ok = number(options.poll_ms);
+    else if (arg == "--pss-ms")
+      ok = number(options.pss_ms);
+    else if (arg == "--background" && i + 1 < argc)
+      ok = std::sscanf(argv[++i], "%d,%d,%d", &options.bg[0], &options.bg[1], &options.bg[2]) == 3;
+    else if (arg == "--frames" && i + 1 < argc)
+      options.frames = argv[++i];
+    else if (arg == "--trace")
+      options.trace = true;
+    else
+      ok = false;
+    if (!ok) return false;
+  }
+  if (options.command.empty()) return false;
+  options.command.push_back(nullptr);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: %s [--after-ms N] [--timeout-ms N] [--poll-ms N] [--pss-ms N] [--background R,G,B] "
+                 "[--frames PREFIX] [--trace] -- program [args...]\n",
+                 argv[0]);
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "[bench_probe] cannot open the display\n");
+    return 2;
+  }
+  XSetErrorHandler(count_x_error);
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  Grabber grabber(display);
+
+  const std::int64_t start = now_ns();
+  pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    execvp(options.command[0], options.command.data());
+    std::fprintf(stderr, "[bench_probe] cannot start %s: %s\n", options.command[0], std::strerror(errno));
+    _exit(127);
+  }
+  if (child < 0) {
+    std::fprintf(stderr, "[bench_probe] fork failed: %s\n", std::strerror(errno));
+    return 2;
+  }
+  setpgid(child, child);
+
+  std::atomic<bool> stop{false};
+  MemoryPeak peak;
+  std::thread memory(sample_memory, child, options.pss_ms, std::cref(stop), std::ref(peak));
+
+  std::optional<double> window_ms, background_ms, paint_ms;
+  std::string failure;
+  Frame paint_frame, end_frame;
+  Window window = 0;
+  std::uint64_t last_hash = 0;
+  int frames = 0;
+  std::int64_t next = start;
+  for (;;) {
+    next += options.poll_ms * 1'000'000;
+    sleep_until(next);
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) {
+      failure = "the program ended (status " + std::to_string(status) + ")";
+      child = 0;
+      break;
+    }
+    const std::int64_t at = now_ns();
+    if (paint_ms && ms_since(start, at) >= *paint_ms + double(options.after_ms)) break;
+    if (ms_since(start, at) >= double(options.timeout_ms)) {
+      failure = "the page did not show in time";
+      break;
+    }
+    if (!window) {
+      window = find_window(display);
+      if (!window) continue;
+      window_ms = ms_since(start, at);
+    }
+    XImage* image = grabber.grab(window);
+    if (!image) {
+      window = 0;
+      continue;
+    }
+    ++frames;
+    if (paint_ms) continue;
+    Look look = look_at(image, options.bg);
+    if (options.trace && look.hash != last_hash)
+      std::fprintf(stderr, "[bench_probe] %8.1f ms  %dx%d  background %.3f  other %d\n", ms_since(start, at),
+                   image->width, image->height, look.background, look.other);
+    last_hash = look.hash;
+    if (!background_ms && shows_background(look)) background_ms = ms_since(start, at);
+    if (shows_page(look)) {
+      paint_ms = ms_since(start, at);
+      if (!options.frames.empty()) paint_frame = copy_frame(image);
+    }
+  }
+  stop = true;
+  memory.join();
+  if (window && !options.frames.empty())
+    if (XImage* image = grabber.grab(window)) end_frame = copy_frame(image);
+  end_tree(child);
+  if (!options.frames.empty()) {
+    write_ppm(options.frames + "-paint.ppm", paint_frame);
+    write_ppm(options.frames + "-end.ppm", end_frame);
+  }
+
+  auto ms = [](const std::optional<double>& value) {
+    char text[32];
+    if (!value) return std::string("-");
+    std::snprintf(text, sizeof text, "%.1f", *value);
+    return std::string(text);
+  };
+  std::string by_name;
+  for (const auto& [name, kib] : peak.by_name) {
+    std::string clean = name;
+    std::replace(clean.begin(), clean.end(), ' ', '_');
+    by_name += (by_name.empty() ? "" : ",") + clean + ":" + std::to_string(kib);
+  }
+  std::printf("status=%s window_ms=%s background_ms=%s paint_ms=%s peak_pss_kib=%ld peak_by_process=%s "
+              "processes=%d pss_samples=%d frames=%d\n",
+              failure.empty() ? "ok" : "failed", ms(window_ms).c_str(), ms(background_ms).c_str(),
+              ms(paint_ms).c_str(), peak.total_kib, by_name.empty() ? "-" : by_name.c_str(), peak.max_processes,
+              peak.samples, frames);
+  std::fflush(stdout);
+  if (!failure.empty()) std::fprintf(stderr, "[bench_probe] %s\n", failure.c_str());
+  return failure.empty() ? 0 : 1;
+}
