@@ -143,7 +143,6 @@ struct MemoryPeak {
 };
 
 void sample_memory(pid_t root, long interval_ms, const std::atomic<bool>& stop, MemoryPeak& peak) {
-  std::unordered_map<pid_t, std::string> names;
   std::int64_t next = now_ns();
   while (!stop.load()) {
     std::vector<pid_t> tree = process_tree(root);
@@ -154,10 +153,8 @@ void sample_memory(pid_t root, long interval_ms, const std::atomic<bool>& stop, 
       long kib = pss_kib(pid);
       if (!kib) continue;
       ++alive;
-      auto [it, fresh] = names.try_emplace(pid);
-      if (fresh) it->second = process_name(pid);
       total += kib;
-      by_name[it->second] += kib;
+      by_name[process_name(pid)] += kib;  // read each time: a fork keeps the probe's name until exec
     }
     ++peak.samples;
     peak.max_processes = std::max(peak.max_processes, alive);

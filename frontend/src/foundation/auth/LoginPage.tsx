@@ -1,0 +1,209 @@
+// "/login": sign-in by password or by a code sent by e-mail, and with Google.
+import { useState, type FormEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useLocation } from 'react-router';
+import { mergeClassNames } from '../ui/mergeClassNames';
+import { loginWithCode, loginWithPassword, sendLoginCode } from './authApi';
+import { AuthField, AuthInput, AuthLink, CODE_LENGTH, CodeInput, ErrorBox, FieldNote, PrimaryButton, authFocusClassName } from './authControls';
+import { AuthLayout } from './AuthLayout';
+import { useCompleteSignIn } from './completeSignIn';
+import { failureStatus, failureText } from './failureText';
+import { GoogleSignInButton } from './GoogleSignInButton';
+import { signInReturnPath } from './returnPath';
+import { SendCodeButton } from './SendCodeButton';
+import { useResendCooldown } from './useResendCooldown';
+
+type LoginMode = 'password' | 'otp';
+
+const MODES: ReadonlyArray<{ mode: LoginMode; labelKey: string }> = [
+  { mode: 'password', labelKey: 'auth.passwordMode' },
+  { mode: 'otp', labelKey: 'auth.otpMode' },
+];
+
+/** Label of the sign-in buttons while a sign-in runs. */
+const SIGNING_IN = '…';
+
+export function LoginPage() {
+  const { t } = useTranslation();
+  const location = useLocation();
+  const returnPath = signInReturnPath(location.state, location.search);
+  const completeSignIn = useCompleteSignIn();
+  const cooldown = useResendCooldown();
+
+  const [mode, setMode] = useState<LoginMode>('password');
+  const [passwordEmail, setPasswordEmail] = useState('');
+  const [password, setPassword] = useState('');
+  const [codeEmail, setCodeEmail] = useState('');
+  const [code, setCode] = useState('');
+  const [sent, setSent] = useState(false);
+  const [sending, setSending] = useState(false);
+  const [submitting, setSubmitting] = useState(false);
+  const [error, setError] = useState('');
+
+  function switchMode(next: LoginMode) {
+    if (next === mode) return;
+    setMode(next);
+    setError('');
+    setSent(false);
+    setCode('');
+    cooldown.resetCooldown();
+  }
+
+  async function signIn(event: FormEvent, call: () => ReturnType<typeof loginWithPassword>) {
+    event.preventDefault();
+    if (submitting) return;
+    setError('');
+    setSubmitting(true);
+    try {
+      await completeSignIn(await call(), returnPath);
+    } catch (failure) {
+      setError(failureText(failure, 'auth.loginFailed'));
+    } finally {
+      setSubmitting(false);
+    }
+  }
+
+  async function sendCode() {
+    if (sending) return;
+    setError('');
+    setSending(true);
+    try {
+      await sendLoginCode(codeEmail.trim());
+      setSent(true);
+      cooldown.startCooldown();
+    } catch (failure) {
+      if (failureStatus(failure) === 429) cooldown.startCooldown();
+      setError(failureText(failure, 'auth.sendFailed'));
+    } finally {
+      setSending(false);
+    }
+  }
+
+  return (
+    <AuthLayout title={t('auth.login')} subtitle={t('auth.loginSubtitle')}>
+      <nav aria-label={t('auth.loginModeNav')} className="mb-6 flex gap-7 border-b border-[#3a2416]/15">
+        {MODES.map((item) => {
+          const active = item.mode === mode;
+          return (
+            <button
+              key={item.mode}
+              type="button"
+              aria-pressed={active}
+              onClick={() => switchMode(item.mode)}
+              className={mergeClassNames(
+                'relative -mb-px pb-2.5 text-sm font-medium transition-colors',
+                active ? 'text-[#2b1810]' : 'text-[#2b1810]/50 hover:text-[#2b1810]/80',
+                authFocusClassName,
+              )}
+            >
+              {t(item.labelKey)}
+              {active && <span aria-hidden="true" className="absolute inset-x-0 bottom-0 h-[2px] bg-[#3a2416]" />}
+            </button>
+          );
+        })}
+      </nav>
+
+      <div className="mb-5 empty:hidden">
+        <ErrorBox>{error}</ErrorBox>
+      </div>
+
+      {mode === 'password' ? (
+        <form className="flex flex-col gap-5" onSubmit={(event) => signIn(event, () => loginWithPassword(passwordEmail.trim(), password))}>
+          <AuthField id="login-email" label={t('auth.email')} required>
+            <AuthInput
+              id="login-email"
+              type="email"
+              required
+              autoComplete="email"
+              placeholder={t('auth.emailPlaceholder')}
+              value={passwordEmail}
+              onChange={(event) => setPasswordEmail(event.target.value)}
+            />
+          </AuthField>
+          <AuthField
+            id="login-password"
+            label={t('auth.password')}
+            required
+            aside={
+              <AuthLink to="/forgot-password" className="text-xs font-normal text-[#2b1810]/70">
+                {t('auth.forgotPasswordQuestion')}
+              </AuthLink>
+            }
+          >
+            <AuthInput
+              id="login-password"
+              type="password"
+              required
+              autoComplete="current-password"
+              placeholder={t('auth.password')}
+              value={password}
+              onChange={(event) => setPassword(event.target.value)}
+            />
+          </AuthField>
+          <PrimaryButton disabled={submitting} aria-busy={submitting || undefined} className="mt-1">
+            {submitting ? SIGNING_IN : t('auth.login')}
+          </PrimaryButton>
+        </form>
+      ) : (
+        <form className="flex flex-col gap-5" onSubmit={(event) => signIn(event, () => loginWithCode(codeEmail.trim(), code))}>
+          <AuthField
+            id="login-code-email"
+            label={t('auth.email')}
+            required
+            hint={
+              sent && (
+                <>
+                  <FieldNote>{t('auth.codeSentLogin')}</FieldNote>
+                  {cooldown.remaining > 0 && (
+                    <FieldNote muted>{t('auth.resendInSeconds', { seconds: cooldown.remaining })}</FieldNote>
+                  )}
+                </>
+              )
+            }
+          >
+            <div className="flex gap-2">
+              <AuthInput
+                id="login-code-email"
+                type="email"
+                required
+                autoComplete="email"
+                placeholder={t('auth.emailPlaceholder')}
+                value={codeEmail}
+                onChange={(event) => setCodeEmail(event.target.value)}
+              />
+              <SendCodeButton
+                onClick={() => void sendCode()}
+                sending={sending}
+                sent={sent}
+                cooldown={cooldown.remaining}
+                emailReady={codeEmail.trim() !== ''}
+              />
+            </div>
+          </AuthField>
+          <AuthField id="login-code" label={t('auth.codeLabel')} required>
+            <CodeInput id="login-code" required value={code} onChange={setCode} />
+          </AuthField>
+          <PrimaryButton
+            disabled={submitting || code.length !== CODE_LENGTH}
+            aria-busy={submitting || undefined}
+            className="mt-1"
+          >
+            {submitting ? SIGNING_IN : t('auth.login')}
+          </PrimaryButton>
+        </form>
+      )}
+
+      <div className="my-7 flex items-center gap-4 text-xs text-[#2b1810]/45">
+        <span aria-hidden="true" className="h-px flex-1 bg-[#3a2416]/15" />
+        {t('auth.orDivider')}
+        <span aria-hidden="true" className="h-px flex-1 bg-[#3a2416]/15" />
+      </div>
+
+      <GoogleSignInButton from={returnPath} />
+
+      <p className="mt-7 text-center text-[13px]">
+        <AuthLink to="/register">{t('auth.noAccount')}</AuthLink>
+      </p>
+    </AuthLayout>
+  );
+}

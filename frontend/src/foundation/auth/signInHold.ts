@@ -1,0 +1,32 @@
+// While a sign-in completes, the guest-only pages must not leave on their own: the session
+// is stored before the landing decision is known, and an early redirect would start loading
+// a route that the final navigation then replaces.
+import { useEffect } from 'react';
+import { create } from 'zustand';
+
+interface SignInHoldState {
+  /** The token whose sign-in is being completed, or null. */
+  token: string | null;
+}
+
+export const useSignInHoldStore = create<SignInHoldState>()(() => ({ token: null }));
+
+/** Keeps the guest-only pages in place while the session of `token` lands. */
+export function holdGuestPages(token: string): void {
+  useSignInHoldStore.setState({ token });
+}
+
+export function releaseGuestPages(): void {
+  useSignInHoldStore.setState({ token: null });
+}
+
+/**
+ * For the guest-only guard: whether its page stays while the sign-in of `token` completes.
+ * The hold ends when the guarded page goes away, that is once the final navigation has
+ * been rendered, so the guard never redirects in between.
+ */
+export function useSignInCompleting(token: string | null): boolean {
+  const held = useSignInHoldStore((state) => state.token);
+  useEffect(() => releaseGuestPages, []);
+  return token !== null && held === token;
+}
