@@ -26,12 +26,18 @@ const char* content_type_for(const std::string& path) {
     const char* ext;
     const char* type;
   } kTypes[] = {
-      {".html", "text/html; charset=utf-8"},   {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-      {".png", "image/png"},                   {".webp", "image/webp"},
-      {".svg", "image/svg+xml"},               {".json", "application/json"},
-      {".webmanifest", "application/manifest+json"}, {".ico", "image/x-icon"},
-      {".woff2", "font/woff2"},                {".txt", "text/plain; charset=utf-8"},
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".png", "image/png"},
+      {".webp", "image/webp"},
+      {".svg", "image/svg+xml"},
+      {".json", "application/json"},
+      {".webmanifest", "application/manifest+json"},
+      {".ico", "image/x-icon"},
+      {".woff2", "font/woff2"},
+      {".txt", "text/plain; charset=utf-8"},
   };
   for (const auto& known : kTypes)
     if (g_str_has_suffix(path.c_str(), known.ext)) return known.type;
@@ -99,8 +105,8 @@ int main(int argc, char** argv) {
 
   std::string data_dir = store_dir(g_get_user_data_dir());
   std::string cache_dir = store_dir(g_get_user_cache_dir());
-  WebKitWebsiteDataManager* store = webkit_website_data_manager_new(
-      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+  WebKitWebsiteDataManager* store = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                                    "base-cache-directory", cache_dir.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(store);
   g_object_unref(store);
   webkit_web_context_register_uri_scheme(context, kScheme, serve, &folder, nullptr);

@@ -3,14 +3,17 @@
 // are measured alike and neither carries a hook:
 //
 //  - first paint: the program's top-level window is copied (MIT-SHM) every
-//    few milliseconds; the page counts as painted on the first frame where its
-//    background colour covers a good part of the window and something else is
-//    drawn on it (the boot screen or the page itself, not a blank view). The
-//    first frame showing the background at all is reported too.
+//    few milliseconds; the page counts as painted on the first frame that is
+//    not one flat colour (the boot screen or the page itself, not a blank
+//    view and not a bare background). The first frame where the page's
+//    background colour covers a good part of the window is reported too.
 //  - memory: the proportional set size (Pss in /proc/<pid>/smaps_rollup) of
 //    every process in the program's tree (the program and the web engine's
 //    processes) is summed every few milliseconds from the start until a while
-//    after the first paint; the peak of the sum is reported.
+//    after the first paint; the peak of the sum is reported. Beside it goes
+//    the peak of the tree's private dirty memory (heap, stacks, caches): the
+//    library pages that PSS shares out depend on what else runs on the
+//    machine, the private dirty pages do not.
 //
 // Times run from just before fork() to the start of the frame copy that first
 // showed the page. The probe becomes the child subreaper, so the web engine's
@@ -116,14 +119,24 @@ std::vector<pid_t> process_tree(pid_t root) {
   return tree;
 }
 
-long pss_kib(pid_t pid) {
+struct Usage {
+  long pss_kib = 0;    // shared pages split among the processes mapping them
+  long dirty_kib = 0;  // written pages no other process maps: heap, stacks, caches
+};
+
+Usage usage_of(pid_t pid) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/smaps_rollup", pid);
   std::ifstream in(path);
   std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("Pss:", 0) == 0) return std::strtol(line.c_str() + 4, nullptr, 10);
-  return 0;  // gone, or a zombie
+  Usage usage;
+  while (std::getline(in, line)) {
+    if (line.rfind("Pss:", 0) == 0)
+      usage.pss_kib = std::strtol(line.c_str() + 4, nullptr, 10);
+    else if (line.rfind("Private_Dirty:", 0) == 0)
+      usage.dirty_kib = std::strtol(line.c_str() + 14, nullptr, 10);
+  }
+  return usage;  // all zero when the process is gone or a zombie
 }
 
 std::string process_name(pid_t pid) {
@@ -136,8 +149,9 @@ std::string process_name(pid_t pid) {
 }
 
 struct MemoryPeak {
-  long total_kib = 0;
-  std::map<std::string, long> by_name;  // at the peak
+  long total_kib = 0;                   // PSS
+  std::map<std::string, long> by_name;  // PSS at the peak
+  long dirty_kib = 0;                   // the peak of the private dirty sum, on its own
   int samples = 0;
   int max_processes = 0;
 };
@@ -146,18 +160,20 @@ void sample_memory(pid_t root, long interval_ms, const std::atomic<bool>& stop, 
   std::int64_t next = now_ns();
   while (!stop.load()) {
     std::vector<pid_t> tree = process_tree(root);
-    long total = 0;
+    long total = 0, dirty_total = 0;
     int alive = 0;
     std::map<std::string, long> by_name;
     for (pid_t pid : tree) {
-      long kib = pss_kib(pid);
-      if (!kib) continue;
+      Usage usage = usage_of(pid);
+      if (!usage.pss_kib) continue;
       ++alive;
-      total += kib;
-      by_name[process_name(pid)] += kib;  // read each time: a fork keeps the probe's name until exec
+      total += usage.pss_kib;
+      dirty_total += usage.dirty_kib;
+      by_name[process_name(pid)] += usage.pss_kib;  // read each time: a fork keeps the probe's name until exec
     }
     ++peak.samples;
     peak.max_processes = std::max(peak.max_processes, alive);
+    peak.dirty_kib = std::max(peak.dirty_kib, dirty_total);
     if (total > peak.total_kib) {
       peak.total_kib = total;
       peak.by_name = std::move(by_name);
@@ -268,37 +284,54 @@ void pixel_rgb(const XImage* image, int x, int y, int rgb[3]) {
 
 struct Look {
   double background = 0;  // share of sampled pixels in the page's background colour
-  int other = 0;          // sampled pixels of any other colour
+  int drawn = 0;          // sampled pixels away from the frame's most common colour
   std::uint64_t hash = 0;
 };
 
+bool near(const int a[3], const int b[3]) {
+  constexpr int kTolerance = 6;
+  return std::abs(a[0] - b[0]) <= kTolerance && std::abs(a[1] - b[1]) <= kTolerance &&
+         std::abs(a[2] - b[2]) <= kTolerance;
+}
+
 // Every 4th pixel of every 4th row.
 Look look_at(const XImage* image, const int bg[3]) {
-  constexpr int kStep = 4, kTolerance = 6;
+  constexpr int kStep = 4;
+  std::vector<std::uint32_t> samples;
+  samples.reserve(std::size_t(image->width / kStep + 1) * (image->height / kStep + 1));
+  std::unordered_map<std::uint32_t, int> counts;
   Look look;
-  long total = 0, background = 0;
+  long background = 0;
   std::uint64_t hash = 1469598103934665603ull;
   for (int y = kStep / 2; y < image->height; y += kStep)
     for (int x = kStep / 2; x < image->width; x += kStep) {
       int c[3];
       pixel_rgb(image, x, y, c);
-      ++total;
-      bool is_bg = std::abs(c[0] - bg[0]) <= kTolerance && std::abs(c[1] - bg[1]) <= kTolerance &&
-                   std::abs(c[2] - bg[2]) <= kTolerance;
-      if (is_bg)
-        ++background;
-      else
-        ++look.other;
-      hash = (hash ^ std::uint64_t(c[0] << 16 | c[1] << 8 | c[2])) * 1099511628211ull;
+      if (near(c, bg)) ++background;
+      std::uint32_t packed = std::uint32_t(c[0] << 16 | c[1] << 8 | c[2]);
+      samples.push_back(packed);
+      ++counts[packed];
+      hash = (hash ^ packed) * 1099511628211ull;
     }
-  look.background = total ? double(background) / double(total) : 0;
+  if (samples.empty()) return look;
+  std::uint32_t common = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                           return a.second < b.second;
+                         })->first;
+  const int mode[3] = {int(common >> 16), int(common >> 8 & 0xff), int(common & 0xff)};
+  for (std::uint32_t packed : samples) {
+    const int c[3] = {int(packed >> 16), int(packed >> 8 & 0xff), int(packed & 0xff)};
+    if (!near(c, mode)) ++look.drawn;
+  }
+  look.background = double(background) / double(samples.size());
   look.hash = hash;
   return look;
 }
 
-// The background covers a fair part of the window and something is drawn on
-// it: a blank view or a bare background does not count.
-bool shows_page(const Look& look) { return look.background >= 0.25 && look.other >= 16; }
+// Something is drawn: a blank view, or a page that so far paints only its
+// background, is one flat colour. (The web view shows nothing but one colour
+// until the page's first frame.)
+bool shows_page(const Look& look) { return look.drawn >= 32; }
+// The page's own background colour covers a fair part of the window.
 bool shows_background(const Look& look) { return look.background >= 0.25; }
 
 Frame copy_frame(const XImage* image) {
@@ -461,8 +494,8 @@ int main(int argc, char** argv) {
     if (paint_ms) continue;
     Look look = look_at(image, options.bg);
     if (options.trace && look.hash != last_hash)
-      std::fprintf(stderr, "[bench_probe] %8.1f ms  %dx%d  background %.3f  other %d\n", ms_since(start, at),
-                   image->width, image->height, look.background, look.other);
+      std::fprintf(stderr, "[bench_probe] %8.1f ms  %dx%d  background %.3f  drawn %d\n", ms_since(start, at),
+                   image->width, image->height, look.background, look.drawn);
     last_hash = look.hash;
     if (!background_ms && shows_background(look)) background_ms = ms_since(start, at);
     if (shows_page(look)) {
@@ -492,11 +525,13 @@ int main(int argc, char** argv) {
     std::replace(clean.begin(), clean.end(), ' ', '_');
     by_name += (by_name.empty() ? "" : ",") + clean + ":" + std::to_string(kib);
   }
-  std::printf("status=%s window_ms=%s background_ms=%s paint_ms=%s peak_pss_kib=%ld peak_by_process=%s "
-              "processes=%d pss_samples=%d frames=%d\n",
-              failure.empty() ? "ok" : "failed", ms(window_ms).c_str(), ms(background_ms).c_str(),
-              ms(paint_ms).c_str(), peak.total_kib, by_name.empty() ? "-" : by_name.c_str(), peak.max_processes,
-              peak.samples, frames);
+  std::printf(
+      "status=%s window_ms=%s background_ms=%s paint_ms=%s peak_pss_kib=%ld peak_private_dirty_kib=%ld "
+      "peak_by_process=%s "
+      "processes=%d pss_samples=%d frames=%d\n",
+      failure.empty() ? "ok" : "failed", ms(window_ms).c_str(), ms(background_ms).c_str(), ms(paint_ms).c_str(),
+      peak.total_kib, peak.dirty_kib, by_name.empty() ? "-" : by_name.c_str(), peak.max_processes, peak.samples,
+      frames);
   std::fflush(stdout);
   if (!failure.empty()) std::fprintf(stderr, "[bench_probe] %s\n", failure.c_str());
   return failure.empty() ? 0 : 1;

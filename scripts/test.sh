@@ -8,7 +8,7 @@ build=${BUILD_DIR:-$root/build}
 export CI=${CI:-}
 
 "$root/scripts/deps.sh" test
-"$root/scripts/build.sh" all qv_unit_tests qv_instance_probe
+"$root/scripts/build.sh"
 
 status=0
 run() {

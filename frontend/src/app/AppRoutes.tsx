@@ -1,17 +1,19 @@
 // The page's route table. Every redirect replaces the current history entry.
 import { Navigate, Route, Routes } from 'react-router';
+import { ForgotPasswordPage } from '../foundation/auth/ForgotPasswordPage';
+import { ImpersonatePage } from '../foundation/auth/ImpersonatePage';
+import { PrivacyPage, TermsPage } from '../foundation/auth/LegalPages';
+import { LoginPage } from '../foundation/auth/LoginPage';
+import { RegisterPage } from '../foundation/auth/RegisterPage';
 import { AppLayout } from '../foundation/frame/AppLayout';
 import { GuestOnly, RequireAuth } from '../foundation/frame/guards';
 import { MonitorIndexRedirect } from '../foundation/frame/MonitorIndexRedirect';
 import {
   DevelopmentsTab,
   EvidenceTab,
-  ForgotPasswordPage,
   GateDecisionsTab,
   HomePage,
-  ImpersonatePage,
   LegacyTimelineRedirect,
-  LoginPage,
   ManagePage,
   MonitorIntelLayout,
   MonitorRouteLayout,
@@ -21,10 +23,7 @@ import {
   NotificationsPage,
   OfficialOnboardingGate,
   OfficialOnboardingPage,
-  PrivacyPage,
   ProfilePage,
-  RegisterPage,
-  TermsPage,
 } from '../foundation/frame/placeholders/pages';
 
 export function AppRoutes() {

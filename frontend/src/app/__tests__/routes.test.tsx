@@ -163,7 +163,8 @@ describe('sign-out', () => {
     dialog = screen.getByRole('dialog', { name: translate('nav.logoutConfirmTitle') });
     await user.click(within(dialog).getByRole('button', { name: translate('nav.logout') }));
     expect(useSessionStore.getState().token).toBeNull();
+    // The sign-in page renders in a transition after the dialog's answer; wait for it.
+    expect(await screen.findByRole('heading', { level: 1, name: translate('auth.login') })).toBeInTheDocument();
     expect(last(visits)).toMatchObject({ path: '/login', type: 'REPLACE' });
-    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate('auth.login'));
   });
 });

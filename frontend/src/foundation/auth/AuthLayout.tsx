@@ -13,7 +13,7 @@ export interface AuthLayoutProps {
 export function AuthLayout({ title, subtitle, children }: AuthLayoutProps) {
   const { t } = useTranslation();
   return (
-    <div className="min-h-full bg-[#f7f0e2] text-[#2b1810] md:grid md:grid-cols-2">
+    <div className="flex min-h-full flex-col bg-[#f7f0e2] text-[#2b1810] md:grid md:grid-cols-2">
       <aside className="relative hidden overflow-hidden bg-[#3a2416] text-[#f1e7cf] md:flex md:min-h-full md:flex-col md:justify-between md:px-12 md:py-11 lg:px-16 lg:py-14">
         <BrandLockup variant="auth" to="/login" className="self-start" />
         <div className="max-w-md">
@@ -25,7 +25,7 @@ export function AuthLayout({ title, subtitle, children }: AuthLayoutProps) {
         </div>
         <p className="text-xs tracking-[0.18em] text-[#f1e7cf]/55">{t('share.site')}</p>
       </aside>
-      <main className="flex min-h-full items-center justify-center px-6 py-12 sm:px-10">
+      <main className="flex flex-1 items-center justify-center px-6 py-12 sm:px-10">
         <div className="w-full max-w-[24rem]">
           <BrandLockup variant="compact" to="/login" className="mb-10 text-[#2b1810] md:hidden" />
           <h1 className="font-serif text-[28px] leading-tight font-semibold tracking-[0.02em]">{title}</h1>

@@ -13,15 +13,21 @@ export interface ResendCooldown {
 
 export function useResendCooldown(length: number = RESEND_COOLDOWN_SECONDS): ResendCooldown {
   const [remaining, setRemaining] = useState(0);
+  // Bumped by every start, so a restarted countdown waits a whole second before its first step.
+  const [run, setRun] = useState(0);
+  const running = remaining > 0;
 
   useEffect(() => {
-    if (remaining <= 0) return undefined;
-    const timer = setTimeout(() => setRemaining((value) => (value <= 1 ? 0 : value - 1)), 1000);
-    return () => clearTimeout(timer);
-  }, [remaining]);
+    if (!running) return undefined;
+    const timer = setInterval(() => setRemaining((value) => (value <= 1 ? 0 : value - 1)), 1000);
+    return () => clearInterval(timer);
+  }, [running, run]);
 
   const startCooldown = useCallback(
-    (seconds?: number) => setRemaining(Math.max(0, Math.floor(seconds ?? length))),
+    (seconds?: number) => {
+      setRemaining(Math.max(0, Math.floor(seconds ?? length)));
+      setRun((value) => value + 1);
+    },
     [length],
   );
   const resetCooldown = useCallback(() => setRemaining(0), []);

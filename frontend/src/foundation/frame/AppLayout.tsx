@@ -1,4 +1,5 @@
 import { useEffect } from 'react';
+import { ImpersonationBanner } from '../auth/ImpersonationBanner';
 import { CommandPalette } from '../palette/CommandPalette';
 import { useWorkspaceShortcuts } from '../palette/useWorkspaceShortcuts';
 import { useWorkspaceLayoutStore } from '../workspace/useWorkspaceLayoutStore';
@@ -20,7 +21,7 @@ export function AppLayout() {
 
   return (
     <div className="flex h-full min-h-0 flex-col">
-      {/* The impersonation banner mounts here, above the shell, once the sign-in screens provide it. */}
+      <ImpersonationBanner />
       <div className="min-h-0 flex-1">{desktop ? <DesktopShell /> : <MobileShell />}</div>
       {desktop && <CommandPalette />}
     </div>

@@ -2,6 +2,7 @@
 // anywhere sends a signed-in page to the sign-in screen.
 import type { ReactNode } from 'react';
 import { Navigate, useLocation } from 'react-router';
+import { useSignInCompleting } from '../auth/signInHold';
 import { useSessionStore } from '../session/useSessionStore';
 
 /** Router state handed to the sign-in page: the path to return to. */
@@ -28,10 +29,15 @@ function returnPath(state: unknown): string | null {
   return typeof from === 'string' && from !== '' ? from : null;
 }
 
-/** Renders its children without a session; with one, goes back where the user came from or home. */
+/**
+ * Renders its children without a session; with one, goes back where the user came from or home.
+ * A sign-in completed on the page itself keeps the page until its own navigation lands, so no
+ * other route starts loading in between.
+ */
 export function GuestOnly({ children }: { children?: ReactNode }) {
   const token = useSessionStore((state) => state.token);
+  const completing = useSignInCompleting(token);
   const { state } = useLocation();
-  if (token) return <Navigate to={returnPath(state) ?? SIGNED_IN_HOME} replace />;
+  if (token && !completing) return <Navigate to={returnPath(state) ?? SIGNED_IN_HOME} replace />;
   return <>{children}</>;
 }

@@ -5,12 +5,6 @@ import { useTranslation } from 'react-i18next';
 import { useLayoutMode } from '../useLayoutMode';
 import { GuestPlaceholderPage, PlaceholderPage } from './PlaceholderPage';
 
-export const LoginPage = () => <GuestPlaceholderPage titleKey="auth.login" />;
-export const RegisterPage = () => <GuestPlaceholderPage titleKey="auth.register" />;
-export const ForgotPasswordPage = () => <GuestPlaceholderPage titleKey="auth.forgotPassword" />;
-export const ImpersonatePage = () => <GuestPlaceholderPage titleKey="impersonation.exchanging" />;
-export const TermsPage = () => <GuestPlaceholderPage titleKey="legal.termsTitle" />;
-export const PrivacyPage = () => <GuestPlaceholderPage titleKey="legal.privacyTitle" />;
 export const OfficialOnboardingPage = () => <GuestPlaceholderPage titleKey="monitors.official.onboardingTitle" />;
 
 /** Lets "/app" through until the onboarding check exists. */

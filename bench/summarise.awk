@@ -1,0 +1,68 @@
+# Sums up bench/run.sh's result lines (one per run: program=<name> run=<n>,
+# then the probe's key=value pairs) as a table of shell against bare. "ratio"
+# divides the two columns; "paired" is the median of shell/bare within each
+# run number, the two starts taken back to back, which drifts less when the
+# machine's load changes during the whole run.
+# Usage: awk -v runs=<runs each> -f summarise.awk results.txt
+function field(name,   i, kv) {
+  for (i = 1; i <= NF; i++) { split($i, kv, "="); if (kv[1] == name) return kv[2] }
+  return ""
+}
+# The median (the mean of the middle two for an even count) for q = 0.5,
+# otherwise the nearest-rank q-quantile.
+function pick(list, q,   n, a, i, j, t, rank) {
+  n = split(list, a, " ")
+  if (n == 0) return 0
+  for (i = 2; i <= n; i++) { t = a[i] + 0; for (j = i - 1; j >= 1 && a[j] + 0 > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+  if (q == 0.5 && n % 2 == 0) return (a[n / 2] + a[n / 2 + 1]) / 2
+  rank = int(q * n + 0.999999); if (rank < 1) rank = 1; if (rank > n) rank = n
+  return a[rank] + 0
+}
+function keep(metric, value) {
+  values[metric, program] = values[metric, program] " " value
+  by_run[metric, program, run] = value
+}
+{
+  program = field("program"); run = field("run")
+  runs_seen[run] = 1
+  keep("paint", field("paint_ms"))
+  keep("background", field("background_ms"))
+  keep("window", field("window_ms"))
+  keep("pss", field("peak_pss_kib") / 1024)
+  keep("dirty", field("peak_private_dirty_kib") / 1024)
+  # The tree at its peak: the program itself and the web engine's processes.
+  n = split(field("peak_by_process"), parts, ",")
+  app_kib = web_kib = net_kib = 0
+  for (k = 1; k <= n; k++) {
+    split(parts[k], nv, ":")
+    if (nv[1] ~ /^WebKitWebProces/) web_kib += nv[2]
+    else if (nv[1] ~ /^WebKitNetworkPr/) net_kib += nv[2]
+    else app_kib += nv[2]
+  }
+  keep("app", app_kib / 1024)
+  keep("web", web_kib / 1024)
+  keep("net", net_kib / 1024)
+}
+function row(label, metric, q, unit,   s, b, r, ratios) {
+  s = pick(values[metric, "shell"], q); b = pick(values[metric, "bare"], q)
+  ratios = ""
+  for (r in runs_seen)
+    if (((metric, "shell", r) in by_run) && ((metric, "bare", r) in by_run) && by_run[metric, "bare", r] > 0)
+      ratios = ratios " " by_run[metric, "shell", r] / by_run[metric, "bare", r]
+  printf "%-46s %8.1f %8.1f %6s %7s\n", label " (" unit ")", s, b, (b > 0 ? sprintf("%.2f", s / b) : "-"),
+    (q == 0.5 && ratios != "" ? sprintf("%.2f", pick(ratios, 0.5)) : "")
+}
+END {
+  printf "\n%-46s %8s %8s %6s %7s\n", runs " runs each", "shell", "bare", "ratio", "paired"
+  row("first paint, median", "paint", 0.5, "ms")
+  row("first paint, p90", "paint", 0.9, "ms")
+  row("page background, median", "background", 0.5, "ms")
+  row("page background, p90", "background", 0.9, "ms")
+  row("window mapped, median", "window", 0.5, "ms")
+  row("peak PSS of the tree, median", "pss", 0.5, "MiB")
+  row("peak PSS of the tree, p90", "pss", 0.9, "MiB")
+  row("  at the peak: the program, median", "app", 0.5, "MiB")
+  row("  at the peak: web process, median", "web", 0.5, "MiB")
+  row("  at the peak: network process, median", "net", 0.5, "MiB")
+  row("peak private dirty of the tree, median", "dirty", 0.5, "MiB")
+}

@@ -1,0 +1,190 @@
+// "/register": an e-mail code, a password and consent, then straight into a session.
+import { useState, type FormEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+import { translate } from '../i18n/i18n';
+import { registerAccount, sendRegisterCode } from './authApi';
+import { AuthField, AuthInput, AuthLink, CodeInput, ErrorBox, FieldNote, PrimaryButton } from './authControls';
+import { AuthLayout } from './AuthLayout';
+import { useCompleteSignIn } from './completeSignIn';
+import { failureStatus, failureText } from './failureText';
+import { SendCodeButton } from './SendCodeButton';
+import { useResendCooldown } from './useResendCooldown';
+
+const MIN_PASSWORD_LENGTH = 6;
+
+const CONSENT_LINK =
+  'font-medium text-[#2b1810] underline decoration-[#2b1810]/30 underline-offset-[3px] hover:decoration-[#2b1810]';
+
+/** Chinese and Japanese set the consent line without spaces between its pieces. */
+function wordGap(language: string): string {
+  return language === 'zh-CN' || language === 'ja' ? '' : ' ';
+}
+
+export function RegisterPage() {
+  const { t, i18n } = useTranslation();
+  const gap = wordGap(i18n.language);
+  const completeSignIn = useCompleteSignIn();
+  const cooldown = useResendCooldown();
+
+  const [email, setEmail] = useState('');
+  const [code, setCode] = useState('');
+  const [password, setPassword] = useState('');
+  const [confirmPassword, setConfirmPassword] = useState('');
+  const [consent, setConsent] = useState(false);
+  const [sent, setSent] = useState(false);
+  const [sending, setSending] = useState(false);
+  const [submitting, setSubmitting] = useState(false);
+  const [alreadyRegistered, setAlreadyRegistered] = useState(false);
+  const [error, setError] = useState('');
+
+  async function sendCode() {
+    if (sending) return;
+    setError('');
+    setAlreadyRegistered(false);
+    setSending(true);
+    try {
+      await sendRegisterCode(email.trim());
+      setSent(true);
+      cooldown.startCooldown();
+    } catch (failure) {
+      const status = failureStatus(failure);
+      if (status === 409) {
+        setAlreadyRegistered(true);
+      } else {
+        if (status === 429) cooldown.startCooldown();
+        setError(failureText(failure, 'auth.sendFailed'));
+      }
+    } finally {
+      setSending(false);
+    }
+  }
+
+  async function submit(event: FormEvent) {
+    event.preventDefault();
+    if (submitting) return;
+    setError('');
+    // Consent is asked for before the code.
+    if (!consent) {
+      setError(translate('auth.acceptTermsRequired'));
+      return;
+    }
+    if (!sent) {
+      setError(translate('auth.requestCodeFirst'));
+      return;
+    }
+    setSubmitting(true);
+    try {
+      // Sent as typed: the service compares the two.
+      const result = await registerAccount({ email: email.trim(), code, password, confirmPassword });
+      await completeSignIn(result);
+    } catch (failure) {
+      setError(failureText(failure, 'auth.registerFailed'));
+    } finally {
+      setSubmitting(false);
+    }
+  }
+
+  return (
+    <AuthLayout title={t('auth.register')} subtitle={t('auth.registerSubtitle')}>
+      <form className="flex flex-col gap-5" onSubmit={submit}>
+        <ErrorBox>{error}</ErrorBox>
+        <AuthField
+          id="register-email"
+          label={t('auth.email')}
+          required
+          hint={
+            <>
+              {alreadyRegistered && (
+                <p role="status" className="text-xs leading-relaxed text-[#2b1810]/80">
+                  {t('auth.emailAlreadyRegistered')}{' '}
+                  <AuthLink to="/login">{t('auth.goLogin')}</AuthLink>
+                </p>
+              )}
+              {sent && <FieldNote>{t('auth.codeSentRegister')}</FieldNote>}
+              {sent && cooldown.remaining > 0 && (
+                <FieldNote muted>{t('auth.resendInSeconds', { seconds: cooldown.remaining })}</FieldNote>
+              )}
+            </>
+          }
+        >
+          <div className="flex gap-2">
+            <AuthInput
+              id="register-email"
+              type="email"
+              required
+              autoComplete="email"
+              placeholder={t('auth.emailPlaceholder')}
+              value={email}
+              onChange={(event) => {
+                setEmail(event.target.value);
+                setAlreadyRegistered(false);
+              }}
+            />
+            <SendCodeButton
+              onClick={() => void sendCode()}
+              sending={sending}
+              sent={sent}
+              cooldown={cooldown.remaining}
+              emailReady={email.trim() !== ''}
+            />
+          </div>
+        </AuthField>
+        <AuthField id="register-code" label={t('auth.codeLabel')} required>
+          <CodeInput id="register-code" required value={code} onChange={setCode} />
+        </AuthField>
+        <AuthField id="register-password" label={t('auth.passwordMin')} required>
+          <AuthInput
+            id="register-password"
+            type="password"
+            required
+            minLength={MIN_PASSWORD_LENGTH}
+            autoComplete="new-password"
+            placeholder={t('auth.passwordPlaceholder')}
+            value={password}
+            onChange={(event) => setPassword(event.target.value)}
+          />
+        </AuthField>
+        <AuthField id="register-confirm" label={t('auth.confirmPassword')} required>
+          <AuthInput
+            id="register-confirm"
+            type="password"
+            required
+            minLength={MIN_PASSWORD_LENGTH}
+            autoComplete="new-password"
+            placeholder={t('auth.confirmPlaceholder')}
+            value={confirmPassword}
+            onChange={(event) => setConfirmPassword(event.target.value)}
+          />
+        </AuthField>
+        <div className="flex items-start gap-2.5 text-[13px] leading-relaxed text-[#2b1810]/80">
+          <input
+            id="register-consent"
+            type="checkbox"
+            checked={consent}
+            onChange={(event) => setConsent(event.target.checked)}
+            className="mt-[3px] size-4 shrink-0 cursor-pointer accent-[#3a2416]"
+          />
+          <label htmlFor="register-consent" className="cursor-pointer">
+            {t('auth.acceptTerms')}
+            {gap}
+            <a href="/legal/terms" target="_blank" rel="noopener noreferrer" className={CONSENT_LINK}>
+              {t('auth.termsOfService')}
+            </a>
+            {gap}
+            {t('auth.conjunctionAnd')}
+            {gap}
+            <a href="/legal/privacy" target="_blank" rel="noopener noreferrer" className={CONSENT_LINK}>
+              {t('auth.privacyPolicy')}
+            </a>
+          </label>
+        </div>
+        <PrimaryButton disabled={submitting} aria-busy={submitting || undefined}>
+          {submitting ? t('common.submitting') : t('auth.registerSubmit')}
+        </PrimaryButton>
+      </form>
+      <p className="mt-7 text-center text-[13px]">
+        <AuthLink to="/login">{t('auth.hasAccount')}</AuthLink>
+      </p>
+    </AuthLayout>
+  );
+}

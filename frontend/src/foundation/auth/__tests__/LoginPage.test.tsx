@@ -1,0 +1,137 @@
+// The sign-in page's code tab: what the code field keeps, the resend countdown, the tab switch.
+import { act, cleanup, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ApiError } from '../../api/apiEnvelope';
+import { translate } from '../../i18n/i18n';
+import { digitsOnly } from '../authControls';
+import { LoginPage } from '../LoginPage';
+import { Route, renderRoutes, resetAuthState, settle, useTimerFakes } from './authTestKit';
+
+const api = vi.hoisted(() => ({
+  sendLoginCode: vi.fn<(email: string) => Promise<void>>(),
+  loginWithCode: vi.fn(),
+  loginWithPassword: vi.fn(),
+}));
+vi.mock('../authApi', () => api);
+
+function renderLogin() {
+  renderRoutes(<Route path="/login" element={<LoginPage />} />, ['/login']);
+}
+
+const sendButton = () => screen.getByRole('button', { name: /send code|resend/i });
+const signInButton = () => screen.getByRole('button', { name: translate('auth.login') });
+const codeField = () => screen.getByRole('textbox', { name: translate('auth.codeLabel') });
+
+async function openCodeTab(user: ReturnType<typeof userEvent.setup>, email = 'demo@quorvel.test') {
+  await user.click(screen.getByRole('button', { name: translate('auth.otpMode') }));
+  await user.type(screen.getByRole('textbox', { name: translate('auth.email') }), email);
+}
+
+beforeEach(async () => {
+  await resetAuthState();
+  api.sendLoginCode.mockReset();
+});
+
+let restoreTimers = () => {};
+
+afterEach(() => {
+  cleanup();
+  restoreTimers();
+});
+
+describe('the code field', () => {
+  it.each([
+    ['12ab34cd56', '123456'],
+    ['a1b2c3d4e5f6g7', '123456'],
+    ['1234567', '123456'],
+    [' 12 34 ', '1234'],
+    ['abc', ''],
+    ['１２３', ''],
+  ])('keeps the digits of %j in order, at most six: %j', (typed, kept) => {
+    expect(digitsOnly(typed)).toBe(kept);
+  });
+
+  it('filters what is typed and pasted; sign-in waits for exactly six digits', async () => {
+    const user = userEvent.setup();
+    renderLogin();
+    await openCodeTab(user);
+
+    await user.type(codeField(), '1a2b3');
+    expect(codeField()).toHaveValue('123');
+    expect(signInButton()).toBeDisabled();
+
+    await user.click(codeField());
+    await user.paste('x4-5 6 7 8');
+    expect(codeField()).toHaveValue('123456');
+    expect(signInButton()).toBeEnabled();
+
+    await user.type(codeField(), '{Backspace}');
+    expect(signInButton()).toBeDisabled();
+  });
+});
+
+describe('the resend countdown', () => {
+  it.each([
+    // [what the service does, label once the countdown ends, whether the sent line shows]
+    ['accepts the send', 'auth.resendCode', true],
+    ['refuses it as too frequent (429)', 'auth.sendCode', false],
+  ])('after a send that the service %s it counts down from 60 once a second', async (_what, endKey, sentLine) => {
+    restoreTimers = useTimerFakes();
+    const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+    api.sendLoginCode.mockImplementation(async () => {
+      if (!sentLine) throw new ApiError('Too many codes, wait a minute', 429);
+    });
+    renderLogin();
+    await openCodeTab(user);
+
+    await user.click(sendButton());
+    await settle();
+    expect(api.sendLoginCode).toHaveBeenCalledWith('demo@quorvel.test');
+    expect(sendButton()).toHaveTextContent(translate('auth.resendInSeconds', { seconds: 60 }));
+    expect(sendButton()).toBeDisabled();
+    expect(screen.queryByText(translate('auth.codeSentLogin')) !== null).toBe(sentLine);
+    if (!sentLine) expect(screen.getByRole('alert')).toHaveTextContent('Too many codes, wait a minute');
+
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect(sendButton()).toHaveTextContent(translate('auth.resendInSeconds', { seconds: 59 }));
+    await act(async () => vi.advanceTimersByTime(58_000));
+    expect(sendButton()).toHaveTextContent(translate('auth.resendInSeconds', { seconds: 1 }));
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect(sendButton()).toHaveTextContent(translate(endKey));
+    expect(sendButton()).toBeEnabled();
+  });
+
+  it('does not start after any other refusal', async () => {
+    const user = userEvent.setup();
+    api.sendLoginCode.mockRejectedValue(new ApiError('Unknown address', 404));
+    renderLogin();
+    await openCodeTab(user);
+
+    await user.click(sendButton());
+    expect(screen.getByRole('alert')).toHaveTextContent('Unknown address');
+    expect(sendButton()).toHaveTextContent(translate('auth.sendCode'));
+    expect(sendButton()).toBeEnabled();
+  });
+});
+
+it('switching tabs ends the countdown, hides the sent line and empties the code, keeping both e-mails', async () => {
+  const user = userEvent.setup();
+  api.sendLoginCode.mockResolvedValue(undefined);
+  renderLogin();
+  await user.type(screen.getByRole('textbox', { name: translate('auth.email') }), 'password@quorvel.test');
+  await openCodeTab(user, 'code@quorvel.test');
+  await user.click(sendButton());
+  await user.type(codeField(), '123');
+  expect(screen.getByText(translate('auth.codeSentLogin'))).toBeInTheDocument();
+
+  await user.click(screen.getByRole('button', { name: translate('auth.passwordMode') }));
+  expect(screen.getByRole('textbox', { name: translate('auth.email') })).toHaveValue('password@quorvel.test');
+  await user.click(screen.getByRole('button', { name: translate('auth.otpMode') }));
+
+  expect(screen.getByRole('textbox', { name: translate('auth.email') })).toHaveValue('code@quorvel.test');
+  expect(codeField()).toHaveValue('');
+  expect(screen.queryByText(translate('auth.codeSentLogin'))).toBeNull();
+  expect(sendButton()).toHaveTextContent(translate('auth.sendCode'));
+  expect(sendButton()).toBeEnabled();
+});

@@ -1,0 +1,340 @@
+// The built program under Xvfb and a private session bus, watched from
+// outside as a user and a desktop would: its X windows, its tray item, its
+// exit status.
+//   xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- qv_shell_tests
+// Each test gives the program fresh XDG directories; a screenshot of the
+// window goes to QV_TEST_RESULTS_DIR.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/sni_watcher.h"
+#include "shell/x_probe.h"
+
+extern char** environ;
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStartSeconds = 60;  // a cold WebKit start on a busy machine
+constexpr int kStepSeconds = 20;
+
+// ---- the program's per-user directories and its processes ----
+
+class ShellHome {
+ public:
+  ShellHome() {
+    char pattern[] = "/tmp/qv-shell-test-XXXXXX";
+    root_ = mkdtemp(pattern);
+    for (const char* dir : {"config", "data", "cache", "runtime"}) fs::create_directories(root_ / dir);
+    fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+  }
+  ~ShellHome() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path root() const { return root_; }
+  fs::path config() const { return root_ / "config"; }
+
+  std::vector<std::string> environment() const {
+    const std::string replaced[] = {"XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=",
+                                    "QUORVEL_SECRET_SERVICE="};
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+      std::string_view text = *entry;
+      bool keep = true;
+      for (const std::string& prefix : replaced) keep = keep && !text.starts_with(prefix);
+      if (keep) env.emplace_back(text);
+    }
+    env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
+    env.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
+    env.push_back("XDG_CACHE_HOME=" + (root_ / "cache").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
+    env.push_back("QUORVEL_SECRET_SERVICE=off");
+    return env;
+  }
+
+  // The page's boot keeps the launch-at-login preference in the store file:
+  // proof that the page ran.
+  bool page_booted() const {
+    std::ifstream in(config() / QV_IDENTIFIER / "quorvel-desktop.dat");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str().find("\"autostart.enabled\"") != std::string::npos;
+  }
+
+ private:
+  fs::path root_;
+};
+
+// One run of the program in a process group of its own, so that ending it
+// also ends the web processes it started.
+class ShellProcess {
+ public:
+  ShellProcess(const ShellHome& home, std::vector<std::string> args, std::string name)
+      : log_(home.root() / (name + ".log")), name_(std::move(name)) {
+    std::vector<std::string> argv{QV_SHELL_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = home.environment();
+    std::vector<char*> argv_c, env_c;
+    for (std::string& arg : argv) argv_c.push_back(arg.data());
+    for (std::string& entry : env) env_c.push_back(entry.data());
+    argv_c.push_back(nullptr);
+    env_c.push_back(nullptr);
+    int log_fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      if (log_fd >= 0) {
+        dup2(log_fd, STDOUT_FILENO);
+        dup2(log_fd, STDERR_FILENO);
+      }
+      execve(argv_c[0], argv_c.data(), env_c.data());
+      _exit(127);
+    }
+    if (pid_ > 0) setpgid(pid_, pid_);
+    if (log_fd >= 0) ::close(log_fd);
+  }
+
+  ~ShellProcess() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGKILL);  // the group: the program and its web processes
+    if (!status_) {
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    if (::testing::Test::HasFailure()) std::fprintf(stderr, "---- %s output ----\n%s\n", name_.c_str(), log().c_str());
+  }
+
+  ShellProcess(const ShellProcess&) = delete;
+  ShellProcess& operator=(const ShellProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool started() const { return pid_ > 0; }
+
+  bool running() {
+    if (status_ || pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    return !status_;
+  }
+
+  bool wait_for_exit(int seconds = kStepSeconds) {
+    return pump_until([&] { return !running(); }, seconds);
+  }
+
+  // "exit N", "signal N" or "running".
+  std::string outcome() {
+    if (running()) return "running";
+    if (WIFEXITED(*status_)) return "exit " + std::to_string(WEXITSTATUS(*status_));
+    return "signal " + std::to_string(WTERMSIG(*status_));
+  }
+
+  std::string log() const {
+    std::ifstream in(log_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  fs::path log_;
+  std::string name_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    ASSERT_TRUE(x_.ok()) << "cannot open the display";
+  }
+
+  void require_bus() {
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
+  }
+
+  // The main window: titled "Quorvel" and at least its minimum size (the
+  // program's other windows, such as the client leader, are small).
+  std::optional<XWindowId> main_window(const ShellProcess& shell) {
+    return x_.window_of(shell.pid(), "Quorvel", 960, 640);
+  }
+
+  bool main_window_viewable(const ShellProcess& shell) {
+    auto window = main_window(shell);
+    return window && x_.viewable(*window);
+  }
+
+  bool any_window_viewable(const ShellProcess& shell) {
+    for (XWindowId window : x_.windows_of(shell.pid(), "Quorvel"))
+      if (x_.viewable(window)) return true;
+    return false;
+  }
+
+  bool wait_viewable(ShellProcess& shell, bool viewable, int seconds = kStepSeconds) {
+    pump_until([&] { return main_window_viewable(shell) == viewable || !shell.running(); }, seconds);
+    return main_window_viewable(shell) == viewable;
+  }
+
+  // Waits until `window` is on screen and has the keyboard focus, which
+  // bringing it forward gives it; call focus_root() before the action.
+  bool comes_forward(ShellProcess& shell, XWindowId window) {
+    pump_until([&] { return (x_.viewable(window) && x_.focus() == window) || !shell.running(); });
+    return x_.viewable(window) && x_.focus() == window;
+  }
+
+  // Waits until the window shows the page, saves what it shows under
+  // `name`, and says whether it looked like a page.
+  bool page_shown(ShellProcess& shell, const std::string& name) {
+    std::optional<Screenshot> last;
+    bool page = pump_until(
+        [&] {
+          auto window = main_window(shell);
+          if (window) {
+            if (auto shot = x_.capture(*window)) last = std::move(shot);
+          }
+          return last && last->looks_like_a_page();
+        },
+        kStartSeconds);
+    if (last) std::fprintf(stderr, "screenshot: %s\n", last->save(QV_TEST_RESULTS_DIR, name).c_str());
+    return page;
+  }
+
+  ShellHome home_;
+  XProbe x_;
+};
+
+TEST_F(ShellTest, TheWindowShowsThePageAndClosingItOnlyHidesIt) {
+  ShellProcess shell(home_, {}, "shell");
+  ASSERT_TRUE(shell.started());
+  ASSERT_TRUE(wait_viewable(shell, true, kStartSeconds)) << "no window; the program: " << shell.outcome();
+  EXPECT_TRUE(page_shown(shell, "shell-window.png")) << "the window stayed blank";
+
+  auto window = main_window(shell);
+  ASSERT_TRUE(window);
+  x_.request_close(*window);
+  EXPECT_TRUE(wait_viewable(shell, false)) << "the close request did not hide the window";
+  EXPECT_EQ(shell.outcome(), "running");
+  // Still there a moment later, with the same window, only hidden.
+  pump_until([] { return false; }, 1);
+  EXPECT_EQ(shell.outcome(), "running");
+  EXPECT_EQ(main_window(shell), window);
+}
+
+TEST_F(ShellTest, AtLoginTheWindowStaysHiddenWhileThePageLoadsAndTheTrayItemIsThere) {
+  require_bus();
+  TestWatcher watcher;
+  ASSERT_TRUE(watcher.owns_name());
+  ShellProcess shell(home_, {"--autostart"}, "shell");
+  ASSERT_TRUE(shell.started());
+
+  bool ever_shown = false;
+  auto watch = [&] {
+    if (any_window_viewable(shell)) ever_shown = true;
+    return shell.running();
+  };
+  EXPECT_TRUE(pump_until([&] { return !watch() || (home_.page_booted() && !watcher.registered.empty()); },
+                         kStartSeconds))
+      << "page booted: " << home_.page_booted() << ", tray items: " << watcher.registered.size();
+  // Some more time in which a late show would be seen.
+  pump_until([&] { return !watch(); }, 2);
+  EXPECT_FALSE(ever_shown) << "a window of the program was on screen";
+  EXPECT_EQ(shell.outcome(), "running");
+  ASSERT_EQ(watcher.registered.size(), 1u);
+  EXPECT_TRUE(std::regex_match(watcher.registered[0],
+                               std::regex("org\\.kde\\.StatusNotifierItem-" + std::to_string(shell.pid()) + "-1")))
+      << watcher.registered[0];
+}
+
+TEST_F(ShellTest, TheTrayItemBringsTheWindowForwardAndItsMenuShowsHidesAndQuits) {
+  require_bus();
+  TestWatcher watcher;
+  ASSERT_TRUE(watcher.owns_name());
+  ShellProcess shell(home_, {"--autostart"}, "shell");
+  ASSERT_TRUE(shell.started());
+  ASSERT_TRUE(pump_until([&] { return !watcher.registered.empty() || !shell.running(); }, kStartSeconds))
+      << "the tray item never registered";
+  ASSERT_FALSE(watcher.registered.empty()) << "the program: " << shell.outcome();
+  const std::string item = watcher.registered[0];
+  ASSERT_FALSE(main_window_viewable(shell));
+
+  // Activate is the left click: the hidden window comes forward, with the
+  // page it loaded while hidden.
+  x_.focus_root();
+  GVariant* done = bus_call(watcher.bus(), item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                            g_variant_new("(ii)", 0, 0), nullptr);
+  if (done) g_variant_unref(done);
+  ASSERT_TRUE(wait_viewable(shell, true)) << "Activate did not show the window";
+  auto window = main_window(shell);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(comes_forward(shell, *window)) << "the window did not get the focus";
+  EXPECT_TRUE(page_shown(shell, "shell-window-from-tray.png"));
+
+  GVariant* menu_property = item_property(watcher, item, "Menu");
+  ASSERT_NE(menu_property, nullptr);
+  const std::string menu = g_variant_get_string(menu_property, nullptr);
+  g_variant_unref(menu_property);
+  std::vector<MenuEntry> entries = menu_entries(watcher, item, menu);
+  std::vector<std::string> labels;
+  for (const MenuEntry& entry : entries) labels.push_back(entry.label);
+  ASSERT_EQ(labels, (std::vector<std::string>{"显示 Quorvel", "隐藏窗口", "退出"}));
+  const gint32 show = entries[0].id, hide = entries[1].id, quit = entries[2].id;
+
+  EXPECT_EQ(click_menu_entry(watcher, item, menu, hide), "");
+  EXPECT_TRUE(wait_viewable(shell, false)) << "\"hide\" left the window on screen";
+  x_.focus_root();
+  EXPECT_EQ(click_menu_entry(watcher, item, menu, show), "");
+  EXPECT_TRUE(comes_forward(shell, *window)) << "\"show\" did not bring the window back";
+
+  // The program may end before its answer to the click leaves; the exit
+  // status is what counts.
+  click_menu_entry(watcher, item, menu, quit);
+  EXPECT_TRUE(shell.wait_for_exit()) << "\"quit\" did not end the program";
+  EXPECT_EQ(shell.outcome(), "exit 0");
+}
+
+TEST_F(ShellTest, ASecondLaunchEndsAndBringsTheFirstWindowForward) {
+  ShellProcess first(home_, {}, "first");
+  ASSERT_TRUE(first.started());
+  ASSERT_TRUE(wait_viewable(first, true, kStartSeconds)) << "no window; the program: " << first.outcome();
+  auto window = main_window(first);
+  ASSERT_TRUE(window);
+  x_.request_close(*window);
+  ASSERT_TRUE(wait_viewable(first, false));
+
+  // "--autostart" on a second launch hides nothing; a launch while the
+  // window is shown leaves it shown.
+  const std::vector<std::string> launches[] = {{"--autostart"}, {}};
+  int n = 0;
+  for (const std::vector<std::string>& args : launches) {
+    const std::string label = args.empty() ? "no arguments" : args[0];
+    x_.focus_root();
+    ShellProcess second(home_, args, "second-" + std::to_string(++n));
+    ASSERT_TRUE(second.started());
+    EXPECT_TRUE(second.wait_for_exit(kStartSeconds)) << label;
+    EXPECT_EQ(second.outcome(), "exit 0") << label;
+    EXPECT_TRUE(comes_forward(first, *window)) << "the first window did not come forward after " << label;
+  }
+  EXPECT_EQ(first.outcome(), "running");
+}
+
+}  // namespace
+}  // namespace qv::test
