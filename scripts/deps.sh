@@ -12,7 +12,7 @@ packages=(
   nodejs
 )
 if [ "$mode" = test ]; then
-  packages+=(chromium dunst trayer minisign gnome-keyring libsecret-tools)
+  packages+=(chromium dunst trayer minisign gnome-keyring libsecret-tools xclip libx11-dev)
 fi
 
 missing=()

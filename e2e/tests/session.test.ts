@@ -1,7 +1,5 @@
 // A session signed in through the API is found again by the page after a reload.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import path from 'node:path';
 import { test } from 'node:test';
 import {
   DEMO,
@@ -15,13 +13,8 @@ import {
   signInViaApi,
   useHarness,
 } from '../harness/fixtures.ts';
-import { frontendDir } from '../harness/settings.ts';
 
 const harness = useHarness();
-
-const frameMissing = existsSync(path.join(frontendDir, 'src', 'app', 'AppRoot.tsx'))
-  ? false
-  : 'the app frame (frontend/src/app/AppRoot.tsx) is not built yet';
 
 test('a session signed in through the API survives a reload and still opens the account', async () => {
   const auth = await signInViaApi(DEMO.email, DEMO.password);
@@ -57,7 +50,7 @@ test('a session signed in through the API survives a reload and still opens the 
   assert.deepEqual(harness.pageErrors(page), []);
 });
 
-test('a restored session keeps the user on /app/home and every service call carries it', { skip: frameMissing }, async (t) => {
+test('a restored session keeps the user on /app/home and every service call carries it', async (t) => {
   const auth = await signInViaApi(DEMO.email, DEMO.password);
   const page = await harness.newPage({ session: auth });
   const primaryNav = page.getByRole('navigation').first();
@@ -83,7 +76,7 @@ test('a restored session keeps the user on /app/home and every service call carr
   assert.deepEqual(harness.pageErrors(page), []);
 });
 
-test('without a session /app/home sends the visitor to /login', { skip: frameMissing }, async () => {
+test('without a session /app/home sends the visitor to /login', async () => {
   const page = await harness.newPage();
   await page.goto(pageUrl('/app/home'));
   await page.waitForURL((url) => url.pathname === '/login');

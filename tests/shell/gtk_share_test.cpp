@@ -95,7 +95,7 @@ class GtkShareTest : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!std::getenv("DISPLAY") || backend_) return;  // one backend for both suites
     backend_ = make_gtk_backend().release();
-    Status started = backend_->init({"app.quorvel.test", "Quorvel"}, {});
+    Status started = backend_->init({"app.quorvel.test", ""}, {});
     ASSERT_TRUE(started.ok()) << started.error();
   }
 
