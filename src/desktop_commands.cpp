@@ -3,13 +3,13 @@
 #include <sodium.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <thread>
+#include <mutex>
+#include <optional>
 
 #include "desktop_state.h"
 #include "desktop_toast.h"
+#include "framework/linux/store_file.h"
 #include "framework/process.h"
 #include "shell.h"
 #include "tray_image.h"
@@ -51,7 +51,14 @@ void flash_frame(fw::App& app, bool bright, std::function<void(fw::Status)> done
     done(std::move(st));
   };
   if (state->stop_flash.load()) return finish({});
-  bool has_tray = app.on_main([&app] { return app.tray("main") != nullptr; });
+  // A clear that landed just as this flash started is not lost: the user is
+  // back as soon as the window is active.
+  auto [has_tray, window_active] = app.on_main([&app] {
+    fw::WindowBackend* window = app.window(kMainLabel);
+    auto focused = window ? window->is_focused() : fw::Result<bool>(false);
+    return std::make_pair(app.tray("main") != nullptr, focused.ok() && *focused);
+  });
+  if (window_active) return finish({});
   if (has_tray) {
     auto frame = flash_tray_image(bright);
     if (!frame) return finish(fw::fail(frame.error()));
@@ -76,8 +83,10 @@ void flash_desktop_tray(fw::App& app, std::int32_t, std::function<void(fw::Statu
 
 fw::Status show_desktop_toast(fw::App& app, const std::string& title, const std::string& body,
                               const std::string& notification_id) {
+  // Handing the toast to the notification server waits on D-Bus, so it runs
+  // on a worker; the click comes back through the main loop.
   ToastRequest request{&app, app.context().config.identifier, title, body, notification_id};
-  std::thread(toast_thread_main, std::move(request)).detach();
+  app.spawn([request = std::move(request)]() mutable { show_toast(std::move(request)); });
   return {};
 }
 
@@ -120,6 +129,9 @@ bool valid_utf8(const std::string& s) {
   return true;
 }
 
+// A device id is short; a longer file is a damaged one.
+constexpr std::size_t kDeviceIdReadLimit = 4096;
+
 std::string trim(const std::string& s) {
   constexpr const char* ws = " \t\r\n\f\v";
   auto first = s.find_first_not_of(ws);
@@ -129,26 +141,20 @@ std::string trim(const std::string& s) {
 }  // namespace
 
 fw::Result<std::string> get_or_create_device_id(fw::App& app) {
+  // Two first calls on a new profile must not each write an id.
+  static std::mutex serialise;
+  std::lock_guard lock(serialise);
   const std::string& identifier = app.context().config.identifier;
   if (identifier.empty()) return fw::fail("resolve app_config_dir failed: no application identifier");
   const auto dir = fw::user_config_dir(identifier);
   if (auto st = fw::ensure_private_dir(dir); !st) return fw::fail("create app_config_dir failed: " + st.error());
   const auto file = dir / "device-id.txt";
-  {
-    std::ifstream in(file, std::ios::binary);
-    if (in) {
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (valid_utf8(text)) {
-        std::string id = trim(text);
-        if (!id.empty()) return id;
-      }
-    }
+  if (auto text = fw::read_file_bounded(file, kDeviceIdReadLimit); text && *text && valid_utf8(**text)) {
+    std::string id = trim(**text);
+    if (!id.empty()) return id;
   }
   std::string id = new_uuid_v4();
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << id;
-  out.close();
-  if (!out) return fw::fail("write device-id failed: could not write " + file.string());
+  if (auto st = fw::write_file_atomic(file, id, 0644); !st) return fw::fail("write device-id failed: " + st.error());
   return id;
 }
 

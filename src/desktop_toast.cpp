@@ -7,10 +7,8 @@
 
 namespace qv {
 
-void toast_thread_main(ToastRequest request) {
+void show_toast(ToastRequest request) {
   fw::App& app = *request.app;
-  // The notification server reports a click on the body through the main
-  // loop; the toast's thread only waits for the server to take it.
   std::string id = request.notification_id;
   fw::DesktopNotificationContent content{
       app.context().config.product_name, request.identifier, request.title, request.body,

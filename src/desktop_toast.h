@@ -1,5 +1,6 @@
-// A toast is handed to the notification server from a thread of its own;
-// a click on its body comes back as "desktop-notification-activated".
+// A toast is handed to the notification server from a worker; a click on
+// its body comes back through the main loop as
+// "desktop-notification-activated".
 #pragma once
 
 #include <string>
@@ -18,7 +19,8 @@ struct ToastRequest {
 
 enum class ToastResponse { Activated, Dismissed };
 
-void toast_thread_main(ToastRequest request);
+// Hands the toast to the notification server (from a worker).
+void show_toast(ToastRequest request);
 void handle_toast_response(fw::App& app, ToastResponse response, const std::string& notification_id);
 
 }  // namespace qv

@@ -46,6 +46,8 @@ fw::Result<bool> save_share_png(fw::App& app, const std::string& data_url, const
                                 const std::string& title) {
   auto bytes = decode_png_data_url(data_url);
   if (!bytes) return fw::fail(bytes.error());
+  // Only a PNG of a sensible size is worth a dialog.
+  if (auto size = fw::png_dimensions(*bytes); !size) return fw::fail("decode png failed: " + size.error());
 
   auto chosen = std::make_shared<std::promise<std::optional<std::string>>>();
   auto future = chosen->get_future();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "framework/image.h"
 
 #include <png.h>
@@ -63,9 +64,7 @@ std::string job_error(const PngJob& job, const char* fallback) {
   return job.message[0] != '\0' ? std::string(job.message) : std::string(fallback);
 }
 
-// Pictures larger than this on either side are refused before any pixel
-// memory is allocated.
-constexpr std::uint32_t MAX_SIDE = 16384;
+constexpr std::uint32_t MAX_SIDE = kMaxPictureSide;
 
 // Decodes into image; returns false with job->message set on failure.
 bool decode(PngJob* job, Image* image, std::vector<png_bytep>* rows) {
@@ -149,8 +148,26 @@ bool encode(PngJob* job, const Image* image, std::vector<png_bytep>* rows) {
 
 }  // namespace
 
-Result<Image> image_from_png(std::span<const std::uint8_t> png) {
+Result<std::pair<std::uint32_t, std::uint32_t>> png_dimensions(std::span<const std::uint8_t> png) {
   if (png.size() < 8 || png_sig_cmp(png.data(), 0, 8) != 0) return fail("not a PNG file");
+  // The first chunk is IHDR: length 13, type, width and height big-endian.
+  static constexpr std::uint8_t kIhdr[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (png.size() < 24 || !std::equal(std::begin(kIhdr), std::end(kIhdr), png.begin() + 8))
+    return fail("PNG header is missing");
+  auto be32 = [&](std::size_t at) {
+    return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 | std::uint32_t(png[at + 2]) << 8 |
+           std::uint32_t(png[at + 3]);
+  };
+  const std::uint32_t width = be32(16), height = be32(20);
+  if (width == 0 || height == 0) return fail("PNG picture has no pixels");
+  if (width > kMaxPictureSide || height > kMaxPictureSide ||
+      std::uint64_t(width) * height > kMaxPicturePixels)
+    return fail("PNG picture is too large (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+  return std::make_pair(width, height);
+}
+
+Result<Image> image_from_png(std::span<const std::uint8_t> png) {
+  if (auto size = png_dimensions(png); !size) return fail(size.error());
   PngJob job;
   job.in = png.data();
   job.in_size = png.size();

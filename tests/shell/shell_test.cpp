@@ -168,9 +168,7 @@ class ShellTest : public ::testing::Test {
     ASSERT_TRUE(x_.ok()) << "cannot open the display";
   }
 
-  void require_bus() {
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
-  }
+  static bool has_bus() { return std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr; }
 
   // The main window: titled "Quorvel" and at least its minimum size (the
   // program's other windows, such as the client leader, are small).
@@ -240,7 +238,7 @@ TEST_F(ShellTest, TheWindowShowsThePageAndClosingItOnlyHidesIt) {
 }
 
 TEST_F(ShellTest, AtLoginTheWindowStaysHiddenWhileThePageLoadsAndTheTrayItemIsThere) {
-  require_bus();
+  if (!has_bus()) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
   TestWatcher watcher;
   ASSERT_TRUE(watcher.owns_name());
   ShellProcess shell(home_, {"--autostart"}, "shell");
@@ -265,7 +263,7 @@ TEST_F(ShellTest, AtLoginTheWindowStaysHiddenWhileThePageLoadsAndTheTrayItemIsTh
 }
 
 TEST_F(ShellTest, TheTrayItemBringsTheWindowForwardAndItsMenuShowsHidesAndQuits) {
-  require_bus();
+  if (!has_bus()) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
   TestWatcher watcher;
   ASSERT_TRUE(watcher.owns_name());
   ShellProcess shell(home_, {"--autostart"}, "shell");

@@ -2,7 +2,9 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <iterator>
 
 #include "commands.h"
@@ -151,6 +153,53 @@ TEST(Flash, AlternatesFramesUntilAttentionIsCleared) {
   ASSERT_TRUE(shell.pump_until([&] { return answered(third); }));
 }
 
+TEST(Flash, StopsWhenTheWindowIsActive) {
+  ShellApp shell;
+  auto* state = shell.app->try_state<DesktopState>();
+  auto answer = std::make_shared<std::optional<Answer>>();
+  shell.call_async("flash_desktop_tray", {{"unreadCount", 1}}, answer);
+  ASSERT_TRUE(shell.pump_until([&] { return state->flash_running.load(); }));
+  shell.journal->window_focused = true;  // e.g. a clear that landed as the flash started
+  ASSERT_TRUE(shell.pump_until([&] {
+    std::lock_guard lock(shell.answers_mutex);
+    return answer->has_value();
+  }));
+  EXPECT_EQ(**answer, ok("null"));
+  EXPECT_FALSE(state->flash_running.load());
+}
+
+TEST(DeviceInfo, FirstCallsAtOnceAgreeOnOneId) {
+  ShellApp shell;
+  std::vector<std::shared_ptr<std::optional<Answer>>> answers;
+  for (int i = 0; i < 8; ++i) {
+    answers.push_back(std::make_shared<std::optional<Answer>>());
+    shell.call_async("get_desktop_device_info", fw::Json::object(), answers.back());
+  }
+  ASSERT_TRUE(shell.pump_until([&] {
+    std::lock_guard lock(shell.answers_mutex);
+    return std::all_of(answers.begin(), answers.end(), [](auto& a) { return a->has_value(); });
+  }));
+  std::set<std::string> ids;
+  for (auto& a : answers) ids.insert(fw::Json::parse((*a)->second)["deviceId"].get<std::string>());
+  EXPECT_EQ(ids.size(), 1u);
+}
+
+TEST(DeviceInfo, UnusableFoldersAreReportedByStep) {
+  ShellApp shell;
+  auto dir = shell.home / "config" / "app.quorvel.desktop";
+  std::filesystem::create_directories(dir.parent_path());
+  std::ofstream(dir) << "a file where the folder should be";
+  auto info = get_desktop_device_info(*shell.app);
+  ASSERT_FALSE(info.ok());
+  EXPECT_TRUE(info.error().starts_with("create app_config_dir failed: ")) << info.error();
+
+  std::filesystem::remove(dir);
+  std::filesystem::create_directories(dir / "device-id.txt");  // a folder where the file should be
+  info = get_desktop_device_info(*shell.app);
+  ASSERT_FALSE(info.ok());
+  EXPECT_TRUE(info.error().starts_with("write device-id failed: ")) << info.error();
+}
+
 TEST(DeviceInfo, MadeOnceThenKeptAndDamagedFilesReplaced) {
   ShellApp shell;
   auto call = [&] {
@@ -185,7 +234,7 @@ TEST(DeviceInfo, MadeOnceThenKeptAndDamagedFilesReplaced) {
 
   std::ofstream(file) << "  abc \n";
   EXPECT_EQ(call()["deviceId"], "abc");
-  for (const char* damaged : {"   \n", "\xff\xfe bad"}) {
+  for (const std::string& damaged : {std::string("   \n"), std::string("\xff\xfe bad"), std::string(5000, 'a')}) {
     std::ofstream(file, std::ios::trunc) << damaged;
     std::string fresh = call()["deviceId"];
     EXPECT_EQ(fresh.size(), 36u);
@@ -256,7 +305,9 @@ TEST(ShareImage, SaveWritesTheChosenFileOrAnswersFalseOnCancel) {
     }));
     return **out;
   };
-  const std::vector<std::uint8_t> bytes = {1, 2, 3, 4, 5};  // not examined as a picture
+  auto png = render_tray_image(1.0f, false);
+  ASSERT_TRUE(png.ok());
+  const std::vector<std::uint8_t> bytes = *png;
   EXPECT_EQ(save(data_url(bytes)), ok("false"));
   ASSERT_EQ(shell.journal->dialogs.size(), 1u);
   EXPECT_EQ(shell.journal->dialogs[0].title, "Save");
@@ -270,8 +321,13 @@ TEST(ShareImage, SaveWritesTheChosenFileOrAnswersFalseOnCancel) {
   std::ifstream in(target, std::ios::binary);
   EXPECT_EQ(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
 
+  // Only a PNG of a sensible size gets a dialog.
+  std::vector<std::uint8_t> huge = bytes;
+  huge[16] = 0x00, huge[17] = 0x01, huge[18] = 0x00, huge[19] = 0x00;  // width 65536 in the header
   EXPECT_EQ(save("data:image/png;base64,"), err("invalid png data url"));
-  EXPECT_EQ(shell.journal->dialogs.size(), 2u) << "no dialog for a bad data URL";
+  EXPECT_EQ(save(data_url({1, 2, 3, 4, 5})), err("decode png failed: not a PNG file"));
+  EXPECT_EQ(save(data_url(huge)), err("decode png failed: PNG picture is too large (65536x32)"));
+  EXPECT_EQ(shell.journal->dialogs.size(), 2u) << "no dialog for what is not a PNG";
 
   if (geteuid() != 0) {  // root writes anywhere
     auto locked = shell.home / "locked";

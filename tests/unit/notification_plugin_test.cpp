@@ -547,3 +547,38 @@ TEST_F(Notifications, DunstShowsItAndItsDefaultActionReachesThePage) {
 
 }  // namespace
 }  // namespace qv::fw
+
+namespace qv::fw {
+namespace {
+
+TEST_F(Notifications, AToastIsShownAsTextAndItsClickReachesThePageAsAnEvent) {
+  FakeNotificationServer server({"actions", "body", "body-markup"});
+  ASSERT_TRUE(server.owns_name());
+  ASSERT_EQ(settle(server.name()), server.name());
+  auto send = [&](const std::string& command, Json args) {
+    std::pair<bool, std::string> answer{false, "<no answer>"};
+    auto responder = std::make_shared<Responder>([&](bool ok, std::string json) { answer = {ok, json}; });
+    shell_.app->handle_ipc({"main", "quorvel://localhost", true, command, std::move(args), false}, responder);
+    return answer;
+  };
+  ASSERT_TRUE(send("plugin:event|listen",
+                   {{"event", "desktop-notification-activated"}, {"target", {{"kind", "Any"}}}, {"handler", 9}})
+                  .first);
+  EXPECT_EQ(send("show_desktop_toast", {{"title", "<i>Brief</i>"}, {"body", "a & b"}, {"notificationId", "n-7"}}),
+            std::make_pair(true, std::string("null")))
+      << "the command answers before the toast is shown";
+  ASSERT_TRUE(pump_until([&] { return !server.shown().empty(); }));
+  auto shown = server.shown();
+  EXPECT_EQ(shown[0].summary, "<i>Brief</i>");
+  EXPECT_EQ(shown[0].body, "a &amp; b");
+  EXPECT_EQ(shown[0].string_hints["desktop-entry"], "app.quorvel.desktop");
+
+  server.click(101);
+  ASSERT_TRUE(pump_until([&] { return !channel(9).empty(); }));
+  EXPECT_EQ(channel(9), (std::vector<Json>{{{"event", "desktop-notification-activated"},
+                                            {"id", 1},
+                                            {"payload", {{"notificationId", "n-7"}}}}}));
+}
+
+}  // namespace
+}  // namespace qv::fw

@@ -46,7 +46,10 @@ class FakeWindow final : public WindowBackend {
     std::lock_guard lock(j_->mutex);
     return j_->window_visible;
   }
-  Result<bool> is_focused() const override { return false; }
+  Result<bool> is_focused() const override {
+    std::lock_guard lock(j_->mutex);
+    return j_->window_focused;
+  }
   Result<bool> is_minimized() const override { return false; }
   void eval_script(std::string script) override {
     std::lock_guard lock(j_->mutex);

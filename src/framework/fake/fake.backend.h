@@ -32,6 +32,7 @@ struct Journal {
   std::vector<SaveDialogOptions> dialogs;
   std::optional<std::string> dialog_answer;  // the path the "user" picks
   bool window_visible = true;
+  bool window_focused = false;
 
   void record(std::string call);
   bool fails(const std::string& op);
