@@ -8,11 +8,11 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libsodium-dev libbrotli-dev
   libpng-dev libnotify-dev libdbusmenu-glib-dev libsecret-1-dev libsoup-3.0-dev glib-networking libgtest-dev libgmock-dev
-  xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick fonts-noto-cjk fonts-dejavu-core
+  xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick fonts-noto-cjk fonts-dejavu-core curl
   nodejs
 )
 if [ "$mode" = test ]; then
-  packages+=(chromium dunst trayer minisign gnome-keyring libsecret-tools xclip libx11-dev)
+  packages+=(chromium dunst trayer minisign openssl gnome-keyring libsecret-tools xclip libx11-dev)
 fi
 
 missing=()
