@@ -10,7 +10,13 @@
 // store under the XDG folders, and the window has the shell's size, so the two
 // differ only in what the shell adds.
 //
-// Usage: bench_bare_webview <folder holding index.html>
+// For the IPC benchmark it is also the yardstick of a call from the page: a
+// script message handler with reply, "bare", in the page's own world, that
+// answers true at once. Started with "--automation" (as WebKit's WebDriver
+// starts it in bench/ipc.sh), it lets the driver's session use its view, the
+// way the shell's test build does.
+//
+// Usage: bench_bare_webview <folder holding index.html> [--automation]
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -81,6 +87,19 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   finish(request, body, size, content_type_for(path), 200, "OK");
 }
 
+gboolean answer_at_once(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
+  JSCValue* value = jsc_value_new_boolean(jsc_value_get_context(message), TRUE);
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+  return TRUE;
+}
+
+WebKitWebView* automation_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
+
+void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
+  g_signal_connect(session, "create-web-view", G_CALLBACK(automation_view), view);
+}
+
 std::string store_dir(const char* base) {
   char* dir = g_build_filename(base, "bench-bare-webview", "webview", nullptr);
   std::string result = dir;
@@ -91,8 +110,9 @@ std::string store_dir(const char* base) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder holding index.html>\n", argv[0]);
+  const bool automation = argc == 3 && std::string(argv[2]) == "--automation";
+  if (argc != 2 && !automation) {
+    std::fprintf(stderr, "usage: %s <folder holding index.html> [--automation]\n", argv[0]);
     return 2;
   }
   if (!gtk_init_check(&argc, &argv)) {
@@ -117,7 +137,16 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Bare web view");
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
-  GtkWidget* view = webkit_web_view_new_with_context(context);
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  g_signal_connect(manager, "script-message-with-reply-received::bare", G_CALLBACK(answer_at_once), nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bare", nullptr);
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            manager, "is-controlled-by-automation", automation, nullptr));
+  g_object_unref(manager);
+  if (automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(automation_started), view);
+  }
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/index.html");

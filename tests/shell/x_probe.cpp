@@ -93,6 +93,27 @@ bool XProbe::viewable(XWindowId window) {
   return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+bool XProbe::demands_attention(XWindowId window) {
+  bool urgent = false;
+  if (XWMHints* hints = XGetWMHints(display_, window)) {
+    urgent = hints->flags & XUrgencyHint;
+    XFree(hints);
+  }
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  Atom demands = XInternAtom(display_, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                         &type, &format, &items, &after, &data) == Success &&
+      data && format == 32) {
+    const long* atoms = reinterpret_cast<const long*>(data);  // format 32 comes as long
+    for (unsigned long i = 0; i < items; ++i) urgent = urgent || Atom(atoms[i]) == demands;
+  }
+  if (data) XFree(data);
+  return urgent;
+}
+
 void XProbe::request_close(XWindowId window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

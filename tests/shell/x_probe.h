@@ -42,6 +42,9 @@ class XProbe {
   // Of those, the first at least `min_width` x `min_height` in size.
   std::optional<XWindowId> window_of(pid_t pid, const std::string& title, int min_width, int min_height);
   bool viewable(XWindowId window);
+  // Whether the window asks for the user's attention: the urgency flag in
+  // its WM_HINTS, or _NET_WM_STATE_DEMANDS_ATTENTION in its state.
+  bool demands_attention(XWindowId window);
   // What a title bar's close button makes the window manager send.
   void request_close(XWindowId window);
   // The window with the keyboard focus (0 for none, 1 for the pointer's

@@ -21,6 +21,9 @@ struct Shared {
   BackendOptions options;
   BackendHooks hooks;
   WebKitWebContext* web_context = nullptr;  // created on the first window
+#ifdef QUORVEL_AUTOMATION
+  WebKitWebView* automation_view = nullptr;  // the window "main"'s, while it exists
+#endif
 };
 
 // Hands a heap-owned task to the default main context; any thread. The task
@@ -33,6 +36,13 @@ GdkPixbuf* pixbuf_from_image(const Image& image);
 
 // The web context with the app scheme and a persistent data store.
 WebKitWebContext* create_web_context(Shared& shared);
+
+#ifdef QUORVEL_AUTOMATION
+// Test builds only (gtk.automation.cpp): whether WebKit's WebDriver started
+// this process, and, when it did, letting it drive the window "main".
+bool started_for_automation();
+void allow_automation(WebKitWebContext* context, Shared& shared);
+#endif
 
 // The page interface and the relay, installed into a window's content
 // manager for the top frame of the app's origin and, when not empty, of

@@ -101,6 +101,9 @@ WebKitWebContext* create_web_context(Shared& shared) {
   // module scripts ("crossorigin") and fetch() are CORS-mode requests.
   webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
+#ifdef QUORVEL_AUTOMATION
+  allow_automation(context, shared);
+#endif
   return context;
 }
 

@@ -23,6 +23,9 @@ class GtkWebWindow final : public WindowBackend {
 
   ~GtkWebWindow() override {
     cancel_pending_show();
+#ifdef QUORVEL_AUTOMATION
+    if (view_ && shared_.automation_view == view_) shared_.automation_view = nullptr;
+#endif
     if (window_) {
       disconnect();
       gtk_widget_destroy(window_);
@@ -174,8 +177,15 @@ class GtkWebWindow final : public WindowBackend {
     // Developer tools are a debugging aid, opened only on request.
     webkit_settings_set_enable_developer_extras(settings, std::getenv("QUORVEL_DEVTOOLS") != nullptr);
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shared_.web_context,
-                                         "user-content-manager", manager_, "settings", settings, nullptr));
+                                         "user-content-manager", manager_, "settings", settings,
+#ifdef QUORVEL_AUTOMATION
+                                         "is-controlled-by-automation", automated(),
+#endif
+                                         nullptr));
     g_object_unref(settings);
+#ifdef QUORVEL_AUTOMATION
+    if (automated()) shared_.automation_view = view_;
+#endif
     endpoint_.view = view_;
     install_ipc(manager_, &endpoint_);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
@@ -190,6 +200,11 @@ class GtkWebWindow final : public WindowBackend {
     g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
     g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   }
+
+#ifdef QUORVEL_AUTOMATION
+  // Only the window "main" is handed to a WebDriver session.
+  gboolean automated() const { return started_for_automation() && label_ == "main"; }
+#endif
 
   void present(guint32 time) {
     gtk_widget_show(window_);
@@ -224,6 +239,9 @@ class GtkWebWindow final : public WindowBackend {
     self->cancel_pending_show();
     self->disconnect();
     self->endpoint_.view = nullptr;
+#ifdef QUORVEL_AUTOMATION
+    if (self->shared_.automation_view == self->view_) self->shared_.automation_view = nullptr;
+#endif
     self->window_ = nullptr;
     self->view_ = nullptr;
     // The hook may delete this object; nothing of it is used afterwards.

@@ -1,0 +1,239 @@
+// The round trip of a call from the page to the shell and back, against the
+// same round trip to a bare WebKitGTK reply handler, measured in one run.
+//
+// Each round starts one program through WebKit's WebDriver with fresh
+// per-user folders: the shell's test build (quorvel-desktop-automation), or
+// bench_bare_webview with the same page files. A script run in the page
+// then times, with performance.now(), sequential calls of a command that
+// answers at once:
+//  - shell: window.__QUORVEL_IPC__.invoke('is_desktop_native_notification_available'),
+//    the desktop bridge's whole path (page object, isolated-world relay,
+//    script message handler, admission, dispatcher, the answer posted back
+//    to the main loop, relay, page);
+//  - bare: window.webkit.messageHandlers.bare.postMessage(…), a handler in
+//    the page's own world that returns true from the signal.
+// Warm-up calls come first and are not counted. The rounds alternate
+// between the programs.
+//
+// Usage: bench_ipc_probe <shell> <bare> <page folder> [rounds] [calls] [warm-up]
+// Prints one line per round and then the table; exits 1 on any failure.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/webdriver.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::fw::Json;
+
+constexpr int kStartSeconds = 90;
+
+// WebKit gives the page performance.now() in whole milliseconds, coarser
+// than one call, so a call is timed against the clock's edges: the script
+// spins until the clock ticks, makes the call, and after the answer counts
+// how many more reads of the clock it takes until the next tick. With the
+// reads per millisecond counted over whole ticks just before (calibration),
+// the call took (end tick - start tick) - (reads to the end tick) / (reads per
+// ms). A plain block of sequential calls timed as a whole gives the mean,
+// which checks the edge timing.
+constexpr const char* kLoop = R"JS(
+const [kind, warmup, count] = arguments;
+const done = arguments[arguments.length - 1];
+const call = kind === 'shell'
+  ? () => window.__QUORVEL_IPC__.invoke('is_desktop_native_notification_available')
+  : () => window.webkit.messageHandlers.bare.postMessage('is_desktop_native_notification_available');
+const check = (answer) => {
+  if (answer !== true) throw new Error('unexpected answer: ' + JSON.stringify(answer));
+};
+const now = () => performance.now();
+// Spins to the clock's next tick: the tick's time and the reads it took.
+const toNextTick = () => {
+  const t = now();
+  let reads = 2;
+  let s;
+  while ((s = now()) === t) reads++;
+  return [s, reads];
+};
+const median = (values) => values.slice().sort((a, b) => a - b)[values.length >> 1];
+// Reads of the clock per millisecond over `ticks` whole ticks.
+const readsPerMs = (ticks) => {
+  let [edge] = toNextTick();
+  const rates = [];
+  for (let i = 0; i < ticks; i++) {
+    const [next, reads] = toNextTick();
+    rates.push(reads / (next - edge));
+    edge = next;
+  }
+  return median(rates);
+};
+(async () => {
+  for (let i = 0; i < warmup; i++) check(await call());
+  const blockStart = now();
+  for (let i = 0; i < count; i++) check(await call());
+  const blockMs = now() - blockStart;
+  const times = new Array(count);
+  const rates = [];
+  let rate = readsPerMs(50);
+  for (let i = 0; i < count; i++) {
+    if (i % 100 === 0) rates.push((rate = readsPerMs(20)));
+    const [start] = toNextTick();
+    check(await call());
+    const [end, reads] = toNextTick();
+    times[i] = end - start - reads / rate;
+  }
+  done({ ok: true, times, blockMs, rates });
+})().catch((error) => done({ ok: false, error: String(error) }));
+)JS";
+
+double quantile(std::vector<double> sorted, double q) {
+  // Nearest rank.
+  std::size_t rank = std::size_t(std::ceil(q * double(sorted.size())));
+  return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
+std::vector<std::string> fresh_environment(const fs::path& dir) {
+  const std::string replaced[] = {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=",
+                                  "XDG_STATE_HOME=", "XDG_RUNTIME_DIR=", "QUORVEL_SECRET_SERVICE="};
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string_view text = *entry;
+    bool keep = true;
+    for (const std::string& prefix : replaced) keep = keep && !text.starts_with(prefix);
+    if (keep) env.emplace_back(text);
+  }
+  for (const char* sub : {"home", "config", "data", "cache", "state", "runtime"}) fs::create_directories(dir / sub);
+  fs::permissions(dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+  env.push_back("HOME=" + (dir / "home").string());
+  env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
+  env.push_back("XDG_DATA_HOME=" + (dir / "data").string());
+  env.push_back("XDG_CACHE_HOME=" + (dir / "cache").string());
+  env.push_back("XDG_STATE_HOME=" + (dir / "state").string());
+  env.push_back("XDG_RUNTIME_DIR=" + (dir / "runtime").string());
+  env.push_back("QUORVEL_SECRET_SERVICE=off");
+  return env;
+}
+
+struct Program {
+  std::string kind;
+  std::string binary;
+  std::vector<std::string> args;
+  std::string origin;
+  std::string ready;
+};
+
+struct Round {
+  std::vector<double> times;  // ms, one per call
+  double block_mean = 0;      // ms, from the block of calls timed as a whole
+  double rate_spread = 0;     // (highest - lowest) / lowest of the calibrations
+};
+
+// One round, or an error on stderr.
+std::optional<Round> one_round(const Program& program, const fs::path& dir, int calls, int warmup) {
+  qv::test::WebDriver driver(fresh_environment(dir), dir / "driver.log");
+  auto fail = [&](const std::string& what) {
+    std::fprintf(stderr, "[bench] %s: %s\n---- driver log ----\n%s\n", program.kind.c_str(), what.c_str(),
+                 driver.log().c_str());
+    return std::nullopt;
+  };
+  if (auto session = driver.start_session(program.binary, program.args, kStartSeconds); !session)
+    return fail(session.error());
+  if (auto page = driver.wait_for_page(program.origin, program.ready, kStartSeconds); !page) return fail(page.error());
+  auto answer = driver.execute_async(kLoop, Json::array({program.kind, warmup, calls}), 300);
+  if (!answer) return fail(answer.error());
+  if (answer->value("ok", false) != true) return fail("the loop failed: " + answer->dump());
+  Round round;
+  for (const Json& t : (*answer)["times"]) round.times.push_back(t.get<double>());
+  if (int(round.times.size()) != calls) return fail("wrong number of samples");
+  round.block_mean = (*answer)["blockMs"].get<double>() / calls;
+  std::vector<double> rates;
+  for (const Json& r : (*answer)["rates"]) rates.push_back(r.get<double>());
+  auto [low, high] = std::minmax_element(rates.begin(), rates.end());
+  round.rate_spread = rates.empty() ? 0 : (*high - *low) / *low;
+  return round;
+}
+
+struct Figures {
+  double median, p90, p99, mean, max;
+};
+
+Figures figures(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  double sum = 0;
+  for (double s : samples) sum += s;
+  return {quantile(samples, 0.5), quantile(samples, 0.9), quantile(samples, 0.99), sum / double(samples.size()),
+          samples.back()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s <shell> <bare> <page folder> [rounds] [calls] [warm-up]\n", argv[0]);
+    return 2;
+  }
+  const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
+  const int calls = argc > 5 ? std::atoi(argv[5]) : 2000;
+  const int warmup = argc > 6 ? std::atoi(argv[6]) : 200;
+  const Program shell{"shell", argv[1], {"--automation"}, "quorvel://localhost",
+                      "typeof window.__QUORVEL_IPC__ === 'object'"};
+  const Program bare{"bare", argv[2], {argv[3], "--automation"}, "bare://localhost",
+                     "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bare"};
+
+  char pattern[] = "/tmp/quorvel-ipc-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  const fs::path work = pattern;
+
+  std::map<std::string, std::vector<double>> all, medians, block_means;
+  int failed = 0;
+  for (int round = 1; round <= rounds && !failed; ++round) {
+    const Program* order[] = {&shell, &bare};
+    if (round % 2 == 0) std::swap(order[0], order[1]);
+    for (const Program* program : order) {
+      auto result = one_round(*program, work / (program->kind + "-" + std::to_string(round)), calls, warmup);
+      if (!result) {
+        failed = 1;
+        break;
+      }
+      Figures f = figures(result->times);
+      std::printf(
+          "program=%s round=%d calls=%d median_ms=%.4f p90_ms=%.4f p99_ms=%.4f mean_ms=%.4f max_ms=%.3f "
+          "block_mean_ms=%.4f clock_rate_spread=%.3f\n",
+          program->kind.c_str(), round, calls, f.median, f.p90, f.p99, f.mean, f.max, result->block_mean,
+          result->rate_spread);
+      std::fflush(stdout);
+      all[program->kind].insert(all[program->kind].end(), result->times.begin(), result->times.end());
+      medians[program->kind].push_back(f.median);
+      block_means[program->kind].push_back(result->block_mean);
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  if (failed) return 1;
+
+  Figures s = figures(all["shell"]), b = figures(all["bare"]);
+  std::printf("\n%d rounds x %d calls (after %d warm-up calls)      shell      bare   ratio\n", rounds, calls, warmup);
+  auto row = [](const char* name, double shell_ms, double bare_ms) {
+    std::printf("%-44s %7.1f   %7.1f   %5.2f\n", name, shell_ms * 1000, bare_ms * 1000, shell_ms / bare_ms);
+  };
+  row("round trip, median (us)", s.median, b.median);
+  row("round trip, p90 (us)", s.p90, b.p90);
+  row("round trip, p99 (us)", s.p99, b.p99);
+  row("round trip, mean (us)", s.mean, b.mean);
+  row("median of the rounds' medians (us)", figures(medians["shell"]).median, figures(medians["bare"]).median);
+  row("block of calls timed whole, mean (us)", figures(block_means["shell"]).median,
+      figures(block_means["bare"]).median);
+  std::printf("%-44s %7.1f   %7.1f\n", "slowest call (us)", s.max * 1000, b.max * 1000);
+  return 0;
+}

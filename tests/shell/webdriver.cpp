@@ -1,0 +1,216 @@
+#include "shell/webdriver.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <libsoup/soup.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace qv::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int free_local_port() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
+
+// The WebDriver error of an answer: {"value": {"error", "message"}}.
+std::string driver_error(const fw::Json& answer, guint status) {
+  std::string text = "HTTP " + std::to_string(status);
+  if (answer.is_object() && answer.contains("value") && answer["value"].is_object()) {
+    const fw::Json& value = answer["value"];
+    if (value.contains("error")) text += ": " + value["error"].dump();
+    if (value.contains("message")) text += " " + value["message"].dump();
+  }
+  return text;
+}
+
+}  // namespace
+
+WebDriver::WebDriver(const std::vector<std::string>& env, std::filesystem::path log) : log_(std::move(log)) {
+  port_ = free_local_port();
+  if (!port_) return;
+  std::vector<std::string> argv{"WebKitWebDriver", "--port=" + std::to_string(port_)};
+  std::vector<std::string> environment = env;
+  std::vector<char*> argv_c, env_c;
+  for (std::string& arg : argv) argv_c.push_back(arg.data());
+  for (std::string& entry : environment) env_c.push_back(entry.data());
+  argv_c.push_back(nullptr);
+  env_c.push_back(nullptr);
+  int log_fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  pid_ = fork();
+  if (pid_ == 0) {
+    setpgid(0, 0);
+    if (log_fd >= 0) {
+      dup2(log_fd, STDOUT_FILENO);
+      dup2(log_fd, STDERR_FILENO);
+    }
+    execvpe(argv_c[0], argv_c.data(), env_c.data());
+    _exit(127);
+  }
+  if (pid_ > 0) setpgid(pid_, pid_);
+  if (log_fd >= 0) ::close(log_fd);
+}
+
+WebDriver::~WebDriver() {
+  if (pid_ <= 0) return;
+  end_session();
+  kill(-pid_, SIGKILL);  // the group: the driver, the program, its web processes
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
+fw::Result<fw::Json> WebDriver::request(const char* method, const std::string& path, const fw::Json* body,
+                                        int seconds) {
+  if (pid_ <= 0 || !port_) return fw::fail("the driver did not start");
+  // No proxy: the driver is on this machine.
+  SoupSession* session = soup_session_new_with_options("timeout", guint(seconds), "proxy-resolver", nullptr, nullptr);
+  std::string url = "http://127.0.0.1:" + std::to_string(port_) + path;
+  SoupMessage* message = soup_message_new(method, url.c_str());
+  if (body) {
+    std::string text = body->dump();
+    GBytes* bytes = g_bytes_new(text.data(), text.size());
+    soup_message_set_request_body_from_bytes(message, "application/json; charset=utf-8", bytes);
+    g_bytes_unref(bytes);
+  }
+  GError* error = nullptr;
+  GBytes* reply = soup_session_send_and_read(session, message, nullptr, &error);
+  guint status = soup_message_get_status(message);
+  g_object_unref(message);
+  g_object_unref(session);
+  if (!reply) {
+    std::string text = std::string(method) + " " + path + ": " + error->message;
+    g_error_free(error);
+    return fw::fail(text);
+  }
+  gsize size = 0;
+  const char* data = static_cast<const char*>(g_bytes_get_data(reply, &size));
+  fw::Json answer = fw::Json::parse(data, data + size, nullptr, false);
+  g_bytes_unref(reply);
+  if (status != 200 || !answer.is_object() || !answer.contains("value"))
+    return fw::fail(std::string(method) + " " + path + ": " + driver_error(answer, status));
+  return answer["value"];
+}
+
+fw::Status WebDriver::start_session(const std::string& binary, const std::vector<std::string>& args, int seconds) {
+  auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  // The driver answers its status once it listens.
+  for (;;) {
+    int status = 0;
+    if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return fw::fail("WebKitWebDriver did not start (is webkit2gtk-driver installed?)");
+    }
+    auto ready = request("GET", "/status", nullptr, 5);
+    if (ready && ready->value("ready", false)) break;
+    if (Clock::now() > deadline) return fw::fail("WebKitWebDriver never became ready");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  fw::Json capabilities = {
+      {"capabilities",
+       {{"alwaysMatch", {{"webkitgtk:browserOptions", {{"binary", binary}, {"args", args}}}}}}}};
+  int left = int(std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count());
+  auto created = request("POST", "/session", &capabilities, std::max(left, 5));
+  if (!created) return fw::fail(created.error());
+  if (!created->contains("sessionId") || !(*created)["sessionId"].is_string())
+    return fw::fail("no session id in " + created->dump());
+  session_ = (*created)["sessionId"].get<std::string>();
+  return {};
+}
+
+fw::Result<std::string> WebDriver::url() {
+  auto value = request("GET", "/session/" + session_ + "/url", nullptr, 10);
+  if (!value) return fw::fail(value.error());
+  if (!value->is_string()) return fw::fail("the address is not a string: " + value->dump());
+  return value->get<std::string>();
+}
+
+fw::Result<fw::Json> WebDriver::execute(const std::string& script, const fw::Json& args) {
+  fw::Json body = {{"script", script}, {"args", args}};
+  return request("POST", "/session/" + session_ + "/execute/sync", &body, 20);
+}
+
+fw::Result<fw::Json> WebDriver::execute_async(const std::string& script, const fw::Json& args, int seconds) {
+  fw::Json timeouts = {{"script", seconds * 1000}};
+  if (auto set = request("POST", "/session/" + session_ + "/timeouts", &timeouts, 10); !set)
+    return fw::fail(set.error());
+  fw::Json body = {{"script", script}, {"args", args}};
+  return request("POST", "/session/" + session_ + "/execute/async", &body, seconds + 10);
+}
+
+fw::Status WebDriver::wait_for_page(const std::string& origin, const std::string& ready, int seconds) {
+  auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  std::string last = "nothing yet";
+  while (Clock::now() < deadline) {
+    auto address = url();
+    if (!address) {
+      last = address.error();
+    } else if (!address->starts_with(origin + "/")) {
+      last = "the page is at " + *address;
+    } else {
+      auto loaded = execute("return document.readyState === 'complete' && Boolean(" + ready + ");");
+      if (loaded && *loaded == true) return {};
+      last = loaded ? "the page at " + *address + " is not ready" : loaded.error();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return fw::fail("the page never came: " + last);
+}
+
+pid_t WebDriver::program_pid() const {
+  if (pid_ <= 0) return -1;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "pid (name) state ppid ...", where the name may hold anything.
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    pid_t parent = 0;
+    if (rest >> state >> parent && parent == pid_ && state != "Z") return pid_t(std::stol(name));
+  }
+  return -1;
+}
+
+std::string WebDriver::log() const {
+  std::ifstream in(log_);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WebDriver::end_session() {
+  if (session_.empty()) return;
+  // The driver ends the program as the session ends; the answer does not
+  // matter (the window "main" does not close on request).
+  (void)request("DELETE", "/session/" + session_, nullptr, 5);
+  session_.clear();
+}
+
+}  // namespace qv::test
