@@ -9,7 +9,7 @@
 
 #include "desktop_state.h"
 #include "desktop_toast.h"
-#include "framework/linux/store_file.h"
+#include "framework/files.h"
 #include "framework/process.h"
 #include "shell.h"
 #include "tray_image.h"

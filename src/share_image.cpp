@@ -1,5 +1,7 @@
 #include "share_image.h"
 
+#include "framework/files.h"
+
 #include <fcntl.h>
 #include <sodium.h>
 #include <unistd.h>
@@ -60,16 +62,10 @@ fw::Result<bool> save_share_png(fw::App& app, const std::string& data_url, const
 
   int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fw::fail("write png failed: " + std::string(std::strerror(errno)));
-  std::size_t done = 0;
-  while (done < bytes->size()) {
-    ssize_t n = ::write(fd, bytes->data() + done, bytes->size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::string err = std::strerror(errno);
-      ::close(fd);
-      return fw::fail("write png failed: " + err);
-    }
-    done += static_cast<std::size_t>(n);
+  if (!fw::write_all(fd, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
+    std::string err = std::strerror(errno);
+    ::close(fd);
+    return fw::fail("write png failed: " + err);
   }
   if (::close(fd) != 0) return fw::fail("write png failed: " + std::string(std::strerror(errno)));
   return true;

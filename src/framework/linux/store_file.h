@@ -12,18 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "framework/files.h"
 #include "framework/result.h"
 
 namespace qv::fw {
-
-// Reads a whole regular file of at most `max_bytes`; nullopt when it does
-// not exist.
-Result<std::optional<std::string>> read_file_bounded(const std::filesystem::path& path, std::size_t max_bytes);
-
-// Writes `bytes` to a temporary file in the target's folder, syncs it, gives
-// it `mode` and renames it over the target, so a reader sees the old or the
-// new content and never a torn file.
-Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes, mode_t mode);
 
 // A store file name as the page sends it: one plain name inside the
 // per-user folder. Refuses empty and absolute names, separators, parent
