@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/private_home.h"
 #include "shell/webdriver.h"
 
 extern char** environ;
@@ -103,27 +104,6 @@ double quantile(std::vector<double> sorted, double q) {
   return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 
-std::vector<std::string> fresh_environment(const fs::path& dir) {
-  const std::string replaced[] = {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=",
-                                  "XDG_STATE_HOME=", "XDG_RUNTIME_DIR=", "QUORVEL_SECRET_SERVICE="};
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry; ++entry) {
-    std::string_view text = *entry;
-    bool keep = true;
-    for (const std::string& prefix : replaced) keep = keep && !text.starts_with(prefix);
-    if (keep) env.emplace_back(text);
-  }
-  for (const char* sub : {"home", "config", "data", "cache", "state", "runtime"}) fs::create_directories(dir / sub);
-  fs::permissions(dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-  env.push_back("HOME=" + (dir / "home").string());
-  env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
-  env.push_back("XDG_DATA_HOME=" + (dir / "data").string());
-  env.push_back("XDG_CACHE_HOME=" + (dir / "cache").string());
-  env.push_back("XDG_STATE_HOME=" + (dir / "state").string());
-  env.push_back("XDG_RUNTIME_DIR=" + (dir / "runtime").string());
-  env.push_back("QUORVEL_SECRET_SERVICE=off");
-  return env;
-}
 
 struct Program {
   std::string kind;
@@ -140,8 +120,10 @@ struct Round {
 };
 
 // One round, or an error on stderr.
-std::optional<Round> one_round(const Program& program, const fs::path& dir, int calls, int warmup) {
-  qv::test::WebDriver driver(fresh_environment(dir), dir / "driver.log");
+std::optional<Round> one_round(const Program& program, int calls, int warmup) {
+  // A fresh user for every start: a cold program each round.
+  qv::test::PrivateHome home("qv-ipc-" + program.kind);
+  qv::test::WebDriver driver(home.environment(), home.root() / "driver.log");
   auto fail = [&](const std::string& what) {
     std::fprintf(stderr, "[bench] %s: %s\n---- driver log ----\n%s\n", program.kind.c_str(), what.c_str(),
                  driver.log().c_str());
@@ -191,17 +173,13 @@ int main(int argc, char** argv) {
   const Program bare{"bare", argv[2], {argv[3], "--automation"}, "bare://localhost",
                      "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bare"};
 
-  char pattern[] = "/tmp/quorvel-ipc-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  const fs::path work = pattern;
-
   std::map<std::string, std::vector<double>> all, medians, block_means;
   int failed = 0;
   for (int round = 1; round <= rounds && !failed; ++round) {
     const Program* order[] = {&shell, &bare};
     if (round % 2 == 0) std::swap(order[0], order[1]);
     for (const Program* program : order) {
-      auto result = one_round(*program, work / (program->kind + "-" + std::to_string(round)), calls, warmup);
+      auto result = one_round(*program, calls, warmup);
       if (!result) {
         failed = 1;
         break;
@@ -218,8 +196,6 @@ int main(int argc, char** argv) {
       block_means[program->kind].push_back(result->block_mean);
     }
   }
-  std::error_code ignored;
-  fs::remove_all(work, ignored);
   if (failed) return 1;
 
   Figures s = figures(all["shell"]), b = figures(all["bare"]);

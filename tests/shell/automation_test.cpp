@@ -16,11 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "shell/private_home.h"
 #include "shell/sni_watcher.h"
 #include "shell/webdriver.h"
 #include "shell/x_probe.h"
-
-extern char** environ;
 
 namespace qv::test {
 namespace {
@@ -49,48 +48,21 @@ class AutomationTest : public ::testing::Test {
 #else
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     ASSERT_TRUE(x_.ok()) << "cannot open the display";
-    char pattern[] = "/tmp/qv-automation-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    for (const char* dir : {"config", "data", "cache", "runtime"}) fs::create_directories(root_ / dir);
-    fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    home_.emplace("qv-automation-test");
 #endif
   }
 
   void TearDown() override {
     if (driver_ && HasFailure()) std::fprintf(stderr, "---- driver and shell output ----\n%s\n", driver_->log().c_str());
     driver_.reset();  // ends the driver, the shell and its web processes
-    if (!root_.empty()) {
-      std::error_code ignored;
-      fs::remove_all(root_, ignored);
-    }
-  }
-
-  // The environment of the driver and so of the shell it starts: fresh
-  // per-user directories, no Secret Service.
-  std::vector<std::string> environment() const {
-    const std::string replaced[] = {"XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=",
-                                    "QUORVEL_SECRET_SERVICE="};
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) {
-      std::string_view text = *entry;
-      bool keep = true;
-      for (const std::string& prefix : replaced) keep = keep && !text.starts_with(prefix);
-      if (keep) env.emplace_back(text);
-    }
-    env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
-    env.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
-    env.push_back("XDG_CACHE_HOME=" + (root_ / "cache").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
-    env.push_back("QUORVEL_SECRET_SERVICE=off");
-    return env;
+    home_.reset();
   }
 
   // Starts the driver and, through a new session, the shell; waits for the
   // page with its IPC interface.
   void start_shell() {
 #ifdef QV_AUTOMATION_EXE
-    driver_ = std::make_unique<WebDriver>(environment(), root_ / "driver.log");
+    driver_ = std::make_unique<WebDriver>(home_->environment(), home_->root() / "driver.log");
     auto session = driver_->start_session(QV_AUTOMATION_EXE, {"--automation"}, kStartSeconds);
     ASSERT_TRUE(session) << session.error();
     auto page = driver_->wait_for_page("quorvel://localhost", "typeof window.__QUORVEL_IPC__ === 'object'",
@@ -109,13 +81,13 @@ class AutomationTest : public ::testing::Test {
   static nlohmann::json same_keys(const Json& value) { return nlohmann::json::parse(value.dump()); }
 
   std::string read_config_file(const std::string& name) const {
-    std::ifstream in(root_ / "config" / QV_IDENTIFIER / name);
+    std::ifstream in(home_->config() / QV_IDENTIFIER / name);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
   }
 
-  fs::path root_;
+  std::optional<PrivateHome> home_;
   XProbe x_;
   std::unique_ptr<WebDriver> driver_;
 };

@@ -22,10 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/private_home.h"
 #include "shell/sni_watcher.h"
 #include "shell/x_probe.h"
-
-extern char** environ;
 
 namespace qv::test {
 namespace {
@@ -37,39 +36,9 @@ constexpr int kStepSeconds = 20;
 
 // ---- the program's per-user directories and its processes ----
 
-class ShellHome {
+class ShellHome : public PrivateHome {
  public:
-  ShellHome() {
-    char pattern[] = "/tmp/qv-shell-test-XXXXXX";
-    root_ = mkdtemp(pattern);
-    for (const char* dir : {"config", "data", "cache", "runtime"}) fs::create_directories(root_ / dir);
-    fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-  }
-  ~ShellHome() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
-  fs::path root() const { return root_; }
-  fs::path config() const { return root_ / "config"; }
-
-  std::vector<std::string> environment() const {
-    const std::string replaced[] = {"XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=",
-                                    "QUORVEL_SECRET_SERVICE="};
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) {
-      std::string_view text = *entry;
-      bool keep = true;
-      for (const std::string& prefix : replaced) keep = keep && !text.starts_with(prefix);
-      if (keep) env.emplace_back(text);
-    }
-    env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
-    env.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
-    env.push_back("XDG_CACHE_HOME=" + (root_ / "cache").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
-    env.push_back("QUORVEL_SECRET_SERVICE=off");
-    return env;
-  }
+  ShellHome() : PrivateHome("qv-shell-test") {}
 
   // The page's boot keeps the launch-at-login preference in the store file:
   // proof that the page ran.
@@ -79,9 +48,6 @@ class ShellHome {
     text << in.rdbuf();
     return text.str().find("\"autostart.enabled\"") != std::string::npos;
   }
-
- private:
-  fs::path root_;
 };
 
 // One run of the program in a process group of its own, so that ending it
@@ -92,25 +58,7 @@ class ShellProcess {
       : log_(home.root() / (name + ".log")), name_(std::move(name)) {
     std::vector<std::string> argv{QV_SHELL_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = home.environment();
-    std::vector<char*> argv_c, env_c;
-    for (std::string& arg : argv) argv_c.push_back(arg.data());
-    for (std::string& entry : env) env_c.push_back(entry.data());
-    argv_c.push_back(nullptr);
-    env_c.push_back(nullptr);
-    int log_fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    pid_ = fork();
-    if (pid_ == 0) {
-      setpgid(0, 0);
-      if (log_fd >= 0) {
-        dup2(log_fd, STDOUT_FILENO);
-        dup2(log_fd, STDERR_FILENO);
-      }
-      execve(argv_c[0], argv_c.data(), env_c.data());
-      _exit(127);
-    }
-    if (pid_ > 0) setpgid(pid_, pid_);
-    if (log_fd >= 0) ::close(log_fd);
+    pid_ = spawn_in_own_group(std::move(argv), home.environment(), log_);
   }
 
   ~ShellProcess() {

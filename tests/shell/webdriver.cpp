@@ -1,5 +1,7 @@
 #include "shell/webdriver.h"
 
+#include "shell/private_home.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <libsoup/soup.h>
@@ -52,26 +54,7 @@ std::string driver_error(const fw::Json& answer, guint status) {
 WebDriver::WebDriver(const std::vector<std::string>& env, std::filesystem::path log) : log_(std::move(log)) {
   port_ = free_local_port();
   if (!port_) return;
-  std::vector<std::string> argv{"WebKitWebDriver", "--port=" + std::to_string(port_)};
-  std::vector<std::string> environment = env;
-  std::vector<char*> argv_c, env_c;
-  for (std::string& arg : argv) argv_c.push_back(arg.data());
-  for (std::string& entry : environment) env_c.push_back(entry.data());
-  argv_c.push_back(nullptr);
-  env_c.push_back(nullptr);
-  int log_fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  pid_ = fork();
-  if (pid_ == 0) {
-    setpgid(0, 0);
-    if (log_fd >= 0) {
-      dup2(log_fd, STDOUT_FILENO);
-      dup2(log_fd, STDERR_FILENO);
-    }
-    execvpe(argv_c[0], argv_c.data(), env_c.data());
-    _exit(127);
-  }
-  if (pid_ > 0) setpgid(pid_, pid_);
-  if (log_fd >= 0) ::close(log_fd);
+  pid_ = spawn_in_own_group({"WebKitWebDriver", "--port=" + std::to_string(port_)}, env, log_);
 }
 
 WebDriver::~WebDriver() {
