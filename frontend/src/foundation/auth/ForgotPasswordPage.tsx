@@ -4,15 +4,23 @@ import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { translate } from '../i18n/i18n';
 import { confirmPasswordReset, sendPasswordResetCode } from './authApi';
-import { AuthField, AuthInput, AuthLink, CodeInput, ErrorBox, FieldNote, InfoBox, PrimaryButton } from './authControls';
+import {
+  AuthField,
+  AuthInput,
+  AuthLink,
+  CodeInput,
+  ErrorBox,
+  FieldNote,
+  InfoBox,
+  MIN_PASSWORD_LENGTH,
+  PrimaryButton,
+} from './authControls';
 import { AuthLayout } from './AuthLayout';
 import { failureStatus, failureText } from './failureText';
 import { SendCodeButton } from './SendCodeButton';
 import { useResendCooldown } from './useResendCooldown';
 
 type ResetStep = 'email' | 'reset';
-
-const MIN_PASSWORD_LENGTH = 6;
 
 export function ForgotPasswordPage() {
   const { t } = useTranslation();

@@ -3,14 +3,21 @@ import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { translate } from '../i18n/i18n';
 import { registerAccount, sendRegisterCode } from './authApi';
-import { AuthField, AuthInput, AuthLink, CodeInput, ErrorBox, FieldNote, PrimaryButton } from './authControls';
+import {
+  AuthField,
+  AuthInput,
+  AuthLink,
+  CodeInput,
+  ErrorBox,
+  FieldNote,
+  MIN_PASSWORD_LENGTH,
+  PrimaryButton,
+} from './authControls';
 import { AuthLayout } from './AuthLayout';
 import { useCompleteSignIn } from './completeSignIn';
 import { failureStatus, failureText } from './failureText';
 import { SendCodeButton } from './SendCodeButton';
 import { useResendCooldown } from './useResendCooldown';
-
-const MIN_PASSWORD_LENGTH = 6;
 
 const CONSENT_LINK =
   'font-medium text-[#2b1810] underline decoration-[#2b1810]/30 underline-offset-[3px] hover:decoration-[#2b1810]';

@@ -7,6 +7,9 @@ import { mergeClassNames } from '../ui/mergeClassNames';
 /** Length of an e-mail code. */
 export const CODE_LENGTH = 6;
 
+/** The shortest password a new or reset password may be. */
+export const MIN_PASSWORD_LENGTH = 6;
+
 /** Placeholder of every code field. */
 export const CODE_PLACEHOLDER = '000000';
 
