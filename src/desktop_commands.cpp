@@ -11,6 +11,7 @@
 #include "desktop_toast.h"
 #include "framework/files.h"
 #include "framework/process.h"
+#include "framework/text.h"
 #include "shell.h"
 #include "tray_image.h"
 
@@ -106,38 +107,9 @@ std::string new_uuid_v4() {
   return out;
 }
 
-bool valid_utf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t extra;
-    if (c < 0x80)
-      extra = 0;
-    else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
-      extra = 1;
-    else if ((c & 0xF0) == 0xE0)
-      extra = 2;
-    else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
-      extra = 3;
-    else
-      return false;
-    if (s.size() - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 // A device id is short; a longer file is a damaged one.
 constexpr std::size_t kDeviceIdReadLimit = 4096;
 
-std::string trim(const std::string& s) {
-  constexpr const char* ws = " \t\r\n\f\v";
-  auto first = s.find_first_not_of(ws);
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(ws) - first + 1);
-}
 }  // namespace
 
 fw::Result<std::string> get_or_create_device_id(fw::App& app) {
@@ -149,8 +121,8 @@ fw::Result<std::string> get_or_create_device_id(fw::App& app) {
   const auto dir = fw::user_config_dir(identifier);
   if (auto st = fw::ensure_private_dir(dir); !st) return fw::fail("create app_config_dir failed: " + st.error());
   const auto file = dir / "device-id.txt";
-  if (auto text = fw::read_file_bounded(file, kDeviceIdReadLimit); text && *text && valid_utf8(**text)) {
-    std::string id = trim(**text);
+  if (auto text = fw::read_file_bounded(file, kDeviceIdReadLimit); text && *text && fw::is_valid_utf8(**text)) {
+    std::string id(fw::trim_whitespace(**text));
     if (!id.empty()) return id;
   }
   std::string id = new_uuid_v4();

@@ -1,6 +1,7 @@
 #include "share_image.h"
 
 #include "framework/files.h"
+#include "framework/text.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -15,12 +16,8 @@ namespace qv {
 fw::Result<std::vector<std::uint8_t>> decode_png_data_url(const std::string& data_url) {
   auto comma = data_url.find(',');
   if (comma == std::string::npos) return fw::fail("invalid png data url");
-  std::string_view rest(data_url);
-  rest.remove_prefix(comma + 1);
-  constexpr std::string_view ws = " \t\r\n\f\v";
-  auto first = rest.find_first_not_of(ws);
-  if (first == std::string_view::npos) return fw::fail("invalid png data url");
-  rest = rest.substr(first, rest.find_last_not_of(ws) - first + 1);
+  const std::string_view rest = fw::trim_whitespace(std::string_view(data_url).substr(comma + 1));
+  if (rest.empty()) return fw::fail("invalid png data url");
 
   std::vector<std::uint8_t> bytes(rest.size() / 4 * 3 + 3);
   std::size_t len = 0;
