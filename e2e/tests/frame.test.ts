@@ -47,7 +47,10 @@ test('the mobile tab bar reaches its pages and marks the current one', async () 
     const tab = tabs.getByRole('link', { name: stop.label });
     await tab.click();
     await page.waitForURL((url) => url.pathname === stop.path);
-    assert.equal(await tab.getAttribute('aria-current'), 'page', `${stop.label} is marked`);
+    // The address changes as soon as the link is followed; the mark follows the next render.
+    const marked = tabs.locator('a[aria-current="page"]');
+    await marked.filter({ hasText: stop.label }).waitFor({ timeout: 5000 });
+    assert.equal(await marked.count(), 1, `only ${stop.label} is marked`);
     await screenshot(page, `tabs${stop.path.replaceAll('/', '-')}`);
   }
   assert.deepEqual(harness.pageErrors(page), []);
