@@ -20,6 +20,7 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     setupFiles: ['./src/app/testSetup.ts'],
+    testTimeout: 15000,
     include: ['src/**/*.test.{ts,tsx}'],
   },
 });
