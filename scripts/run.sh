@@ -26,9 +26,11 @@ fi
 
 shot=${SCREENSHOT:-$root/build/quorvel-window.png}
 echo "No display: running the client under Xvfb."
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+# The private session bus wraps the whole run, so that it and whatever it
+# started end with the client instead of outliving this script.
+xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c '
   set -u
-  dbus-run-session -- "$0" "${@:2}" &
+  "$0" "${@:2}" &
   client=$!
   for _ in $(seq 1 100); do
     xdotool search --onlyvisible --name "^Quorvel$" >/dev/null 2>&1 && break
