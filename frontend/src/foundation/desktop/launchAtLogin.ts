@@ -1,6 +1,6 @@
 // Launch at login: the plugin's state and the user's stored preference.
 import { shellModules } from './shellModules';
-import { isDesktopShell, warnBridge } from './shellPresence';
+import { attemptInShell, isDesktopShell, warnBridge } from './shellPresence';
 import { AUTOSTART_KEY, DESKTOP_STORE_FILE, openStoreFile } from './storeFiles';
 
 async function storedPreference(): Promise<boolean | undefined> {
@@ -22,15 +22,8 @@ export async function isDesktopAutostartEnabled(): Promise<boolean> {
   }
 }
 
-export async function setDesktopAutostart(enabled: boolean): Promise<boolean> {
-  if (!isDesktopShell()) return false;
-  try {
-    await applyToPlugin(enabled);
-    return true;
-  } catch (error) {
-    warnBridge('setDesktopAutostart failed', error);
-    return false;
-  }
+export function setDesktopAutostart(enabled: boolean): Promise<boolean> {
+  return attemptInShell('setDesktopAutostart', () => applyToPlugin(enabled));
 }
 
 /** The stored wish; true when nothing (or no boolean) is stored, and on failure. */
@@ -44,18 +37,13 @@ export async function getDesktopAutostartPreference(): Promise<boolean> {
 }
 
 /** Applies the choice through the plugin, then stores it; nothing is stored when the plugin refuses. */
-export async function setDesktopAutostartPreference(enabled: boolean): Promise<boolean> {
-  if (!isDesktopShell()) return false;
-  try {
+export function setDesktopAutostartPreference(enabled: boolean): Promise<boolean> {
+  return attemptInShell('setDesktopAutostartPreference', async () => {
     await applyToPlugin(enabled);
     const store = await openStoreFile(DESKTOP_STORE_FILE);
     await store.set(AUTOSTART_KEY, enabled);
     await store.save();
-    return true;
-  } catch (error) {
-    warnBridge('setDesktopAutostartPreference failed', error);
-    return false;
-  }
+  });
 }
 
 /**

@@ -18,3 +18,19 @@ export const BRIDGE_TAG = '[desktopBridge]';
 export function warnBridge(text: string, error: unknown): void {
   console.warn(`${BRIDGE_TAG} ${text}`, error);
 }
+
+/**
+ * Runs one shell operation for a bridge call that answers whether it took effect: false
+ * outside the shell, true once the operation succeeded, and false with a warning naming
+ * `what` when it failed.
+ */
+export async function attemptInShell(what: string, operation: () => Promise<unknown>): Promise<boolean> {
+  if (!isDesktopShell()) return false;
+  try {
+    await operation();
+    return true;
+  } catch (error) {
+    warnBridge(`${what} failed`, error);
+    return false;
+  }
+}

@@ -2,7 +2,7 @@
 // flash, focus, visibility and theme.
 import { readUnreadCount } from './bridgeHooks';
 import { invokeShell, shellModules } from './shellModules';
-import { isDesktopShell, warnBridge } from './shellPresence';
+import { attemptInShell, isDesktopShell, warnBridge } from './shellPresence';
 import type { WindowTheme } from './shell/window';
 
 const I32_MAX = 2147483647;
@@ -22,54 +22,32 @@ async function mainWindow() {
   return getCurrentWindow();
 }
 
-export async function setDesktopUnreadBadge(count: number): Promise<boolean> {
-  if (!isDesktopShell()) return false;
-  try {
-    await invokeShell('set_desktop_unread_badge', { count: unreadCountArgument(count) });
-    return true;
-  } catch (error) {
-    warnBridge('setDesktopUnreadBadge failed', error);
-    return false;
-  }
+export function setDesktopUnreadBadge(count: number): Promise<boolean> {
+  return attemptInShell('setDesktopUnreadBadge', () =>
+    invokeShell('set_desktop_unread_badge', { count: unreadCountArgument(count) }),
+  );
 }
 
-export async function requestDesktopUserAttention(): Promise<boolean> {
-  if (!isDesktopShell()) return false;
-  try {
-    await invokeShell('request_desktop_user_attention');
-    return true;
-  } catch (error) {
-    warnBridge('requestDesktopUserAttention failed', error);
-    return false;
-  }
+export function requestDesktopUserAttention(): Promise<boolean> {
+  return attemptInShell('requestDesktopUserAttention', () => invokeShell('request_desktop_user_attention'));
 }
 
 /**
  * Clears the attention request, then re-sends the badge: a tray flash stops on
  * whichever frame it last drew, and the badge redraws the tray for the count.
  */
-export async function clearDesktopUserAttention(): Promise<boolean> {
-  if (!isDesktopShell()) return false;
-  try {
+export function clearDesktopUserAttention(): Promise<boolean> {
+  return attemptInShell('clearDesktopUserAttention', async () => {
     await invokeShell('clear_desktop_user_attention');
     await setDesktopUnreadBadge(readUnreadCount());
-    return true;
-  } catch (error) {
-    warnBridge('clearDesktopUserAttention failed', error);
-    return false;
-  }
+  });
 }
 
 /** Answers when the flash ends (at once when a flash was already running). */
-export async function flashDesktopTray(unreadCount: number): Promise<boolean> {
-  if (!isDesktopShell()) return false;
-  try {
-    await invokeShell('flash_desktop_tray', { unreadCount: unreadCountArgument(unreadCount) });
-    return true;
-  } catch (error) {
-    warnBridge('flashDesktopTray failed', error);
-    return false;
-  }
+export function flashDesktopTray(unreadCount: number): Promise<boolean> {
+  return attemptInShell('flashDesktopTray', () =>
+    invokeShell('flash_desktop_tray', { unreadCount: unreadCountArgument(unreadCount) }),
+  );
 }
 
 export async function focusDesktopMainWindow(): Promise<boolean> {
