@@ -11,36 +11,23 @@
 //
 // Each register function answers a function that takes the registration back
 // (restoring the default when it is still the current one).
+import { createHookPoint } from '../hookPoint';
 
 export type UnreadCountSource = () => number;
 export type NotificationOpener = (notificationId: string) => void | Promise<void>;
 
-const noUnreadCount: UnreadCountSource = () => 0;
-const noOpener: NotificationOpener = () => {};
+const unreadCountSource = createHookPoint<UnreadCountSource>(() => 0);
+const notificationOpener = createHookPoint<NotificationOpener>(() => {});
 
-let unreadCountSource: UnreadCountSource = noUnreadCount;
-let notificationOpener: NotificationOpener = noOpener;
-
-export function registerUnreadCountSource(source: UnreadCountSource): () => void {
-  unreadCountSource = source;
-  return () => {
-    if (unreadCountSource === source) unreadCountSource = noUnreadCount;
-  };
-}
-
-export function registerNotificationOpener(opener: NotificationOpener): () => void {
-  notificationOpener = opener;
-  return () => {
-    if (notificationOpener === opener) notificationOpener = noOpener;
-  };
-}
+export const registerUnreadCountSource = unreadCountSource.register;
+export const registerNotificationOpener = notificationOpener.register;
 
 /** The current unread count as the registered source reports it. */
 export function readUnreadCount(): number {
-  return unreadCountSource();
+  return unreadCountSource.current()();
 }
 
 /** Opens the notification through the registered opener. */
 export async function openRegisteredNotification(notificationId: string): Promise<void> {
-  await notificationOpener(notificationId);
+  await notificationOpener.current()(notificationId);
 }

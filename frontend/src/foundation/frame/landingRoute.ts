@@ -1,6 +1,7 @@
 // Where a completed sign-in lands. The monitoring feature registers its decision (which may send
 // a newcomer to the official onboarding); until then a sign-in returns to the path it was asked
 // for, or to the home board.
+import { createHookPoint } from '../hookPoint';
 
 export type LandingResolver = (target?: string) => Promise<string>;
 
@@ -11,20 +12,15 @@ const returnToTarget: LandingResolver = async (target) => {
   return path.startsWith('/app/') ? path : HOME_PATH;
 };
 
-let landingResolver: LandingResolver = returnToTarget;
+const landingResolver = createHookPoint(returnToTarget);
 
 /** Registers the landing decision; the answer takes the registration back. */
-export function registerLandingResolver(resolver: LandingResolver): () => void {
-  landingResolver = resolver;
-  return () => {
-    if (landingResolver === resolver) landingResolver = returnToTarget;
-  };
-}
+export const registerLandingResolver = landingResolver.register;
 
 /** The path to open after a sign-in; never fails. */
 export async function resolveLandingRoute(target?: string): Promise<string> {
   try {
-    return await landingResolver(target);
+    return await landingResolver.current()(target);
   } catch {
     return HOME_PATH;
   }

@@ -2,24 +2,19 @@
 // feature registers its hook (which also mirrors the count to the tray badge); until then the
 // shells read 0. Register once, before the shells first render: the registered function is
 // called as a hook.
+import { createHookPoint } from '../hookPoint';
 
 export type UnreadCountHook = () => number;
 
-const noUnreadCount: UnreadCountHook = () => 0;
-
-let unreadCountHook: UnreadCountHook = noUnreadCount;
+const unreadCountHook = createHookPoint<UnreadCountHook>(() => 0);
 
 /** Registers the shells' unread hook; the answer takes the registration back. */
-export function registerUnreadCountHook(hook: UnreadCountHook): () => void {
-  unreadCountHook = hook;
-  return () => {
-    if (unreadCountHook === hook) unreadCountHook = noUnreadCount;
-  };
-}
+export const registerUnreadCountHook = unreadCountHook.register;
 
 /** The count for the shells' badge. */
 export function useShellUnreadCount(): number {
-  return unreadCountHook();
+  const useRegisteredCount = unreadCountHook.current();
+  return useRegisteredCount();
 }
 
 /** The badge text: none at 0 or below, "99+" above 99. */
