@@ -4,27 +4,17 @@ import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { translate } from '../i18n/i18n';
 import { confirmPasswordReset, sendPasswordResetCode } from './authApi';
-import {
-  AuthField,
-  AuthInput,
-  AuthLink,
-  CodeInput,
-  ErrorBox,
-  FieldNote,
-  InfoBox,
-  MIN_PASSWORD_LENGTH,
-  PrimaryButton,
-} from './authControls';
+import { AuthField, AuthInput, AuthLink, CodeInput, EmailInput, ErrorBox, InfoBox, MIN_PASSWORD_LENGTH, PrimaryButton } from './authControls';
 import { AuthLayout } from './AuthLayout';
-import { failureStatus, failureText } from './failureText';
-import { SendCodeButton } from './SendCodeButton';
-import { useResendCooldown } from './useResendCooldown';
+import { failureText } from './failureText';
+import { ResendCountdownNote, SendCodeButton } from './SendCodeButton';
+import { useCodeSender } from './useCodeSender';
 
 type ResetStep = 'email' | 'reset';
 
 export function ForgotPasswordPage() {
   const { t } = useTranslation();
-  const cooldown = useResendCooldown();
+  const sender = useCodeSender(sendPasswordResetCode);
   const [step, setStep] = useState<ResetStep>('email');
   const [email, setEmail] = useState('');
   const [code, setCode] = useState('');
@@ -32,36 +22,24 @@ export function ForgotPasswordPage() {
   const [info, setInfo] = useState('');
   const [error, setError] = useState('');
   const [submitting, setSubmitting] = useState(false);
-  const [resending, setResending] = useState(false);
-  const [sent, setSent] = useState(false);
 
   async function send(): Promise<boolean> {
-    setResending(true);
-    try {
-      await sendPasswordResetCode(email.trim());
-      setInfo(translate('auth.resetCodeSent'));
-      setSent(true);
-      cooldown.startCooldown();
-      return true;
-    } catch (failure) {
-      if (failureStatus(failure) === 429) cooldown.startCooldown();
-      setError(failureText(failure, 'auth.sendFailed'));
-      return false;
-    } finally {
-      setResending(false);
-    }
+    const outcome = await sender.send(email.trim());
+    if (outcome.ok) setInfo(translate('auth.resetCodeSent'));
+    else setError(failureText(outcome.failure, 'auth.sendFailed'));
+    return outcome.ok;
   }
 
   async function requestCode(event: FormEvent) {
     event.preventDefault();
-    if (resending) return;
+    if (sender.sending) return;
     setError('');
     setInfo('');
     if (await send()) setStep('reset');
   }
 
   async function resendCode() {
-    if (resending) return;
+    if (sender.sending) return;
     setError('');
     await send();
   }
@@ -82,24 +60,12 @@ export function ForgotPasswordPage() {
     }
   }
 
-  const emailInput = (
-    <AuthInput
-      id="reset-email"
-      type="email"
-      required
-      autoComplete="email"
-      placeholder={t('auth.emailPlaceholder')}
-      value={email}
-      onChange={(event) => setEmail(event.target.value)}
-    />
-  );
+  const emailInput = <EmailInput id="reset-email" value={email} onChange={(event) => setEmail(event.target.value)} />;
   const sendButton = (type: 'button' | 'submit') => (
     <SendCodeButton
+      sender={sender}
       type={type}
       onClick={type === 'button' ? () => void resendCode() : undefined}
-      sending={resending}
-      sent={sent}
-      cooldown={cooldown.remaining}
       emailReady={email.trim() !== ''}
     />
   );
@@ -127,11 +93,7 @@ export function ForgotPasswordPage() {
           <AuthField
             id="reset-code"
             label={t('auth.codeLabel')}
-            hint={
-              cooldown.remaining > 0 && (
-                <FieldNote muted>{t('auth.resendInSeconds', { seconds: cooldown.remaining })}</FieldNote>
-              )
-            }
+            hint={<ResendCountdownNote seconds={sender.cooldown} />}
           >
             <div className="flex gap-2">
               <CodeInput id="reset-code" required value={code} onChange={setCode} />

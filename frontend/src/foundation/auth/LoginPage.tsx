@@ -4,14 +4,25 @@ import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { loginWithCode, loginWithPassword, sendLoginCode } from './authApi';
-import { AuthField, AuthInput, AuthLink, CODE_LENGTH, CodeInput, ErrorBox, FieldNote, PrimaryButton, authFocusClassName } from './authControls';
+import {
+  AuthField,
+  AuthInput,
+  AuthLink,
+  CODE_LENGTH,
+  CodeInput,
+  EmailInput,
+  ErrorBox,
+  FieldNote,
+  PrimaryButton,
+  authFocusClassName,
+} from './authControls';
 import { AuthLayout } from './AuthLayout';
 import { useCompleteSignIn } from './completeSignIn';
-import { failureStatus, failureText } from './failureText';
+import { failureText } from './failureText';
 import { GoogleSignInButton } from './GoogleSignInButton';
 import { signInReturnPath } from './returnPath';
-import { SendCodeButton } from './SendCodeButton';
-import { useResendCooldown } from './useResendCooldown';
+import { ResendCountdownNote, SendCodeButton } from './SendCodeButton';
+import { useCodeSender } from './useCodeSender';
 
 type LoginMode = 'password' | 'otp';
 
@@ -28,15 +39,13 @@ export function LoginPage() {
   const location = useLocation();
   const returnPath = signInReturnPath(location.state, location.search);
   const completeSignIn = useCompleteSignIn();
-  const cooldown = useResendCooldown();
+  const sender = useCodeSender(sendLoginCode);
 
   const [mode, setMode] = useState<LoginMode>('password');
   const [passwordEmail, setPasswordEmail] = useState('');
   const [password, setPassword] = useState('');
   const [codeEmail, setCodeEmail] = useState('');
   const [code, setCode] = useState('');
-  const [sent, setSent] = useState(false);
-  const [sending, setSending] = useState(false);
   const [submitting, setSubmitting] = useState(false);
   const [error, setError] = useState('');
 
@@ -44,9 +53,8 @@ export function LoginPage() {
     if (next === mode) return;
     setMode(next);
     setError('');
-    setSent(false);
     setCode('');
-    cooldown.resetCooldown();
+    sender.reset();
   }
 
   async function signIn(event: FormEvent, call: () => ReturnType<typeof loginWithPassword>) {
@@ -64,19 +72,10 @@ export function LoginPage() {
   }
 
   async function sendCode() {
-    if (sending) return;
+    if (sender.sending) return;
     setError('');
-    setSending(true);
-    try {
-      await sendLoginCode(codeEmail.trim());
-      setSent(true);
-      cooldown.startCooldown();
-    } catch (failure) {
-      if (failureStatus(failure) === 429) cooldown.startCooldown();
-      setError(failureText(failure, 'auth.sendFailed'));
-    } finally {
-      setSending(false);
-    }
+    const outcome = await sender.send(codeEmail.trim());
+    if (!outcome.ok) setError(failureText(outcome.failure, 'auth.sendFailed'));
   }
 
   return (
@@ -110,15 +109,7 @@ export function LoginPage() {
       {mode === 'password' ? (
         <form className="flex flex-col gap-5" onSubmit={(event) => signIn(event, () => loginWithPassword(passwordEmail.trim(), password))}>
           <AuthField id="login-email" label={t('auth.email')} required>
-            <AuthInput
-              id="login-email"
-              type="email"
-              required
-              autoComplete="email"
-              placeholder={t('auth.emailPlaceholder')}
-              value={passwordEmail}
-              onChange={(event) => setPasswordEmail(event.target.value)}
-            />
+            <EmailInput id="login-email" value={passwordEmail} onChange={(event) => setPasswordEmail(event.target.value)} />
           </AuthField>
           <AuthField
             id="login-password"
@@ -151,33 +142,17 @@ export function LoginPage() {
             label={t('auth.email')}
             required
             hint={
-              sent && (
+              sender.sent && (
                 <>
                   <FieldNote>{t('auth.codeSentLogin')}</FieldNote>
-                  {cooldown.remaining > 0 && (
-                    <FieldNote muted>{t('auth.resendInSeconds', { seconds: cooldown.remaining })}</FieldNote>
-                  )}
+                  <ResendCountdownNote seconds={sender.cooldown} />
                 </>
               )
             }
           >
             <div className="flex gap-2">
-              <AuthInput
-                id="login-code-email"
-                type="email"
-                required
-                autoComplete="email"
-                placeholder={t('auth.emailPlaceholder')}
-                value={codeEmail}
-                onChange={(event) => setCodeEmail(event.target.value)}
-              />
-              <SendCodeButton
-                onClick={() => void sendCode()}
-                sending={sending}
-                sent={sent}
-                cooldown={cooldown.remaining}
-                emailReady={codeEmail.trim() !== ''}
-              />
+              <EmailInput id="login-code-email" value={codeEmail} onChange={(event) => setCodeEmail(event.target.value)} />
+              <SendCodeButton sender={sender} onClick={() => void sendCode()} emailReady={codeEmail.trim() !== ''} />
             </div>
           </AuthField>
           <AuthField id="login-code" label={t('auth.codeLabel')} required>

@@ -8,6 +8,7 @@ import {
   AuthInput,
   AuthLink,
   CodeInput,
+  EmailInput,
   ErrorBox,
   FieldNote,
   MIN_PASSWORD_LENGTH,
@@ -16,8 +17,8 @@ import {
 import { AuthLayout } from './AuthLayout';
 import { useCompleteSignIn } from './completeSignIn';
 import { failureStatus, failureText } from './failureText';
-import { SendCodeButton } from './SendCodeButton';
-import { useResendCooldown } from './useResendCooldown';
+import { ResendCountdownNote, SendCodeButton } from './SendCodeButton';
+import { useCodeSender } from './useCodeSender';
 
 const CONSENT_LINK =
   'font-medium text-[#2b1810] underline decoration-[#2b1810]/30 underline-offset-[3px] hover:decoration-[#2b1810]';
@@ -31,39 +32,25 @@ export function RegisterPage() {
   const { t, i18n } = useTranslation();
   const gap = wordGap(i18n.language);
   const completeSignIn = useCompleteSignIn();
-  const cooldown = useResendCooldown();
+  const sender = useCodeSender(sendRegisterCode);
 
   const [email, setEmail] = useState('');
   const [code, setCode] = useState('');
   const [password, setPassword] = useState('');
   const [confirmPassword, setConfirmPassword] = useState('');
   const [consent, setConsent] = useState(false);
-  const [sent, setSent] = useState(false);
-  const [sending, setSending] = useState(false);
   const [submitting, setSubmitting] = useState(false);
   const [alreadyRegistered, setAlreadyRegistered] = useState(false);
   const [error, setError] = useState('');
 
   async function sendCode() {
-    if (sending) return;
+    if (sender.sending) return;
     setError('');
     setAlreadyRegistered(false);
-    setSending(true);
-    try {
-      await sendRegisterCode(email.trim());
-      setSent(true);
-      cooldown.startCooldown();
-    } catch (failure) {
-      const status = failureStatus(failure);
-      if (status === 409) {
-        setAlreadyRegistered(true);
-      } else {
-        if (status === 429) cooldown.startCooldown();
-        setError(failureText(failure, 'auth.sendFailed'));
-      }
-    } finally {
-      setSending(false);
-    }
+    const outcome = await sender.send(email.trim());
+    if (outcome.ok) return;
+    if (failureStatus(outcome.failure) === 409) setAlreadyRegistered(true);
+    else setError(failureText(outcome.failure, 'auth.sendFailed'));
   }
 
   async function submit(event: FormEvent) {
@@ -75,7 +62,7 @@ export function RegisterPage() {
       setError(translate('auth.acceptTermsRequired'));
       return;
     }
-    if (!sent) {
+    if (!sender.sent) {
       setError(translate('auth.requestCodeFirst'));
       return;
     }
@@ -107,33 +94,21 @@ export function RegisterPage() {
                   <AuthLink to="/login">{t('auth.goLogin')}</AuthLink>
                 </p>
               )}
-              {sent && <FieldNote>{t('auth.codeSentRegister')}</FieldNote>}
-              {sent && cooldown.remaining > 0 && (
-                <FieldNote muted>{t('auth.resendInSeconds', { seconds: cooldown.remaining })}</FieldNote>
-              )}
+              {sender.sent && <FieldNote>{t('auth.codeSentRegister')}</FieldNote>}
+              {sender.sent && <ResendCountdownNote seconds={sender.cooldown} />}
             </>
           }
         >
           <div className="flex gap-2">
-            <AuthInput
+            <EmailInput
               id="register-email"
-              type="email"
-              required
-              autoComplete="email"
-              placeholder={t('auth.emailPlaceholder')}
               value={email}
               onChange={(event) => {
                 setEmail(event.target.value);
                 setAlreadyRegistered(false);
               }}
             />
-            <SendCodeButton
-              onClick={() => void sendCode()}
-              sending={sending}
-              sent={sent}
-              cooldown={cooldown.remaining}
-              emailReady={email.trim() !== ''}
-            />
+            <SendCodeButton sender={sender} onClick={() => void sendCode()} emailReady={email.trim() !== ''} />
           </div>
         </AuthField>
         <AuthField id="register-code" label={t('auth.codeLabel')} required>

@@ -1,21 +1,20 @@
 import { useTranslation } from 'react-i18next';
 import { mergeClassNames } from '../ui/mergeClassNames';
-import { authFocusClassName } from './authControls';
+import { authFocusClassName, FieldNote } from './authControls';
+import type { CodeSender } from './useCodeSender';
 
 export interface SendCodeButtonProps {
+  sender: CodeSender;
   onClick?: () => void;
-  sending: boolean;
-  sent: boolean;
-  /** Seconds left before another send. */
-  cooldown: number;
   /** Whether the e-mail field holds more than blanks. */
   emailReady: boolean;
   /** As a submit button it only submits its form. */
   type?: 'button' | 'submit';
 }
 
-export function SendCodeButton({ onClick, sending, sent, cooldown, emailReady, type = 'button' }: SendCodeButtonProps) {
+export function SendCodeButton({ sender, onClick, emailReady, type = 'button' }: SendCodeButtonProps) {
   const { t } = useTranslation();
+  const { sending, sent, cooldown } = sender;
   const label = sending
     ? t('common.sending')
     : cooldown > 0
@@ -38,4 +37,11 @@ export function SendCodeButton({ onClick, sending, sent, cooldown, emailReady, t
       {label}
     </button>
   );
+}
+
+/** The note under a code field while the cooldown runs. */
+export function ResendCountdownNote({ seconds }: { seconds: number }) {
+  const { t } = useTranslation();
+  if (seconds <= 0) return null;
+  return <FieldNote muted>{t('auth.resendInSeconds', { seconds })}</FieldNote>;
 }

@@ -1,6 +1,7 @@
 // The controls of the sign-in screens. These screens keep fixed colours of their own rather
 // than the theme tokens; only the error and info boxes use the tokens.
 import type { ComponentPropsWithRef, ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
 import { Link, type LinkProps } from 'react-router';
 import { mergeClassNames } from '../ui/mergeClassNames';
 
@@ -27,6 +28,12 @@ export type AuthInputProps = ComponentPropsWithRef<'input'>;
 
 export function AuthInput({ className, ...rest }: AuthInputProps) {
   return <input className={mergeClassNames(authInputClassName, className)} {...rest} />;
+}
+
+/** A required e-mail field. */
+export function EmailInput(props: Omit<AuthInputProps, 'type'>) {
+  const { t } = useTranslation();
+  return <AuthInput type="email" required autoComplete="email" placeholder={t('auth.emailPlaceholder')} {...props} />;
 }
 
 export interface CodeInputProps extends Omit<AuthInputProps, 'value' | 'onChange' | 'type'> {
@@ -94,27 +101,29 @@ export function FieldNote({ children, muted = false }: { children: ReactNode; mu
   );
 }
 
-export function ErrorBox({ children }: { children: ReactNode }) {
+/** A boxed message; nothing at all while there is no message. */
+function MessageBox({ role, className, children }: { role: 'alert' | 'status'; className: string; children: ReactNode }) {
   if (children === null || children === undefined || children === '') return null;
   return (
-    <div
-      role="alert"
-      className="rounded-md border border-vel-danger/25 bg-vel-danger/10 px-3 py-2.5 text-[13px] leading-relaxed text-vel-danger"
-    >
+    <div role={role} className={`rounded-md border px-3 py-2.5 text-[13px] leading-relaxed ${className}`}>
       {children}
     </div>
   );
 }
 
-export function InfoBox({ children }: { children: ReactNode }) {
-  if (children === null || children === undefined || children === '') return null;
+export function ErrorBox({ children }: { children: ReactNode }) {
   return (
-    <div
-      role="status"
-      className="rounded-md border border-vel-green-text/20 bg-vel-green-tint px-3 py-2.5 text-[13px] leading-relaxed text-vel-green-text"
-    >
+    <MessageBox role="alert" className="border-vel-danger/25 bg-vel-danger/10 text-vel-danger">
       {children}
-    </div>
+    </MessageBox>
+  );
+}
+
+export function InfoBox({ children }: { children: ReactNode }) {
+  return (
+    <MessageBox role="status" className="border-vel-green-text/20 bg-vel-green-tint text-vel-green-text">
+      {children}
+    </MessageBox>
   );
 }
 
