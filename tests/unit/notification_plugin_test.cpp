@@ -11,13 +11,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "loop_thread.h"
 #include "minisign_tool.h"
 #include "shell_fixture.h"
 
@@ -166,20 +167,7 @@ class FakeNotificationServer {
       : caps_(std::move(caps)), refusal_(std::move(refusal)) {
     static int servers = 0;
     name_ = "fake-" + std::to_string(++servers);
-    thread_ = std::thread([this] { serve(); });
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [this] { return ready_; });
-  }
-  ~FakeNotificationServer() {
-    if (loop_)
-      g_main_context_invoke(
-          context_,
-          [](gpointer loop) -> gboolean {
-            g_main_loop_quit(static_cast<GMainLoop*>(loop));
-            return G_SOURCE_REMOVE;
-          },
-          loop_);
-    thread_.join();
+    loop_.emplace([this] { return start(); }, [this] { stop(); });
   }
   bool owns_name() const { return owner_; }
   const std::string& name() const { return name_; }
@@ -200,47 +188,38 @@ class FakeNotificationServer {
   }
 
  private:
-  void serve() {
-    context_ = g_main_context_new();
-    g_main_context_push_thread_default(context_);
+  // On the server's thread: registers the object and asks for the name.
+  bool start() {
+    node_ = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
     connection_ =
         g_dbus_connection_new_for_address_sync(PrivateBus::get()->address().c_str(),
                                                GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
                                                nullptr, nullptr, nullptr);
-    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
+    if (!connection_) return false;
     static const GDBusInterfaceVTable vtable = {method_call, nullptr, nullptr, {}};
-    guint registration = 0;
+    registration_ = g_dbus_connection_register_object(connection_, "/org/freedesktop/Notifications",
+                                                      node_->interfaces[0], &vtable, this, nullptr, nullptr);
+    GVariant* r = g_dbus_connection_call_sync(
+        connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", "org.freedesktop.Notifications", 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (r) {
+      guint32 reply = 0;
+      g_variant_get(r, "(u)", &reply);
+      owner_ = reply == 1;
+      g_variant_unref(r);
+    }
+    return true;
+  }
+
+  void stop() {
     if (connection_) {
-      registration = g_dbus_connection_register_object(connection_, "/org/freedesktop/Notifications",
-                                                       node->interfaces[0], &vtable, this, nullptr, nullptr);
-      GVariant* r = g_dbus_connection_call_sync(
-          connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-          g_variant_new("(su)", "org.freedesktop.Notifications", 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
-          G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-      if (r) {
-        guint32 reply = 0;
-        g_variant_get(r, "(u)", &reply);
-        owner_ = reply == 1;
-        g_variant_unref(r);
-      }
-      loop_ = g_main_loop_new(context_, FALSE);
-    }
-    {
-      std::lock_guard lock(mutex_);
-      ready_ = true;
-    }
-    cv_.notify_all();
-    if (loop_) {
-      g_main_loop_run(loop_);
-      g_main_loop_unref(loop_);
-      g_dbus_connection_unregister_object(connection_, registration);
+      g_dbus_connection_unregister_object(connection_, registration_);
       g_dbus_connection_close_sync(connection_, nullptr, nullptr);
       g_object_unref(connection_);
     }
-    g_dbus_node_info_unref(node);
-    g_main_context_pop_thread_default(context_);
-    g_main_context_unref(context_);
+    g_dbus_node_info_unref(node_);
   }
 
   static void method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
@@ -291,15 +270,13 @@ class FakeNotificationServer {
   std::string name_;
   std::vector<std::string> caps_;
   std::string refusal_;
-  std::thread thread_;
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
+  GDBusNodeInfo* node_ = nullptr;
   GDBusConnection* connection_ = nullptr;
+  guint registration_ = 0;
   bool owner_ = false;
   std::mutex mutex_;
-  std::condition_variable cv_;
-  bool ready_ = false;
   std::vector<Shown> shown_;
+  std::optional<test::LoopThread> loop_;  // last: ends first
 };
 
 class Notifications : public ::testing::Test {

@@ -7,10 +7,11 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <thread>
+#include <optional>
 
 #include "framework/linux/http_fetch.h"
 #include "framework/plugins.h"
+#include "loop_thread.h"
 #include "minisign_tool.h"
 #include "shell_fixture.h"
 
@@ -33,19 +34,7 @@ class ReleaseServer {
   // With a certificate and key (PEM files) it speaks HTTPS.
   explicit ReleaseServer(std::filesystem::path cert = {}, std::filesystem::path key = {})
       : cert_(std::move(cert)), key_(std::move(key)) {
-    thread_ = std::thread([this] { serve(); });
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [this] { return port_ != 0 || failed_; });
-  }
-  ~ReleaseServer() {
-    g_main_context_invoke(
-        context_,
-        [](gpointer loop) -> gboolean {
-          g_main_loop_quit(static_cast<GMainLoop*>(loop));
-          return G_SOURCE_REMOVE;
-        },
-        loop_);
-    thread_.join();
+    loop_.emplace([this] { return start(); }, [this] { stop(); });
   }
 
   std::string url(const std::string& path) const {
@@ -57,10 +46,8 @@ class ReleaseServer {
   }
 
  private:
-  void serve() {
-    context_ = g_main_context_new();
-    g_main_context_push_thread_default(context_);
-    loop_ = g_main_loop_new(context_, FALSE);
+  // On the server's thread: listens on a free port of 127.0.0.1.
+  bool start() {
     GError* error = nullptr;
     GTlsCertificate* cert = nullptr;
     if (!cert_.empty()) {
@@ -68,29 +55,25 @@ class ReleaseServer {
       if (!cert) ADD_FAILURE() << error->message;
       g_clear_error(&error);
     }
-    SoupServer* server = soup_server_new("tls-certificate", cert, nullptr);
+    server_ = soup_server_new("tls-certificate", cert, nullptr);
     if (cert) g_object_unref(cert);
-    soup_server_add_handler(server, nullptr, handle, this, nullptr);
+    soup_server_add_handler(server_, nullptr, handle, this, nullptr);
     const auto flags =
         SoupServerListenOptions(SOUP_SERVER_LISTEN_IPV4_ONLY | (cert_.empty() ? 0 : SOUP_SERVER_LISTEN_HTTPS));
-    if (soup_server_listen_local(server, 0, flags, &error)) {
-      GSList* uris = soup_server_get_uris(server);
-      std::lock_guard lock(mutex_);
-      port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-      g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    } else {
+    if (!soup_server_listen_local(server_, 0, flags, &error)) {
       ADD_FAILURE() << error->message;
       g_error_free(error);
-      std::lock_guard lock(mutex_);
-      failed_ = true;
+      return false;
     }
-    ready_.notify_all();
-    if (!failed_) g_main_loop_run(loop_);
-    soup_server_disconnect(server);
-    g_object_unref(server);
-    g_main_loop_unref(loop_);
-    g_main_context_pop_thread_default(context_);
-    g_main_context_unref(context_);
+    GSList* uris = soup_server_get_uris(server_);
+    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    return true;
+  }
+
+  void stop() {
+    soup_server_disconnect(server_);
+    g_object_unref(server_);
   }
 
   static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self_ptr) {
@@ -121,14 +104,11 @@ class ReleaseServer {
   }
 
   std::filesystem::path cert_, key_;
-  std::thread thread_;
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
+  SoupServer* server_ = nullptr;
   std::mutex mutex_;
-  std::condition_variable ready_;
-  unsigned port_ = 0;
-  bool failed_ = false;
+  unsigned port_ = 0;  // written before the constructor returns
   std::map<std::string, Route> routes_;
+  std::optional<test::LoopThread> loop_;  // last: ends first
 };
 
 struct Answer {
