@@ -3,6 +3,7 @@ import { useEffect, useId, useRef, useState, useSyncExternalStore, type Keyboard
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { mergeClassNames } from '../ui/mergeClassNames';
+import { OverlayBackdrop } from '../ui/OverlayBackdrop';
 import { OVERLAY_LAYER } from '../ui/overlayLayers';
 import { listCommands, runCommand, subscribeCommands, type PaletteCommand } from './commandRegistry';
 import { useCommandPaletteStore } from './paletteStore';
@@ -90,12 +91,7 @@ export function CommandPalette() {
 
   return createPortal(
     <div className={mergeClassNames('fixed inset-0 flex justify-center px-4 pt-[12vh]', OVERLAY_LAYER.palette)}>
-      <button
-        type="button"
-        aria-label={t('common.close')}
-        onClick={closePalette}
-        className="absolute inset-0 cursor-default bg-black/55"
-      />
+      <OverlayBackdrop label={t('common.close')} onClose={closePalette} className="bg-black/55" />
       <div
         role="dialog"
         aria-modal="true"

@@ -14,6 +14,7 @@ import { useTranslation } from 'react-i18next';
 import { useBodyScrollLock } from './bodyScrollLock';
 import { Button } from './Button';
 import { mergeClassNames } from './mergeClassNames';
+import { OverlayBackdrop } from './OverlayBackdrop';
 import { OVERLAY_LAYER } from './overlayLayers';
 import { useWindowEscape } from './useWindowEscape';
 
@@ -117,12 +118,7 @@ function ConfirmDialog({
         OVERLAY_LAYER.confirm,
       )}
     >
-      <button
-        type="button"
-        aria-label={cancelText}
-        onClick={() => onAnswer(false)}
-        className="absolute inset-0 cursor-default bg-vel-bg/85 backdrop-blur-sm"
-      />
+      <OverlayBackdrop label={cancelText} onClose={() => onAnswer(false)} className="bg-vel-bg/85 backdrop-blur-sm" />
       <div
         ref={boxRef}
         role="dialog"

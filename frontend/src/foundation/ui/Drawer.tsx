@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useBodyScrollLock } from './bodyScrollLock';
 import { IconButton } from './Button';
 import { mergeClassNames } from './mergeClassNames';
+import { OverlayBackdrop } from './OverlayBackdrop';
 import { OVERLAY_LAYER } from './overlayLayers';
 import { useWindowEscape } from './useWindowEscape';
 
@@ -41,12 +42,7 @@ export function Drawer({
 
   return createPortal(
     <div className={mergeClassNames('fixed inset-0 flex justify-end', OVERLAY_LAYER.drawer, className)}>
-      <button
-        type="button"
-        aria-label={t('a11y.closeDrawer')}
-        onClick={onClose}
-        className="absolute inset-0 cursor-default bg-vel-bg/55"
-      />
+      <OverlayBackdrop label={t('a11y.closeDrawer')} onClose={onClose} className="bg-vel-bg/55" />
       <section
         role="dialog"
         aria-modal="true"
