@@ -282,6 +282,44 @@ TEST_F(SaveDialogTest, ANameWithoutAnExtensionGetsPng) {
   }
 }
 
+// Answers the dialog's replace question, once it is asked, with `reply`.
+// The question runs a loop of its own, so it is answered from a timer.
+class ReplaceQuestion {
+ public:
+  ReplaceQuestion(GtkFileChooser* chooser, GtkResponseType reply) : chooser_(GTK_WINDOW(chooser)), reply_(reply) {
+    timer_ = g_timeout_add(20, &ReplaceQuestion::look, this);
+  }
+  ~ReplaceQuestion() {
+    if (timer_) g_source_remove(timer_);
+  }
+  bool asked() const { return asked_; }
+
+ private:
+  static gboolean look(gpointer data) {
+    auto* self = static_cast<ReplaceQuestion*>(data);
+    GtkWindow* asking = find_toplevel(GTK_TYPE_MESSAGE_DIALOG, self->chooser_);
+    if (!asking) return G_SOURCE_CONTINUE;
+    self->asked_ = true;
+    self->timer_ = 0;
+    gtk_dialog_response(GTK_DIALOG(asking), self->reply_);
+    return G_SOURCE_REMOVE;
+  }
+
+  GtkWindow* chooser_;
+  GtkResponseType reply_;
+  guint timer_ = 0;
+  bool asked_ = false;
+};
+
+bool shows_name(GtkFileChooser* chooser, const char* expected) {
+  return pump_until([&] {
+    gchar* name = gtk_file_chooser_get_current_name(chooser);
+    bool shown = name && std::strcmp(name, expected) == 0;
+    g_free(name);
+    return shown;
+  });
+}
+
 TEST_F(SaveDialogTest, ReplacingAFileThroughTheAddedExtensionAsksFirst) {
   std::ofstream(folder_ + "/card.png") << "old";
   std::shared_ptr<Answer> answer;
@@ -289,37 +327,49 @@ TEST_F(SaveDialogTest, ReplacingAFileThroughTheAddedExtensionAsksFirst) {
   ASSERT_NE(chooser, nullptr);
   save_as(chooser, "card");
   // The dialog stays, now showing the full name.
-  ASSERT_TRUE(pump_until([&] {
-    gchar* name = gtk_file_chooser_get_current_name(chooser);
-    bool full = name && std::strcmp(name, "card.png") == 0;
-    g_free(name);
-    return full;
-  }));
+  ASSERT_TRUE(shows_name(chooser, "card.png"));
   EXPECT_EQ(answer->calls, 0);
   EXPECT_EQ(find_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG), GTK_WINDOW(chooser));
 
   // Saving again asks whether to replace the file; yes answers its path.
-  // The question runs a loop of its own, so it is answered from a timer.
-  struct Question {
-    GtkWindow* chooser;
-    bool asked = false;
-  } question{GTK_WINDOW(chooser)};
-  guint answerer = g_timeout_add(
-      20,
-      [](gpointer data) {
-        auto* q = static_cast<Question*>(data);
-        GtkWindow* asking = find_toplevel(GTK_TYPE_MESSAGE_DIALOG, q->chooser);
-        if (!asking) return gboolean(G_SOURCE_CONTINUE);
-        q->asked = true;
-        gtk_dialog_response(GTK_DIALOG(asking), GTK_RESPONSE_ACCEPT);
-        return gboolean(G_SOURCE_REMOVE);
-      },
-      &question);
+  ReplaceQuestion question(chooser, GTK_RESPONSE_ACCEPT);
   gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
-  bool answered = pump_until([&] { return answer->calls > 0; });
-  if (!question.asked) g_source_remove(answerer);
-  EXPECT_TRUE(question.asked) << "no overwrite confirmation";
-  ASSERT_TRUE(answered);
+  ASSERT_TRUE(pump_until([&] { return answer->calls > 0; }));
+  EXPECT_TRUE(question.asked()) << "no overwrite confirmation";
+  EXPECT_EQ(answer->path, folder_ + "/card.png");
+}
+
+TEST_F(SaveDialogTest, ATakenNameThatNobodyWasAskedAboutIsNeverAnswered) {
+  std::ofstream(folder_ + "/card.png") << "old";
+  std::shared_ptr<Answer> answer;
+  GtkFileChooser* chooser = open(answer);
+  ASSERT_NE(chooser, nullptr);
+  // The name changes to a taken one while the dialog is still checking the
+  // free one it was given (as its completion does for a quick typist).
+  auto race = [&] {
+    save_as(chooser, "fresh.png");
+    gtk_file_chooser_set_current_name(chooser, "card.png");
+    pump_until([] { return false; }, 1);
+  };
+  race();
+  EXPECT_EQ(answer->calls, 0) << "card.png would be replaced without a question";
+  ASSERT_TRUE(shows_name(chooser, "card.png"));
+
+  // Declining the replacement keeps the dialog open, and declining holds
+  // when the same race happens again.
+  {
+    ReplaceQuestion question(chooser, GTK_RESPONSE_CANCEL);
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(pump_until([&] { return question.asked(); }));
+    pump_until([] { return false; }, 1);
+  }
+  race();
+  EXPECT_EQ(answer->calls, 0) << "a declined replacement went ahead";
+
+  ReplaceQuestion question(chooser, GTK_RESPONSE_ACCEPT);
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(pump_until([&] { return answer->calls > 0; }));
+  EXPECT_TRUE(question.asked());
   EXPECT_EQ(answer->path, folder_ + "/card.png");
 }
 

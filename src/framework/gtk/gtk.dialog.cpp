@@ -1,6 +1,7 @@
 // The save dialog: one file type, whose extension is added to a name typed
 // without one. Shown without blocking; the answer arrives on the main loop.
 #include <string_view>
+#include <utility>
 
 #include "framework/gtk/gtk.common.h"
 
@@ -8,8 +9,13 @@ namespace qv::fw::gtk {
 namespace {
 
 struct PendingSave {
+  GtkWindow* chooser = nullptr;
   std::string extension;
   std::function<void(std::optional<std::string>)> done;
+  // The existing file the user agreed to replace, until the next answer.
+  std::string asked_about;
+  bool replace_agreed = false;
+  gulong question_hook = 0;  // watching the replace question while it is open
 
   void answer(std::optional<std::string> path) {
     if (!done) return;
@@ -45,16 +51,21 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
   auto* pending = static_cast<PendingSave*>(data);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   std::optional<std::string> path;
+  // An agreement to replace a file holds for this answer only.
+  bool agreed = std::exchange(pending->replace_agreed, false);
+  std::string agreed_path = std::exchange(pending->asked_about, {});
   if (response == GTK_RESPONSE_ACCEPT) {
-    // The dialog's own overwrite confirmation has run for the typed name.
     gchar* typed = gtk_file_chooser_get_filename(chooser);
     if (typed) {
       std::string chosen = with_extension(typed, pending->extension);
-      bool extended = chosen != typed;
       g_free(typed);
-      if (extended && g_file_test(chosen.c_str(), G_FILE_TEST_EXISTS)) {
-        // The full name is taken: show it and stay open, so that replacing
-        // the file goes through the dialog's confirmation too.
+      // The dialog asks before replacing the name it checked, but an added
+      // extension, or the dialog's completion landing between its check and
+      // this answer, gives a name nobody was asked about. Such a name that
+      // is taken is shown and the dialog stays open, so that replacing it
+      // goes through the question too.
+      bool taken = g_file_test(chosen.c_str(), G_FILE_TEST_EXISTS);
+      if (taken && !(agreed && agreed_path == chosen)) {
         gchar* base = g_path_get_basename(chosen.c_str());
         gtk_file_chooser_set_current_name(chooser, base);
         g_free(base);
@@ -71,8 +82,34 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
 // A dialog destroyed without an answer (the process ending) still answers.
 void on_gone(gpointer data) {
   auto* pending = static_cast<PendingSave*>(data);
+  if (pending->question_hook)
+    g_signal_remove_emission_hook(g_signal_lookup("response", GTK_TYPE_DIALOG), pending->question_hook);
   pending->answer(std::nullopt);
   delete pending;
+}
+
+// The answer to the dialog's replace question (a dialog of its own, owned by
+// the chooser): "Replace" agrees.
+gboolean on_question_answered(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+  auto* pending = static_cast<PendingSave*>(data);
+  auto* question = GTK_WINDOW(g_value_get_object(&values[0]));
+  if (question == pending->chooser || gtk_window_get_transient_for(question) != pending->chooser) return TRUE;
+  pending->replace_agreed = g_value_get_int(&values[1]) == GTK_RESPONSE_ACCEPT;
+  pending->question_hook = 0;
+  return FALSE;  // one question, one answer
+}
+
+// The dialog is about to ask whether to replace an existing file.
+GtkFileChooserConfirmation on_confirm_overwrite(GtkFileChooser* chooser, gpointer data) {
+  auto* pending = static_cast<PendingSave*>(data);
+  gchar* file = gtk_file_chooser_get_filename(chooser);
+  pending->asked_about = file ? file : "";
+  g_free(file);
+  pending->replace_agreed = false;
+  if (!pending->question_hook)
+    pending->question_hook = g_signal_add_emission_hook(g_signal_lookup("response", GTK_TYPE_DIALOG), 0,
+                                                        on_question_answered, pending, nullptr);
+  return GTK_FILE_CHOOSER_CONFIRMATION_CONFIRM;
 }
 
 }  // namespace
@@ -95,9 +132,10 @@ void show_save_dialog(const SaveDialogOptions& options, std::function<void(std::
   }
   gtk_file_chooser_set_current_name(chooser, options.default_name.c_str());
 
-  auto* pending = new PendingSave{options.extension, std::move(done)};
+  auto* pending = new PendingSave{GTK_WINDOW(dialog), options.extension, std::move(done)};
   g_object_set_data_full(G_OBJECT(dialog), "quorvel-pending-save", pending, on_gone);
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
+  g_signal_connect(dialog, "confirm-overwrite", G_CALLBACK(on_confirm_overwrite), pending);
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
