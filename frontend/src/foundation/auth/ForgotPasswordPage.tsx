@@ -4,7 +4,16 @@ import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { translate } from '../i18n/i18n';
 import { confirmPasswordReset, sendPasswordResetCode } from './authApi';
-import { AuthField, AuthInput, AuthLink, CodeInput, EmailInput, ErrorBox, InfoBox, MIN_PASSWORD_LENGTH, PrimaryButton } from './authControls';
+import {
+  AuthField,
+  AuthLink,
+  CodeInput,
+  EmailInput,
+  ErrorBox,
+  InfoBox,
+  NewPasswordInput,
+  PrimaryButton,
+} from './authControls';
 import { AuthLayout } from './AuthLayout';
 import { failureText } from './failureText';
 import { ResendCountdownNote, SendCodeButton } from './SendCodeButton';
@@ -101,12 +110,8 @@ export function ForgotPasswordPage() {
             </div>
           </AuthField>
           <AuthField id="reset-password" label={t('auth.newPassword')}>
-            <AuthInput
+            <NewPasswordInput
               id="reset-password"
-              type="password"
-              required
-              minLength={MIN_PASSWORD_LENGTH}
-              autoComplete="new-password"
               value={newPassword}
               onChange={(event) => setNewPassword(event.target.value)}
             />

@@ -5,13 +5,12 @@ import { translate } from '../i18n/i18n';
 import { registerAccount, sendRegisterCode } from './authApi';
 import {
   AuthField,
-  AuthInput,
   AuthLink,
   CodeInput,
   EmailInput,
   ErrorBox,
   FieldNote,
-  MIN_PASSWORD_LENGTH,
+  NewPasswordInput,
   PrimaryButton,
 } from './authControls';
 import { AuthLayout } from './AuthLayout';
@@ -115,24 +114,16 @@ export function RegisterPage() {
           <CodeInput id="register-code" required value={code} onChange={setCode} />
         </AuthField>
         <AuthField id="register-password" label={t('auth.passwordMin')} required>
-          <AuthInput
+          <NewPasswordInput
             id="register-password"
-            type="password"
-            required
-            minLength={MIN_PASSWORD_LENGTH}
-            autoComplete="new-password"
             placeholder={t('auth.passwordPlaceholder')}
             value={password}
             onChange={(event) => setPassword(event.target.value)}
           />
         </AuthField>
         <AuthField id="register-confirm" label={t('auth.confirmPassword')} required>
-          <AuthInput
+          <NewPasswordInput
             id="register-confirm"
-            type="password"
-            required
-            minLength={MIN_PASSWORD_LENGTH}
-            autoComplete="new-password"
             placeholder={t('auth.confirmPlaceholder')}
             value={confirmPassword}
             onChange={(event) => setConfirmPassword(event.target.value)}

@@ -36,6 +36,11 @@ export function EmailInput(props: Omit<AuthInputProps, 'type'>) {
   return <AuthInput type="email" required autoComplete="email" placeholder={t('auth.emailPlaceholder')} {...props} />;
 }
 
+/** A required field for choosing a password, at least MIN_PASSWORD_LENGTH characters. */
+export function NewPasswordInput(props: Omit<AuthInputProps, 'type'>) {
+  return <AuthInput type="password" required minLength={MIN_PASSWORD_LENGTH} autoComplete="new-password" {...props} />;
+}
+
 export interface CodeInputProps extends Omit<AuthInputProps, 'value' | 'onChange' | 'type'> {
   value: string;
   onChange: (code: string) => void;
