@@ -5,7 +5,7 @@ import { bridgeState } from './bridgeState';
 import type { DesktopNotificationPermission, DesktopNotificationRequest } from './desktopTypes';
 import { openNotificationFromDesktop } from './notificationActions';
 import { invokeShell, shellModules } from './shellModules';
-import { isDesktopShell, warnBridge } from './shellPresence';
+import { attemptInShell, isDesktopShell, warnBridge } from './shellPresence';
 
 const MAX_PLUGIN_NOTIFICATION_ID = 2147483647;
 const MAX_PLUGIN_NOTIFICATION_ENTRIES = 200;
@@ -102,28 +102,18 @@ export async function ensureDesktopNotificationPermission(): Promise<boolean> {
   return (await nativePermission()) ?? pagePermission();
 }
 
-async function showShellToast(request: DesktopNotificationRequest): Promise<boolean> {
-  try {
-    const { title, body, notificationId } = request;
-    await invokeShell('show_desktop_toast', { title, body, notificationId });
-    return true;
-  } catch (error) {
-    warnBridge('show_desktop_toast failed', error);
-    return false;
-  }
+function showShellToast(request: DesktopNotificationRequest): Promise<boolean> {
+  const { title, body, notificationId } = request;
+  return attemptInShell('show_desktop_toast', () => invokeShell('show_desktop_toast', { title, body, notificationId }));
 }
 
-async function showPluginNotification(request: DesktopNotificationRequest): Promise<boolean> {
-  try {
+function showPluginNotification(request: DesktopNotificationRequest): Promise<boolean> {
+  return attemptInShell('showPluginNotification', async () => {
     const { sendNotification } = await shellModules.notification();
     const { title, body, notificationId } = request;
     const id = allocatePluginNotificationId(notificationId);
     await sendNotification({ id, title, body, extra: { notificationId }, autoCancel: true });
-    return true;
-  } catch (error) {
-    warnBridge('showPluginNotification failed', error);
-    return false;
-  }
+  });
 }
 
 async function askAndShowPageNotification(request: DesktopNotificationRequest): Promise<boolean> {
