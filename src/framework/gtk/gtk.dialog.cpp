@@ -12,7 +12,8 @@ struct PendingSave {
   GtkWindow* chooser = nullptr;
   std::string extension;
   std::function<void(std::optional<std::string>)> done;
-  // The existing file the user agreed to replace, until the next answer.
+  // The existing file the dialog last asked about replacing, and whether the
+  // user agreed; both hold until the next answer.
   std::string asked_about;
   bool replace_agreed = false;
   gulong question_hook = 0;  // watching the replace question while it is open
