@@ -104,7 +104,6 @@ double quantile(std::vector<double> sorted, double q) {
   return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 
-
 struct Program {
   std::string kind;
   std::string binary;
@@ -168,9 +167,12 @@ int main(int argc, char** argv) {
   const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
   const int calls = argc > 5 ? std::atoi(argv[5]) : 2000;
   const int warmup = argc > 6 ? std::atoi(argv[6]) : 200;
-  const Program shell{"shell", argv[1], {"--automation"}, "quorvel://localhost",
-                      "typeof window.__QUORVEL_IPC__ === 'object'"};
-  const Program bare{"bare", argv[2], {argv[3], "--automation"}, "bare://localhost",
+  const Program shell{
+      "shell", argv[1], {"--automation"}, "quorvel://localhost", "typeof window.__QUORVEL_IPC__ === 'object'"};
+  const Program bare{"bare",
+                     argv[2],
+                     {argv[3], "--automation"},
+                     "bare://localhost",
                      "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bare"};
 
   std::map<std::string, std::vector<double>> all, medians, block_means;

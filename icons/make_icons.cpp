@@ -42,15 +42,14 @@ float edge_side(Pt p, Pt a, Pt b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.
 // The glyph; `weight` thickens the strokes for very small pictures.
 bool in_glyph(Pt p, float weight) {
   const Pt apex{32, 18}, base_l{24, 25.5f}, base_r{40, 25.5f};
-  const float s1 = edge_side(p, apex, base_l), s2 = edge_side(p, base_l, base_r),
-              s3 = edge_side(p, base_r, apex);
+  const float s1 = edge_side(p, apex, base_l), s2 = edge_side(p, base_l, base_r), s3 = edge_side(p, base_r, apex);
   const bool inside = (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
   const float round_edge = 0.6f * weight;
   if (inside || segment_distance(p, apex, base_l) <= round_edge || segment_distance(p, base_l, base_r) <= round_edge ||
       segment_distance(p, base_r, apex) <= round_edge) {
     return true;
   }
-  if (segment_distance(p, {32, 18}, {32, 34.5f}) <= 1.1f * weight) return true;  // stem
+  if (segment_distance(p, {32, 18}, {32, 34.5f}) <= 1.1f * weight) return true;     // stem
   if (segment_distance(p, {21, 34.5f}, {43, 34.5f}) <= 1.0f * weight) return true;  // bar
   // Upturned arc: a quadratic curve from (18, 38.5) to (46, 38.5), lowest at y 47.5.
   const Pt a0{18, 38.5f}, c{32, 56.5f}, a1{46, 38.5f};

@@ -12,7 +12,7 @@ packages=(
   nodejs
 )
 if [ "$mode" = test ]; then
-  packages+=(chromium dunst trayer minisign openssl gnome-keyring libsecret-tools xclip libx11-dev webkit2gtk-driver)
+  packages+=(clang-format chromium dunst trayer minisign openssl gnome-keyring libsecret-tools xclip libx11-dev webkit2gtk-driver)
 fi
 
 missing=()

@@ -17,6 +17,7 @@ run() {
   if ! "$@"; then status=1; fi
 }
 
+run "C++ formatting" "$root/scripts/format.sh" --check
 run "C++ unit tests" ctest --test-dir "$build" -L unit --output-on-failure -j"$(nproc)"
 run "front-end tests" bash -c "cd '$root/frontend' && npx vitest run"
 run "stand-in service tests" bash -c "'$root/scripts/npm-install.sh' '$root/dev-service' && cd '$root/dev-service' && npm test --silent"

@@ -45,8 +45,9 @@ class Args {
     if (!v) return fw::fail(wrap(key, v.error()));
     const fw::Json& j = **v;
     if (j.is_number_integer() || j.is_number_unsigned()) {
-      bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= 2147483647ull
-                                         : j.get<std::int64_t>() >= -2147483648ll && j.get<std::int64_t>() <= 2147483647ll;
+      bool fits = j.is_number_unsigned()
+                      ? j.get<std::uint64_t>() <= 2147483647ull
+                      : j.get<std::int64_t>() >= -2147483648ll && j.get<std::int64_t>() <= 2147483647ll;
       if (fits) return static_cast<std::int32_t>(j.get<std::int64_t>());
       return fw::fail(wrap(key, "invalid value: " + describe(j) + ", expected i32"));
     }
@@ -105,9 +106,7 @@ void cmd_clear_attention(fw::App& app, fw::Invocation& call) {
   answer(call.responder, clear_desktop_user_attention(app));
 }
 
-void cmd_show_main_window(fw::App& app, fw::Invocation& call) {
-  answer(call.responder, show_desktop_main_window(app));
-}
+void cmd_show_main_window(fw::App& app, fw::Invocation& call) { answer(call.responder, show_desktop_main_window(app)); }
 
 void cmd_flash_tray(fw::App& app, fw::Invocation& call) {
   run_task(app, call, [](fw::App& app, fw::Invocation& call) {

@@ -10,9 +10,9 @@ namespace qv {
 void show_toast(ToastRequest request) {
   fw::App& app = *request.app;
   std::string id = request.notification_id;
-  fw::DesktopNotificationContent content{
-      app.context().config.product_name, request.identifier, request.title, request.body,
-      [&app, id] { handle_toast_response(app, ToastResponse::Activated, id); }};
+  fw::DesktopNotificationContent content{app.context().config.product_name, request.identifier, request.title,
+                                         request.body,
+                                         [&app, id] { handle_toast_response(app, ToastResponse::Activated, id); }};
   auto shown = fw::show_desktop_notification(content);
   if (!shown) std::cerr << "[desktop_toast] show failed: " << shown.error() << std::endl;
 }

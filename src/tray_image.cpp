@@ -56,8 +56,7 @@ void round_image_corners(fw::Image& image, float radius) {
   }
 }
 
-fw::Result<std::vector<std::uint8_t>> render_tray_image_from(const fw::Image& base, float opacity,
-                                                             bool with_dot) {
+fw::Result<std::vector<std::uint8_t>> render_tray_image_from(const fw::Image& base, float opacity, bool with_dot) {
   const std::int64_t w = base.width;
   const std::int64_t h = base.height;
   // Checked before any pixel is written, so a short buffer is never overrun.

@@ -39,8 +39,7 @@ void round_image_corners(fw::Image& image, float radius);
 // or without the unread dot.
 fw::Result<std::vector<std::uint8_t>> render_tray_image(float opacity, bool with_dot);
 // The same rendering from any base picture; the dot is clipped to it.
-fw::Result<std::vector<std::uint8_t>> render_tray_image_from(const fw::Image& base, float opacity,
-                                                             bool with_dot);
+fw::Result<std::vector<std::uint8_t>> render_tray_image_from(const fw::Image& base, float opacity, bool with_dot);
 
 // The plain (or dotted) picture the tray icon shows.
 fw::Result<fw::Image> badge_tray_image(bool with_dot);

@@ -86,8 +86,7 @@ bool place_buckets(std::span<const std::string> paths, std::uint64_t key, Perfec
   // The fullest buckets are placed first, while most slots are still free.
   std::vector<std::uint32_t> order(buckets);
   std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](auto a, auto b) { return members[a].size() > members[b].size(); });
+  std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return members[a].size() > members[b].size(); });
 
   result.key = key;
   result.displacements.assign(2 * buckets, 0);

@@ -17,7 +17,7 @@
 namespace qv::tools {
 
 struct PackedFile {
-  std::string path;                     // "/assets/index.js"
+  std::string path;                      // "/assets/index.js"
   std::vector<std::uint8_t> compressed;  // one Brotli stream
   std::size_t size = 0;                  // bytes before compression
 };

@@ -191,10 +191,9 @@ fw::AccessControlTables build_access_control_tables() {
     auto& list = t.allowed[std::string(key)];
     for (int i = 0; i < grants; ++i) list.push_back({fw::GrantOrigin::Local, {fw::Glob("main")}});
   }
-  t.global_scopes["opener"] = {
-      {fw::Json{{"url", "mailto:*"}}, fw::Json{{"url", "tel:*"}}, fw::Json{{"url", "http://*"}},
-       fw::Json{{"url", "https://*"}}},
-      {}};
+  t.global_scopes["opener"] = {{fw::Json{{"url", "mailto:*"}}, fw::Json{{"url", "tel:*"}},
+                                fw::Json{{"url", "http://*"}}, fw::Json{{"url", "https://*"}}},
+                               {}};
   return t;
 }
 

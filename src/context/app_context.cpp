@@ -89,9 +89,7 @@ fw::AppContext build_app_context(fw::FrontendAssetTable assets) {
   return ctx;
 }
 
-fw::AppContext context_creation_thread(fw::FrontendAssetTable assets) {
-  return build_app_context(std::move(assets));
-}
+fw::AppContext context_creation_thread(fw::FrontendAssetTable assets) { return build_app_context(std::move(assets)); }
 
 namespace {
 

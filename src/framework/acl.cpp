@@ -35,8 +35,7 @@ bool any_grant_matches(const std::vector<CommandGrant>& grants, std::string_view
 }
 }  // namespace
 
-bool AccessControlTables::admits(std::string_view key, std::string_view window,
-                                 bool local_origin) const {
+bool AccessControlTables::admits(std::string_view key, std::string_view window, bool local_origin) const {
   auto it = allowed.find(std::string(key));
   if (it == allowed.end() || !any_grant_matches(it->second, window, local_origin)) return false;
   auto denied_it = denied.find(std::string(key));

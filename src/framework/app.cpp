@@ -23,9 +23,8 @@ class SingleInstancePlugin final : public Plugin {
     guard_ = std::make_unique<SingleInstanceGuard>(user_runtime_dir(), app.context().config.identifier);
     InstanceMessage message{app.args(), current_dir()};
     auto role = guard_->acquire(message, [&app, this](InstanceMessage msg) {
-      app.post([&app, this, msg = std::move(msg)]() mutable {
-        handler_(app, std::move(msg.args), std::move(msg.cwd));
-      });
+      app.post(
+          [&app, this, msg = std::move(msg)]() mutable { handler_(app, std::move(msg.args), std::move(msg.cwd)); });
     });
     if (!role) return fail("single instance: " + role.error());
     if (*role == SingleInstanceGuard::Role::Secondary) {
@@ -135,9 +134,7 @@ BackendHooks App::hooks() {
     auto it = windows_.find(label);
     if (it != windows_.end()) windows_.erase(it);
   };
-  h.ipc = [this](IpcRequest request, ResponderPtr responder) {
-    handle_ipc(std::move(request), std::move(responder));
-  };
+  h.ipc = [this](IpcRequest request, ResponderPtr responder) { handle_ipc(std::move(request), std::move(responder)); };
   h.tray_event = [this](const std::string& id, const TrayEvent& event) {
     auto it = trays_.find(id);
     if (it != trays_.end() && it->second.second.on_tray_event) it->second.second.on_tray_event(*this, event);
@@ -151,8 +148,7 @@ BackendHooks App::hooks() {
     return serve_asset(*context_.assets, path);
   };
   h.open_external = [this](const std::string& url) {
-    if (auto st = backend_->open_url(url); !st)
-      std::cerr << "[opener] open failed: " << st.error() << std::endl;
+    if (auto st = backend_->open_url(url); !st) std::cerr << "[opener] open failed: " << st.error() << std::endl;
   };
   return h;
 }

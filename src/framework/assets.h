@@ -13,7 +13,7 @@
 namespace qv::fw {
 
 struct AssetEntry {
-  std::string_view path;  // "/index.html": leading "/", "/" between folders
+  std::string_view path;                     // "/index.html": leading "/", "/" between folders
   std::span<const std::uint8_t> compressed;  // one Brotli stream
 };
 

@@ -98,8 +98,8 @@ struct BackendHooks {
 // Where the page is served from; fixed once, since it keys the page's storage.
 inline constexpr const char* kAppScheme = "quorvel";
 inline constexpr const char* kAppHost = "localhost";
-std::string app_origin();                        // "quorvel://localhost"
-std::string app_url(const std::string& path);    // "quorvel://localhost/" + path
+std::string app_origin();                      // "quorvel://localhost"
+std::string app_url(const std::string& path);  // "quorvel://localhost/" + path
 
 struct SaveDialogOptions {
   std::string title;
@@ -109,7 +109,7 @@ struct SaveDialogOptions {
 };
 
 struct BackendOptions {
-  std::string identifier;      // names the web view's storage folders
+  std::string identifier;  // names the web view's storage folders
   std::string product_name;
 };
 
@@ -121,8 +121,7 @@ class Backend {
   // development server in development builds).
   // A visible window is presented only once the main loop runs, so a hide()
   // before that (start-up at login) never puts it on screen.
-  virtual Result<std::unique_ptr<WindowBackend>> create_window(const WindowConfig& config,
-                                                               const std::string& url,
+  virtual Result<std::unique_ptr<WindowBackend>> create_window(const WindowConfig& config, const std::string& url,
                                                                const Image* default_icon) = 0;
   virtual Result<std::unique_ptr<TrayBackend>> create_tray(const TrayConfig& config) = 0;
   virtual Status set_app_id(const std::string& identifier) = 0;

@@ -68,8 +68,7 @@ class WindowPlugin final : public Plugin {
         {"hide", [&](WindowBackend& w) { answer(call, w.hide()); }},
         {"unminimize", [&](WindowBackend& w) { answer(call, w.unminimize()); }},
         {"set_focus", [&](WindowBackend& w) { answer(call, w.set_focus()); }},
-        {"set_always_on_top",
-         [&](WindowBackend& w) { answer(call, w.set_always_on_top(args.value("value", false))); }},
+        {"set_always_on_top", [&](WindowBackend& w) { answer(call, w.set_always_on_top(args.value("value", false))); }},
         {"set_theme",
          [&](WindowBackend& w) {
            const Json v = args.is_object() && args.contains("value") ? args["value"] : Json();

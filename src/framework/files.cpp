@@ -44,7 +44,6 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-
 Result<std::optional<std::string>> read_file_bounded(const std::filesystem::path& path, std::size_t max_bytes) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {

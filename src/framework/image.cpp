@@ -1,5 +1,5 @@
-#include <algorithm>
 #include "framework/image.h"
+#include <algorithm>
 
 #include <png.h>
 
@@ -160,8 +160,7 @@ Result<std::pair<std::uint32_t, std::uint32_t>> png_dimensions(std::span<const s
   };
   const std::uint32_t width = be32(16), height = be32(20);
   if (width == 0 || height == 0) return fail("PNG picture has no pixels");
-  if (width > kMaxPictureSide || height > kMaxPictureSide ||
-      std::uint64_t(width) * height > kMaxPicturePixels)
+  if (width > kMaxPictureSide || height > kMaxPictureSide || std::uint64_t(width) * height > kMaxPicturePixels)
     return fail("PNG picture is too large (" + std::to_string(width) + "x" + std::to_string(height) + ")");
   return std::make_pair(width, height);
 }

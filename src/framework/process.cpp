@@ -44,8 +44,7 @@ Status ensure_private_dir(const std::filesystem::path& dir) {
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
     return fail("create " + dir.string() + " failed: " + std::strerror(errno));
   struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return fail(dir.string() + " is not a folder");
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return fail(dir.string() + " is not a folder");
   if ((st.st_mode & 0077) != 0 && st.st_uid == ::getuid()) ::chmod(dir.c_str(), 0700);
   return {};
 }

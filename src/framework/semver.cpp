@@ -60,8 +60,7 @@ std::optional<SemVer> SemVer::parse(std::string_view text) {
   }
   auto parts = split_dots(text);
   if (parts.size() != 3) return std::nullopt;
-  if (!parse_number(parts[0], v.major) || !parse_number(parts[1], v.minor) ||
-      !parse_number(parts[2], v.patch))
+  if (!parse_number(parts[0], v.major) || !parse_number(parts[1], v.minor) || !parse_number(parts[2], v.patch))
     return std::nullopt;
   return v;
 }

@@ -44,8 +44,8 @@ bool read_all(int fd, std::string& out, int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   char buf[4096];
   while (true) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;
     pollfd p{fd, POLLIN, 0};
     int r = ::poll(&p, 1, static_cast<int>(left));
@@ -67,8 +67,7 @@ SingleInstanceGuard::SingleInstanceGuard(std::filesystem::path dir, std::string 
 
 SingleInstanceGuard::~SingleInstanceGuard() { release(); }
 
-Result<SingleInstanceGuard::Role> SingleInstanceGuard::acquire(const InstanceMessage& message,
-                                                                Callback on_message) {
+Result<SingleInstanceGuard::Role> SingleInstanceGuard::acquire(const InstanceMessage& message, Callback on_message) {
   lock_fd_ = ::open(lock_path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lock_fd_ < 0) return fail("open " + lock_path().string() + ": " + std::strerror(errno));
   if (::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) {
@@ -94,8 +93,7 @@ Status SingleInstanceGuard::listen_as_primary() {
   ::unlink(socket_path().c_str());  // left behind by an instance that died
   listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listen_fd_ < 0) return fail(std::string("socket: ") + std::strerror(errno));
-  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listen_fd_, 8) != 0) {
+  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_fd_, 8) != 0) {
     std::string err = std::strerror(errno);
     ::close(listen_fd_);
     listen_fd_ = -1;
@@ -147,8 +145,8 @@ Status SingleInstanceGuard::send_to_primary(const InstanceMessage& message) {
   // Arguments that are not valid UTF-8 are passed with replacement characters.
   for (const auto& a : message.args) body["args"].push_back(a);
   std::string ack;
-  bool ok = write_all(fd, body.dump(-1, ' ', false, Json::error_handler_t::replace)) &&
-            ::shutdown(fd, SHUT_WR) == 0 && read_all(fd, ack, 5000) && ack == "ok";
+  bool ok = write_all(fd, body.dump(-1, ' ', false, Json::error_handler_t::replace)) && ::shutdown(fd, SHUT_WR) == 0 &&
+            read_all(fd, ack, 5000) && ack == "ok";
   ::close(fd);
   return ok ? Status{} : Status(fail("no answer from the running instance"));
 }

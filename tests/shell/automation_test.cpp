@@ -53,7 +53,8 @@ class AutomationTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (driver_ && HasFailure()) std::fprintf(stderr, "---- driver and shell output ----\n%s\n", driver_->log().c_str());
+    if (driver_ && HasFailure())
+      std::fprintf(stderr, "---- driver and shell output ----\n%s\n", driver_->log().c_str());
     driver_.reset();  // ends the driver, the shell and its web processes
     home_.reset();
   }
@@ -65,8 +66,8 @@ class AutomationTest : public ::testing::Test {
     driver_ = std::make_unique<WebDriver>(home_->environment(), home_->root() / "driver.log");
     auto session = driver_->start_session(QV_AUTOMATION_EXE, {"--automation"}, kStartSeconds);
     ASSERT_TRUE(session) << session.error();
-    auto page = driver_->wait_for_page("quorvel://localhost", "typeof window.__QUORVEL_IPC__ === 'object'",
-                                       kStartSeconds);
+    auto page =
+        driver_->wait_for_page("quorvel://localhost", "typeof window.__QUORVEL_IPC__ === 'object'", kStartSeconds);
     ASSERT_TRUE(page) << page.error();
 #endif
   }
@@ -116,11 +117,14 @@ TEST_F(AutomationTest, ThePageCallsTheShellThroughTheBridgeAndRefusedKeysReject)
   const Case cases[] = {
       {"set_desktop_unread_badge", {{"count", 3}}, {{"ok", true}, {"value", nullptr}}},
       {"is_desktop_native_notification_available", Json::object(), {{"ok", true}, {"value", true}}},
-      {"set_desktop_unread_badge", {{"count", "3"}},
+      {"set_desktop_unread_badge",
+       {{"count", "3"}},
        {{"ok", false},
-        {"error", "invalid args `count` for command `set_desktop_unread_badge`: invalid type: string \"3\", expected i32"}}},
+        {"error",
+         "invalid args `count` for command `set_desktop_unread_badge`: invalid type: string \"3\", expected i32"}}},
       // The window plugin's close is not on the allow-list.
-      {"plugin:window|close", Json::object(),
+      {"plugin:window|close",
+       Json::object(),
        {{"ok", false}, {"error", "Command plugin:window|close not allowed by ACL"}}},
   };
   for (const Case& c : cases)

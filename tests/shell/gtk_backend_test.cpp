@@ -80,10 +80,11 @@ class LocalWebServer {
       request.append(buffer, std::size_t(got));
     }
     const std::string body = "<!doctype html><p>web</p>";
-    const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    g_output_stream_write_all(g_io_stream_get_output_stream(G_IO_STREAM(connection)), response.data(),
-                              response.size(), nullptr, nullptr, nullptr);
+    const std::string response =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body;
+    g_output_stream_write_all(g_io_stream_get_output_stream(G_IO_STREAM(connection)), response.data(), response.size(),
+                              nullptr, nullptr, nullptr);
     g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
     return TRUE;
   }
@@ -338,7 +339,8 @@ TEST_F(GtkBackendTest, TheTopFrameStaysInTheAppAndWebAddressesGoToTheSystem) {
   const Case cases[] = {
       {"location.href = 'https://example.invalid/'", "https://example.invalid/"},
       // The file: attempt comes first; the https one after it is the barrier.
-      {"location.href = 'file:///etc/passwd'; setTimeout(() => { location.href = 'https://example.invalid/after-file'; })",
+      {"location.href = 'file:///etc/passwd'; setTimeout(() => { location.href = 'https://example.invalid/after-file'; "
+       "})",
        "https://example.invalid/after-file"},
       {"window.open('https://example.invalid/popup')", "https://example.invalid/popup"},
       {"const a = document.createElement('a'); a.href = 'https://example.invalid/blank'; a.target = '_blank';"
@@ -440,8 +442,8 @@ TEST_F(GtkBackendTest, TrayIsAStatusNotifierItemWhenAWatcherIsOnTheBus) {
   EXPECT_EQ(gtk_tray_variant(*tray), GtkTrayVariant::StatusNotifierItem);
   ASSERT_TRUE(pump_until([&] { return !watcher.registered.empty(); })) << "the item never registered";
   const std::string service = watcher.registered[0];
-  EXPECT_TRUE(std::regex_match(service, std::regex("org\\.kde\\.StatusNotifierItem-" + std::to_string(getpid()) +
-                                                   "-[0-9]+")))
+  EXPECT_TRUE(
+      std::regex_match(service, std::regex("org\\.kde\\.StatusNotifierItem-" + std::to_string(getpid()) + "-[0-9]+")))
       << service;
 
   // One 32x32 pixmap, ARGB in network byte order.

@@ -2,8 +2,8 @@
 //   xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- qv_shell_tests
 // The clipboard is read back by another program (xclip), as a paste would.
 #include <gio/gio.h>
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -214,7 +214,8 @@ class SaveDialogTest : public GtkShareTest {
       bool there = file && typed == file;
       g_free(file);
       return there;
-    })) << "the dialog never showed " << typed;
+    })) << "the dialog never showed "
+        << typed;
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
   }
 
@@ -264,12 +265,8 @@ TEST_F(SaveDialogTest, ANameWithoutAnExtensionGetsPng) {
     const char* saved;
   };
   const Case cases[] = {
-      {"card", "card.png"},
-      {"card.png", "card.png"},
-      {"Card.PNG", "Card.PNG"},
-      {"card.", "card.png"},
-      {".card", ".card.png"},
-      {"card.v2", "card.v2"},  // has an extension of its own
+      {"card", "card.png"},  {"card.png", "card.png"}, {"Card.PNG", "Card.PNG"},
+      {"card.", "card.png"}, {".card", ".card.png"},   {"card.v2", "card.v2"},  // has an extension of its own
   };
   for (const Case& c : cases) {
     std::shared_ptr<Answer> answer;

@@ -29,9 +29,9 @@ PrivateHome::~PrivateHome() {
 }
 
 std::vector<std::string> PrivateHome::environment() const {
-  const std::string_view replaced[] = {"HOME=",           "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",
-                                       "XDG_CACHE_HOME=", "XDG_STATE_HOME=",  "XDG_RUNTIME_DIR=",
-                                       "QUORVEL_SECRET_SERVICE="};
+  const std::string_view replaced[] = {
+      "HOME=",           "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",         "XDG_CACHE_HOME=",
+      "XDG_STATE_HOME=", "XDG_RUNTIME_DIR=", "QUORVEL_SECRET_SERVICE="};
   std::vector<std::string> env;
   for (char** entry = environ; *entry; ++entry) {
     std::string_view text = *entry;

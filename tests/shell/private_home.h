@@ -32,7 +32,6 @@ class PrivateHome {
 
 // Starts `argv` (searched in PATH) with `env` in a new process group, its
 // output to `log`; the pid, or -1.
-pid_t spawn_in_own_group(std::vector<std::string> argv, std::vector<std::string> env,
-                         const std::filesystem::path& log);
+pid_t spawn_in_own_group(std::vector<std::string> argv, std::vector<std::string> env, const std::filesystem::path& log);
 
 }  // namespace qv::test

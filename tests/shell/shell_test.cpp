@@ -197,8 +197,8 @@ TEST_F(ShellTest, AtLoginTheWindowStaysHiddenWhileThePageLoadsAndTheTrayItemIsTh
     if (any_window_viewable(shell)) ever_shown = true;
     return shell.running();
   };
-  EXPECT_TRUE(pump_until([&] { return !watch() || (home_.page_booted() && !watcher.registered.empty()); },
-                         kStartSeconds))
+  EXPECT_TRUE(
+      pump_until([&] { return !watch() || (home_.page_booted() && !watcher.registered.empty()); }, kStartSeconds))
       << "page booted: " << home_.page_booted() << ", tray items: " << watcher.registered.size();
   // Some more time in which a late show would be seen.
   pump_until([&] { return !watch(); }, 2);

@@ -6,7 +6,8 @@ namespace qv::test {
 
 bool pump_until(const std::function<bool()>& done, int seconds) {
   const gint64 deadline = g_get_monotonic_time() + gint64(seconds) * G_USEC_PER_SEC;
-  guint wake = g_timeout_add(20, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
+  guint wake = g_timeout_add(
+      20, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
   bool met = false;
   while (!(met = done()) && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
   g_source_remove(wake);
@@ -53,10 +54,10 @@ GVariant* bus_call(GDBusConnection* bus, const std::string& name, const char* pa
 
 TestWatcher::TestWatcher() {
   char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  bus_ = g_dbus_connection_new_for_address_sync(
-      address, GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, nullptr);
+  bus_ = g_dbus_connection_new_for_address_sync(address,
+                                                GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                nullptr, nullptr, nullptr);
   g_free(address);
   if (!bus_) {
     ADD_FAILURE() << "no session bus";
@@ -75,7 +76,9 @@ TestWatcher::TestWatcher() {
         static_cast<TestWatcher*>(data)->registered.push_back(service);
         g_dbus_method_invocation_return_value(invocation, nullptr);
       },
-      nullptr, nullptr, {}};
+      nullptr,
+      nullptr,
+      {}};
   object_ = g_dbus_connection_register_object(bus_, "/StatusNotifierWatcher", node->interfaces[0], &vtable, this,
                                               nullptr, nullptr);
   // 1: the primary owner.
@@ -92,12 +95,11 @@ TestWatcher::~TestWatcher() {
 
 guint32 TestWatcher::request(const char* method) {
   // 4: fail rather than queue behind another owner.
-  GVariant* parameters = g_str_equal(method, "RequestName")
-                             ? g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u)
-                             : g_variant_new("(s)", "org.kde.StatusNotifierWatcher");
-  GVariant* reply = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", method, parameters, G_VARIANT_TYPE("(u)"),
-                                                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  GVariant* parameters = g_str_equal(method, "RequestName") ? g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u)
+                                                            : g_variant_new("(s)", "org.kde.StatusNotifierWatcher");
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+                                  parameters, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
   guint32 code = 0;
   if (reply) {
     g_variant_get(reply, "(u)", &code);

@@ -55,7 +55,6 @@ struct MenuEntry {
 std::vector<MenuEntry> menu_entries(TestWatcher& watcher, const std::string& service, const std::string& menu_path);
 // Sends the "clicked" event for a menu entry; the error text, or "" when
 // the item answered.
-std::string click_menu_entry(TestWatcher& watcher, const std::string& service, const std::string& menu_path,
-                             gint32 id);
+std::string click_menu_entry(TestWatcher& watcher, const std::string& service, const std::string& menu_path, gint32 id);
 
 }  // namespace qv::test

@@ -112,8 +112,7 @@ fw::Status WebDriver::start_session(const std::string& binary, const std::vector
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   fw::Json capabilities = {
-      {"capabilities",
-       {{"alwaysMatch", {{"webkitgtk:browserOptions", {{"binary", binary}, {"args", args}}}}}}}};
+      {"capabilities", {{"alwaysMatch", {{"webkitgtk:browserOptions", {{"binary", binary}, {"args", args}}}}}}}};
   int left = int(std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count());
   auto created = request("POST", "/session", &capabilities, std::max(left, 5));
   if (!created) return fw::fail(created.error());

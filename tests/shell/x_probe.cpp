@@ -104,8 +104,8 @@ bool XProbe::demands_attention(XWindowId window) {
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   Atom demands = XInternAtom(display_, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
-  if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
-                         &type, &format, &items, &after, &data) == Success &&
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                         &format, &items, &after, &data) == Success &&
       data && format == 32) {
     const long* atoms = reinterpret_cast<const long*>(data);  // format 32 comes as long
     for (unsigned long i = 0; i < items; ++i) urgent = urgent || Atom(atoms[i]) == demands;
@@ -151,9 +151,9 @@ std::optional<Screenshot> XProbe::capture(XWindowId window) {
   for (int y = 0; y < attributes.height; ++y)
     for (int x = 0; x < attributes.width; ++x) {
       unsigned long pixel = XGetPixel(ximage, x, y);
-      shot.image.rgba.insert(shot.image.rgba.end(), {channel(pixel, ximage->red_mask),
-                                                     channel(pixel, ximage->green_mask),
-                                                     channel(pixel, ximage->blue_mask), 255});
+      shot.image.rgba.insert(shot.image.rgba.end(),
+                             {channel(pixel, ximage->red_mask), channel(pixel, ximage->green_mask),
+                              channel(pixel, ximage->blue_mask), 255});
     }
   XDestroyImage(ximage);
   return shot;

@@ -129,8 +129,8 @@ TEST_F(PackedFrontEnd, EveryFileIsStoredCompressedAndFoundByItsExactPath) {
     ASSERT_TRUE(inflated.ok()) << inflated.error();
     EXPECT_EQ(inflated.value(), original(std::string(entries[i].path)));
   }
-  for (std::string_view near_miss : {"", "/", "index.html", "/index.htm", "/INDEX.HTML", "/index.html/",
-                                     "/assets/a.j", "/assets", "//index.html"}) {
+  for (std::string_view near_miss :
+       {"", "/", "index.html", "/index.htm", "/INDEX.HTML", "/index.html/", "/assets/a.j", "/assets", "//index.html"}) {
     EXPECT_EQ(table().find(near_miss), nullptr) << near_miss;
   }
 
@@ -256,9 +256,8 @@ TEST(ContentType, FollowsTheFileExtension) {
 class PackerFiles : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv-packer-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("qv-packer-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

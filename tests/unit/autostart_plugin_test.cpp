@@ -78,13 +78,16 @@ TEST(AutostartPlugin, EnableWritesTheEntryAndDisableRemovesIt) {
   EXPECT_EQ(shell.call("plugin:autostart|enable"), std::make_pair(true, std::string("null")));
   auto program = fw::current_executable();
   ASSERT_TRUE(program.ok());
-  EXPECT_EQ(slurp(entry), "[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Version=1.0\n"
-                          "Name=Quorvel\n"
-                          "Exec=" + fw::desktop_exec_value({program->string(), "--autostart"}).value() + "\n"
-                          "Terminal=false\n"
-                          "X-GNOME-Autostart-enabled=true\n");
+  EXPECT_EQ(slurp(entry),
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Version=1.0\n"
+            "Name=Quorvel\n"
+            "Exec=" +
+                fw::desktop_exec_value({program->string(), "--autostart"}).value() +
+                "\n"
+                "Terminal=false\n"
+                "X-GNOME-Autostart-enabled=true\n");
   EXPECT_EQ(is_enabled(), "true");
   EXPECT_EQ(shell.call("plugin:autostart|enable").first, true) << "enabling twice is fine";
   std::vector<std::string> names;

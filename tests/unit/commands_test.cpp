@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <iterator>
+#include <set>
 
 #include "commands.h"
 #include "desktop_commands.h"
@@ -46,16 +46,19 @@ TEST(Dispatcher, DecodesIntegersStrictly) {
       {R"({"count": 0, "extra": "ignored"})", ok("null")},
       {R"([3])", err(pre + "command set_desktop_unread_badge missing required key count")},
   };
-  for (const auto& c : cases) EXPECT_EQ(shell.call("set_desktop_unread_badge", fw::Json::parse(c.args)), c.expected) << c.args;
+  for (const auto& c : cases)
+    EXPECT_EQ(shell.call("set_desktop_unread_badge", fw::Json::parse(c.args)), c.expected) << c.args;
 }
 
 TEST(Dispatcher, StringsAreDecodedInTableOrder) {
   ShellApp shell;
   const std::string pre = "invalid args `";
   EXPECT_EQ(shell.call("show_desktop_toast", fw::Json::object()),
-            err("invalid args `title` for command `show_desktop_toast`: command show_desktop_toast missing required key title"));
+            err("invalid args `title` for command `show_desktop_toast`: command show_desktop_toast missing required "
+                "key title"));
   EXPECT_EQ(shell.call("show_desktop_toast", {{"title", "t"}, {"body", "b"}, {"notificationId", 7}}),
-            err("invalid args `notificationId` for command `show_desktop_toast`: invalid type: integer `7`, expected a string"));
+            err("invalid args `notificationId` for command `show_desktop_toast`: invalid type: integer `7`, expected a "
+                "string"));
   EXPECT_EQ(shell.call("show_desktop_toast", {{"title", nullptr}, {"body", "b"}, {"notificationId", "n"}}),
             err("invalid args `title` for command `show_desktop_toast`: invalid type: null, expected a string"));
 }
@@ -92,9 +95,12 @@ TEST(UnreadBadge, TooltipAndDotFollowTheCount) {
     const char* tooltip;
     bool dot;
   };
-  const Case cases[] = {{0, "Quorvel", false},           {-1, "Quorvel", false},
-                        {1, "Quorvel (1 条未读)", true},  {99, "Quorvel (99 条未读)", true},
-                        {100, "Quorvel (99+ 条未读)", true}, {5000, "Quorvel (99+ 条未读)", true}};
+  const Case cases[] = {{0, "Quorvel", false},
+                        {-1, "Quorvel", false},
+                        {1, "Quorvel (1 条未读)", true},
+                        {99, "Quorvel (99 条未读)", true},
+                        {100, "Quorvel (99+ 条未读)", true},
+                        {5000, "Quorvel (99+ 条未读)", true}};
   for (const auto& c : cases) {
     ASSERT_EQ(shell.call("set_desktop_unread_badge", {{"count", c.count}}), ok("null"));
     EXPECT_EQ(shell.journal->tray_tooltips["main"], c.tooltip) << c.count;
@@ -298,7 +304,8 @@ TEST(ShareImage, SaveWritesTheChosenFileOrAnswersFalseOnCancel) {
   ShellApp shell;
   auto save = [&](const std::string& url) {
     auto out = std::make_shared<std::optional<Answer>>();
-    shell.call_async("save_share_png", {{"dataUrl", url}, {"defaultName", "quorvel-share.png"}, {"title", "Save"}}, out);
+    shell.call_async("save_share_png", {{"dataUrl", url}, {"defaultName", "quorvel-share.png"}, {"title", "Save"}},
+                     out);
     EXPECT_TRUE(shell.pump_until([&] {
       std::lock_guard lock(shell.answers_mutex);
       return out->has_value();
@@ -344,8 +351,9 @@ TEST(ShareImage, SaveWritesTheChosenFileOrAnswersFalseOnCancel) {
 TEST(Toast, OnlyAClickEmitsTheActivationToListeners) {
   ShellApp shell;
   // A page listener for the activation event on channel 42.
-  auto listen = shell.call("plugin:event|listen",
-                           {{"event", "desktop-notification-activated"}, {"target", {{"kind", "Any"}}}, {"handler", 42}});
+  auto listen =
+      shell.call("plugin:event|listen",
+                 {{"event", "desktop-notification-activated"}, {"target", {{"kind", "Any"}}}, {"handler", 42}});
   ASSERT_TRUE(listen.first) << listen.second;
   handle_toast_response(*shell.app, ToastResponse::Dismissed, "n-1");
   handle_toast_response(*shell.app, ToastResponse::Activated, "n-2");

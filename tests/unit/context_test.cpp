@@ -30,8 +30,8 @@ TEST(AppContext, PluginSettingsHoldOnlyTheUpdaterInOrder) {
   ASSERT_EQ(pubkey.size(), 152u);
   std::string file(pubkey.size(), '\0');
   size_t len = 0;
-  ASSERT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(file.data()), file.size(), pubkey.c_str(),
-                              pubkey.size(), nullptr, &len, nullptr, sodium_base64_VARIANT_ORIGINAL),
+  ASSERT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(file.data()), file.size(), pubkey.c_str(), pubkey.size(),
+                              nullptr, &len, nullptr, sodium_base64_VARIANT_ORIGINAL),
             0);
   file.resize(len);
   EXPECT_TRUE(file.starts_with("untrusted comment: minisign public key ")) << file;
@@ -92,10 +92,9 @@ TEST(ContextThread, RunsOnAnEightMebibyteStack) {
 }
 
 TEST(ContextThreadDeathTest, AFailingBuilderEndsTheProcessWith101) {
-  EXPECT_EXIT(build_context_on_thread(test::empty_assets(),
-                                      [](fw::FrontendAssetTable) -> fw::AppContext {
-                                        throw std::runtime_error("version does not parse");
-                                      }),
+  EXPECT_EXIT(build_context_on_thread(
+                  test::empty_assets(),
+                  [](fw::FrontendAssetTable) -> fw::AppContext { throw std::runtime_error("version does not parse"); }),
               testing::ExitedWithCode(101), "application context panicked during creation");
 }
 

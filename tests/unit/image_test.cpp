@@ -137,8 +137,12 @@ TEST(ImageFromPng, DamagedInputIsAnErrorNotACrash) {
   for (int k = 0; k < 4; ++k) huge[29 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
   std::vector<std::uint8_t> not_png = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
   const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
-      {"empty", {}}, {"not a PNG", not_png}, {"signature only", {good.begin(), good.begin() + 8}},
-      {"truncated", truncated}, {"bad CRC", bad_crc}, {"huge", huge}};
+      {"empty", {}},
+      {"not a PNG", not_png},
+      {"signature only", {good.begin(), good.begin() + 8}},
+      {"truncated", truncated},
+      {"bad CRC", bad_crc},
+      {"huge", huge}};
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     auto image = image_from_png(bytes);

@@ -75,8 +75,8 @@ TEST(ShowMainWindow, ClearsAttentionThenBringsTheWindowForward) {
   shell.journal->take();
   show_main_window(*shell.app);
   EXPECT_EQ(shell.journal->take(),
-            (Calls{"main.request_user_attention(none)", "main.unminimize", "main.show",
-                   "main.set_always_on_top(true)", "main.set_focus", "main.set_always_on_top(false)"}));
+            (Calls{"main.request_user_attention(none)", "main.unminimize", "main.show", "main.set_always_on_top(true)",
+                   "main.set_focus", "main.set_always_on_top(false)"}));
 }
 
 TEST(ShowMainWindow, EveryStepRunsWhenOthersFail) {
@@ -218,14 +218,14 @@ TEST(Ipc, AdmissionChecksKeyWindowAndOrigin) {
       {"is_desktop_native_notification_available", "main", "quorvel://localhost", true, "true"},
       {"get_desktop_notification_permission_state", "main", "quorvel://localhost", true, "\"granted\""},
       {"request_desktop_notification_permission", "main", "quorvel://localhost", true, "true"},
-      {"show_desktop_toast", "other", "quorvel://localhost", true,
-       "\"Command show_desktop_toast not allowed by ACL\""},
+      {"show_desktop_toast", "other", "quorvel://localhost", true, "\"Command show_desktop_toast not allowed by ACL\""},
       {"show_desktop_main_window", "main", "https://evil.example", true,
        "\"Command show_desktop_main_window not allowed by ACL\""},
       {"show_desktop_main_window", "main", "quorvel://localhost", false,
        "\"Command show_desktop_main_window not allowed by ACL\""},
       {"Show_desktop_toast", "main", "quorvel://localhost", true, "\"Command Show_desktop_toast not allowed by ACL\""},
-      {"plugin:window|close", "main", "quorvel://localhost", true, "\"Command plugin:window|close not allowed by ACL\""},
+      {"plugin:window|close", "main", "quorvel://localhost", true,
+       "\"Command plugin:window|close not allowed by ACL\""},
       {"plugin:opener|open_path", "main", "quorvel://localhost", true,
        "\"Command plugin:opener|open_path not allowed by ACL\""},
       {"plugin:notification|remove_listener", "main", "quorvel://localhost", true,

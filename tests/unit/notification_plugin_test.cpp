@@ -552,9 +552,9 @@ TEST_F(Notifications, AToastIsShownAsTextAndItsClickReachesThePageAsAnEvent) {
 
   server.click(101);
   ASSERT_TRUE(pump_until([&] { return !channel(9).empty(); }));
-  EXPECT_EQ(channel(9), (std::vector<Json>{{{"event", "desktop-notification-activated"},
-                                            {"id", 1},
-                                            {"payload", {{"notificationId", "n-7"}}}}}));
+  EXPECT_EQ(channel(9),
+            (std::vector<Json>{
+                {{"event", "desktop-notification-activated"}, {"id", 1}, {"payload", {{"notificationId", "n-7"}}}}}));
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ struct Answer {
 inline Answer call_and_wait(ShellApp& shell, const std::string& command, fw::Json args = fw::Json::object()) {
   auto promise = std::make_shared<std::promise<std::pair<bool, std::string>>>();
   auto future = promise->get_future();
-  auto responder = std::make_shared<fw::Responder>(
-      [promise](bool ok, std::string json) { promise->set_value({ok, std::move(json)}); });
+  auto responder = std::make_shared<fw::Responder>([promise](bool ok, std::string json) {
+    promise->set_value({ok, std::move(json)});
+  });
   shell.app->handle_ipc({"main", "quorvel://localhost", true, command, std::move(args), false}, responder);
   responder.reset();
   if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {

@@ -6,11 +6,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
-#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "context/app_context.h"
@@ -66,7 +66,8 @@ struct ShellApp {
   }
 
   // Sends a call whose answer may come later; the answer lands in `out`.
-  void call_async(const std::string& command, fw::Json args, std::shared_ptr<std::optional<std::pair<bool, std::string>>> out) {
+  void call_async(const std::string& command, fw::Json args,
+                  std::shared_ptr<std::optional<std::pair<bool, std::string>>> out) {
     auto responder = std::make_shared<fw::Responder>([out, this](bool ok, std::string json) {
       std::lock_guard lock(answers_mutex);
       *out = std::make_pair(ok, std::move(json));

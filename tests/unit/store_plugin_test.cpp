@@ -47,7 +47,8 @@ unsigned mode_of(const fs::path& path) {
 
 fs::path store_dir(ShellApp& shell) { return shell.home / "config" / shell.app->context().config.identifier; }
 
-std::uint32_t load(ShellApp& shell, const std::string& name, Json options = {{"autoSave", true}, {"defaults", Json::object()}}) {
+std::uint32_t load(ShellApp& shell, const std::string& name,
+                   Json options = {{"autoSave", true}, {"defaults", Json::object()}}) {
   auto a = call_and_wait(shell, "plugin:store|load", {{"path", name}, {"options", std::move(options)}});
   EXPECT_TRUE(a.ok) << a.error;
   return a.ok ? a.value.get<std::uint32_t>() : 0;

@@ -141,8 +141,11 @@ TEST(TrayRender, OpacityIsClampedToZeroThroughOne) {
     float opacity;
     float same_as;
   };
-  const Case cases[] = {{1.5f, 1.0f}, {1000.0f, 1.0f}, {std::numeric_limits<float>::infinity(), 1.0f},
-                        {-0.5f, 0.0f}, {-std::numeric_limits<float>::infinity(), 0.0f}};
+  const Case cases[] = {{1.5f, 1.0f},
+                        {1000.0f, 1.0f},
+                        {std::numeric_limits<float>::infinity(), 1.0f},
+                        {-0.5f, 0.0f},
+                        {-std::numeric_limits<float>::infinity(), 0.0f}};
   for (const Case& c : cases) {
     for (bool with_dot : {false, true}) {
       SCOPED_TRACE(testing::Message() << "opacity " << c.opacity << " dot " << with_dot);

@@ -38,7 +38,9 @@ class FakeWindow final : public WindowBackend {
   Status set_always_on_top(bool on) override { return op("set_always_on_top", on ? "true" : "false"); }
   Status set_focus() override { return op("set_focus"); }
   Status request_user_attention(std::optional<AttentionKind> kind) override {
-    return op("request_user_attention", !kind ? "none" : kind == AttentionKind::Critical ? "critical" : "informational");
+    return op("request_user_attention", !kind                             ? "none"
+                                        : kind == AttentionKind::Critical ? "critical"
+                                                                          : "informational");
   }
   Status set_theme(std::optional<std::string> theme) override { return op("set_theme", theme.value_or("none")); }
   Status set_icon(const Image&) override { return op("set_icon"); }
@@ -126,8 +128,8 @@ Result<std::unique_ptr<WindowBackend>> FakeBackend::create_window(const WindowCo
 Result<std::unique_ptr<TrayBackend>> FakeBackend::create_tray(const TrayConfig& config) {
   std::string items;
   for (const auto& item : config.menu) items += (items.empty() ? "" : ",") + item.id + "=" + item.text;
-  journal_->record("create_tray(" + config.id + ";" + items + ";left_menu=" +
-                   (config.menu_on_left_click ? "true" : "false") + ")");
+  journal_->record("create_tray(" + config.id + ";" + items +
+                   ";left_menu=" + (config.menu_on_left_click ? "true" : "false") + ")");
   if (journal_->fails("create_tray")) return fail("tray creation failed");
   return std::unique_ptr<TrayBackend>(std::make_unique<FakeTray>(config, journal_));
 }

@@ -25,8 +25,7 @@ void set_program_names(const std::string& identifier) {
 }
 
 Status check_image(const Image& image, const char* what) {
-  if (image.width == 0 || image.height == 0 ||
-      image.rgba.size() != std::size_t{image.width} * image.height * 4)
+  if (image.width == 0 || image.height == 0 || image.rgba.size() != std::size_t{image.width} * image.height * 4)
     return fail(std::string(what) + ": the pixels do not match the size");
   return {};
 }
@@ -78,8 +77,7 @@ class GtkBackend final : public Backend {
     return {};
   }
 
-  Result<std::unique_ptr<WindowBackend>> create_window(const WindowConfig& config,
-                                                       const std::string& url,
+  Result<std::unique_ptr<WindowBackend>> create_window(const WindowConfig& config, const std::string& url,
                                                        const Image* default_icon) override {
     if (!loop_) return fail("the backend is not initialised");
     if (!shared_.web_context) shared_.web_context = create_web_context(shared_);
@@ -163,8 +161,8 @@ void post_to_main(std::function<void()> task, int priority) {
 GdkPixbuf* pixbuf_from_image(const Image& image) {
   if (!check_image(image, "image")) return nullptr;
   GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(image.width),
-                                                int(image.height), int(image.width * 4));
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(image.width), int(image.height),
+                                                int(image.width * 4));
   g_bytes_unref(bytes);
   return pixbuf;
 }
@@ -180,8 +178,7 @@ std::optional<GtkTrayVariant> gtk_tray_variant(const TrayBackend& tray) {
 
 std::string uri_origin(std::string_view uri) {
   std::string text(uri);
-  GUri* parsed =
-      g_uri_parse(text.c_str(), GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE), nullptr);
+  GUri* parsed = g_uri_parse(text.c_str(), GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE), nullptr);
   if (!parsed) return {};
   std::string origin;
   const char* host = g_uri_get_host(parsed);

@@ -59,8 +59,8 @@ Status set_clipboard_image(const Image& image, const std::vector<std::uint8_t>& 
 
   auto* picture = new ClipboardPicture{png, pixbuf};
   GtkClipboard* clipboard = gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD);
-  if (!gtk_clipboard_set_with_data(clipboard, targets.data(), guint(targets.size()), provide_picture,
-                                   release_picture, picture)) {
+  if (!gtk_clipboard_set_with_data(clipboard, targets.data(), guint(targets.size()), provide_picture, release_picture,
+                                   picture)) {
     // GTK drops the callbacks when it cannot own the selection.
     delete picture;
     return fail("the clipboard could not be taken");

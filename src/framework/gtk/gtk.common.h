@@ -57,8 +57,7 @@ void install_ipc(WebKitUserContentManager* manager, IpcEndpoint* endpoint);
 void uninstall_ipc(WebKitUserContentManager* manager, IpcEndpoint* endpoint);
 
 Result<std::unique_ptr<WindowBackend>> create_web_window(Shared& shared, const WindowConfig& config,
-                                                         const std::string& url,
-                                                         const Image* default_icon);
+                                                         const std::string& url, const Image* default_icon);
 
 // One way of showing a tray icon; GtkTray picks one.
 class TrayVariantImpl {

@@ -68,9 +68,8 @@ void handle_request(WebKitURISchemeRequest* request, gpointer data) {
   ServedAsset& asset = served->value();
   // The vector moves into the GBytes' owner so the body is not copied twice.
   auto* owned = new std::vector<std::uint8_t>(std::move(asset.bytes));
-  GBytes* body = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                            [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-                                            owned);
+  GBytes* body = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
   finish_with(request, body, asset.content_type.c_str(), 200, "OK");
   g_bytes_unref(body);
 }
@@ -88,8 +87,8 @@ std::string store_dir(const char* base, const std::string& identifier) {
 WebKitWebContext* create_web_context(Shared& shared) {
   std::string data_dir = store_dir(g_get_user_data_dir(), shared.options.identifier);
   std::string cache_dir = store_dir(g_get_user_cache_dir(), shared.options.identifier);
-  WebKitWebsiteDataManager* store = webkit_website_data_manager_new(
-      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+  WebKitWebsiteDataManager* store = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                                    "base-cache-directory", cache_dir.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(store);
   g_object_unref(store);
 

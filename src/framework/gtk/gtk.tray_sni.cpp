@@ -38,7 +38,7 @@ constexpr const char* kItemXml = R"XML(<node>
   </interface>
 </node>)XML";
 
-int g_items_made = 0;      // numbers the bus names
+int g_items_made = 0;          // numbers the bus names
 bool g_item_exported = false;  // one item per process: its object paths are fixed
 
 GDBusInterfaceInfo* item_interface() {
@@ -203,12 +203,15 @@ class SniTray final : public TrayVariantImpl {
                              g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT));
     if (missing && ++self->menu_probes_ < kMaxProbes) {
       g_error_free(error);
-      self->menu_probe_timer_ = g_timeout_add(50, [](gpointer item) {
-        auto* tray = static_cast<SniTray*>(item);
-        tray->menu_probe_timer_ = 0;
-        tray->probe_menu();
-        return G_SOURCE_REMOVE;
-      }, self);
+      self->menu_probe_timer_ = g_timeout_add(
+          50,
+          [](gpointer item) {
+            auto* tray = static_cast<SniTray*>(item);
+            tray->menu_probe_timer_ = 0;
+            tray->probe_menu();
+            return G_SOURCE_REMOVE;
+          },
+          self);
       return;
     }
     if (error) {
@@ -314,10 +317,9 @@ class SniTray final : public TrayVariantImpl {
 
 bool watcher_on_bus(GDBusConnection* bus) {
   GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner",
-                                                g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"),
-                                                G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
   if (!reply) {
     std::fprintf(stderr, "[tray] cannot ask the bus for a watcher: %s\n", error->message);
     g_error_free(error);

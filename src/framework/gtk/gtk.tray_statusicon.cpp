@@ -87,8 +87,8 @@ class StatusIconTray final : public TrayVariantImpl {
 
   static gboolean on_release(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
     auto* self = static_cast<StatusIconTray*>(data);
-    bool opens_menu = event->button == GDK_BUTTON_SECONDARY ||
-                      (event->button == GDK_BUTTON_PRIMARY && self->menu_on_left_click_);
+    bool opens_menu =
+        event->button == GDK_BUTTON_SECONDARY || (event->button == GDK_BUTTON_PRIMARY && self->menu_on_left_click_);
     // The menu opens before the hook runs, which may remove this icon.
     if (opens_menu) gtk_menu_popup_at_pointer(GTK_MENU(self->menu_), reinterpret_cast<GdkEvent*>(event));
     self->tray_event(TrayEvent::Kind::Click, event->button, ButtonState::Up);

@@ -139,8 +139,8 @@ class GtkWebWindow final : public WindowBackend {
 
   void eval_script(std::string script) override {
     if (!view_) return;
-    webkit_web_view_evaluate_javascript(view_, script.data(), gssize(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view_, script.data(), gssize(script.size()), nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
   }
 
  private:
@@ -287,8 +287,7 @@ class GtkWebWindow final : public WindowBackend {
       }
       case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
         const char* uri = navigation_uri(decision);
-        if (main_frame_verdict(uri, self->extra_origin_) == MainFrameVerdict::OpenExternally)
-          self->open_external(uri);
+        if (main_frame_verdict(uri, self->extra_origin_) == MainFrameVerdict::OpenExternally) self->open_external(uri);
         webkit_policy_decision_ignore(decision);  // never a second web view
         return TRUE;
       }

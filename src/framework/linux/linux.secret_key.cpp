@@ -61,7 +61,8 @@ Result<std::optional<StoreKeyBytes>> decode_hex_key(const char* hex) {
   return std::optional<StoreKeyBytes>(key);
 }
 
-Status secret_service_store(const std::string& identifier, const StoreKeyBytes& key, std::chrono::milliseconds timeout) {
+Status secret_service_store(const std::string& identifier, const StoreKeyBytes& key,
+                            std::chrono::milliseconds timeout) {
   char hex[2 * 32 + 1];
   sodium_bin2hex(hex, sizeof hex, key.data(), key.size());
   const std::string name = schema_name_for(identifier);
@@ -95,7 +96,7 @@ Result<std::optional<StoreKeyBytes>> read_key_file(const std::filesystem::path& 
 }  // namespace
 
 Result<std::optional<std::string>> secret_service_lookup(const std::string& identifier,
-                                                          std::chrono::milliseconds timeout) {
+                                                         std::chrono::milliseconds timeout) {
   const std::string name = schema_name_for(identifier);
   const SecretSchema schema = make_schema(name);
   GError* error = nullptr;

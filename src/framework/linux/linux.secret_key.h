@@ -68,6 +68,6 @@ std::shared_ptr<UserKeyProvider> make_user_key_provider(std::filesystem::path di
 // One Secret Service item of the schema "<identifier>.StoreKey"; used by
 // the provider and by tests that look into the keyring.
 Result<std::optional<std::string>> secret_service_lookup(const std::string& identifier,
-                                                          std::chrono::milliseconds timeout);
+                                                         std::chrono::milliseconds timeout);
 
 }  // namespace qv::fw

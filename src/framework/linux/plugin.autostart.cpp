@@ -38,7 +38,8 @@ class AutostartPlugin final : public Plugin {
     // the page sent them; the entry is a few hundred bytes.
     std::error_code ec;
     std::filesystem::create_directories(entry.parent_path(), ec);
-    if (ec) return responder->reject("autostart: creating " + entry.parent_path().string() + " failed: " + ec.message());
+    if (ec)
+      return responder->reject("autostart: creating " + entry.parent_path().string() + " failed: " + ec.message());
     if (auto st = write_file_atomic(entry, *text, 0644); !st) return responder->reject("autostart: " + st.error());
     responder->resolve(nullptr);
   }

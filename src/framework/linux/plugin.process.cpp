@@ -45,7 +45,8 @@ class ProcessPlugin final : public Plugin {
     // The new process must find the single-instance guard free, or it would
     // hand its arguments to this one and end.
     app.prepare_restart();
-    if (auto st = relaunch_(*program, argv); !st) return call.responder->reject("process: restart failed: " + st.error());
+    if (auto st = relaunch_(*program, argv); !st)
+      return call.responder->reject("process: restart failed: " + st.error());
     call.responder->resolve(nullptr);
     app.exit(0);
   }

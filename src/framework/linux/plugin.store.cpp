@@ -21,9 +21,9 @@ using namespace std::chrono_literals;
 constexpr std::size_t kMaxStoreBytes = 16u << 20;
 constexpr std::chrono::milliseconds kDefaultAutoSave = 100ms;
 constexpr std::array<std::string_view, 1> kProtectedFiles = {"quorvel-auth.dat"};
-constexpr std::array<std::string_view, 14> kCommands = {
-    "load", "get", "set", "delete", "save", "has", "keys", "values", "entries", "length", "clear", "reset", "reload",
-    "get_store"};
+constexpr std::array<std::string_view, 14> kCommands = {"load",  "get",   "set",    "delete",   "save",
+                                                        "has",   "keys",  "values", "entries",  "length",
+                                                        "clear", "reset", "reload", "get_store"};
 
 void log(const std::string& line) { std::cerr << "[store] " << line << std::endl; }
 
@@ -353,8 +353,7 @@ class StorePlugin final : public Plugin {
     const bool needs_key = command == "get" || command == "set" || command == "delete" || command == "has";
     const Json& key = arg(call, "key");
     if (needs_key && !key.is_string()) return responder.reject("store: `key` must be a string");
-    if (command == "set" && !call.request.args.contains("value"))
-      return responder.reject("store: `value` is missing");
+    if (command == "set" && !call.request.args.contains("value")) return responder.reject("store: `value` is missing");
 
     std::lock_guard lock(store->mutex);
     Json& data = store->data;

@@ -41,7 +41,8 @@ bool looks_protected(std::string_view bytes) { return bytes.starts_with(kProtect
 
 std::string seal(std::string_view plain, const StoreKeyBytes& key) {
   (void)sodium_ready();
-  std::string out(kProtectedMagic.size() + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
+  std::string out(kProtectedMagic.size() + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(),
+                  '\0');
   auto* base = reinterpret_cast<unsigned char*>(out.data());
   std::memcpy(base, kProtectedMagic.data(), kProtectedMagic.size());
   unsigned char* nonce = base + kProtectedMagic.size();
