@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "desktop_commands.h"
+#include "desktop_toast.h"
 #include "framework/args.h"
 #include "share_image.h"
 #include "shell.h"

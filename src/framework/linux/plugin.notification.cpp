@@ -9,7 +9,7 @@
 #include <set>
 
 #include "framework/args.h"
-#include "framework/linux/desktop_notifications.h"
+#include "framework/notifications.h"
 #include "framework/plugins.h"
 
 namespace qv::fw {
