@@ -9,8 +9,10 @@
 #include <iterator>
 #include <thread>
 
+#include "framework/fake/fake.backend.h"
 #include "framework/linux/linux.secret_key.h"
 #include "framework/linux/store_file.h"
+#include "framework/plugins.h"
 #include "plugin_call.h"
 
 namespace qv {
@@ -200,6 +202,26 @@ TEST_F(StorePlugin, TheAuthFileIsSealedForTheUserAndReadsBack) {
   setenv("XDG_CONFIG_HOME", (shell.home / "config").c_str(), 1);
   auto again = load(later, "quorvel-auth.dat");
   EXPECT_EQ(call_ok(later, "get", {{"rid", again}, {"key", "quorvel_auth"}}), Json::array({session, true}));
+}
+
+TEST_F(StorePlugin, SealsExactlyTheFilesTheApplicationNames) {
+  ShellApp shell;
+  auto fake = std::make_unique<fw::fake::FakeBackend>(shell.journal);
+  shell.backend = fake.get();
+  fw::AppBuilder builder(std::move(fake));
+  builder.plugin(fw::make_store_plugin({"vault.dat"}));
+  auto built = builder.build(context::build_app_context(test::empty_assets()));
+  ASSERT_TRUE(built.ok()) << built.error();
+  shell.app = std::move(built.value());
+
+  for (const auto& [name, sealed] : {std::pair{"vault.dat", true}, std::pair{"quorvel-auth.dat", false}}) {
+    auto rid = load(shell, name);
+    call_ok(shell, "set", {{"rid", rid}, {"key", "k"}, {"value", "kept"}});
+    call_ok(shell, "save", {{"rid", rid}});
+    const std::string on_disk = slurp(store_dir(shell) / name);
+    EXPECT_EQ(on_disk.starts_with("QVP1"), sealed) << name;
+    EXPECT_EQ(on_disk.find("kept") == std::string::npos, sealed) << name;
+  }
 }
 
 TEST_F(StorePlugin, APlainAuthFileOfAnEarlierVersionIsReadAndSealedAtOnce) {
