@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -134,6 +135,15 @@ BackendHooks test_hooks() {
       responder->reject(kFailText);
     } else if (request.command == "hold") {
       rec.held = std::move(responder);
+    } else if (request.command == "later") {
+      // Answered from another thread, after the pause the page asks for.
+      std::thread([responder, args = request.args] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(args.value("after_ms", 0)));
+        responder->resolve(args);
+      }).detach();
+    } else if (request.command == "twice") {
+      responder->resolve("first");
+      responder->reject("second");
     } else {
       responder->reject("unknown command " + request.command);
     }
@@ -264,9 +274,19 @@ TEST_F(GtkBackendTest, InvokeResolvesWithTheValueAndRejectsWithTheShellsText) {
       {"ipc.invoke('echo')", {{"ok", true}, {"value", Json::object()}}},
       {"ipc.invoke('fail', {})", {{"ok", false}, {"error", kFailText}, {"type", "string"}}},
       {"ipc.invoke('missing', {})", {{"ok", false}, {"error", "unknown command missing"}, {"type", "string"}}},
+      {"ipc.invoke('later', { after_ms: 5 })", {{"ok", true}, {"value", {{"after_ms", 5}}}}},
+      {"ipc.invoke('twice')", {{"ok", true}, {"value", "first"}}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(page_report("case", std::string("settle('case', ") + c.call + ")"), c.expected) << c.call;
+  // Calls reach the shell in order, so a second answer to any case would be here by now.
+  EXPECT_EQ(page_report("barrier", "settle('barrier', ipc.invoke('echo', {}))")["ok"], true);
+  EXPECT_TRUE(take_report("case").is_null()) << "a call was answered twice";
+
+  // Answers that come back out of order, from other threads, reach their own calls.
+  Json all = page_report("all", R"(settle('all', Promise.all([
+    ipc.invoke('later', { n: 1, after_ms: 40 }), ipc.invoke('later', { n: 2 }), ipc.invoke('echo', { n: 3 })])))");
+  EXPECT_EQ(all, Json({{"ok", true}, {"value", {{{"n", 1}, {"after_ms", 40}}, {{"n", 2}}, {{"n", 3}}}}}));
 
   // Arguments that are not JSON reject the call in the page.
   Json unserialisable = page_report("bigint", "settle('bigint', ipc.invoke('echo', { big: 10n }))");

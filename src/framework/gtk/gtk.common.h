@@ -52,6 +52,8 @@ struct IpcEndpoint {
   std::string window_label;
   std::string extra_origin;
   WebKitWebView* view = nullptr;  // cleared when the view is gone
+  std::string seen_uri;           // the page address of the last call,
+  std::string seen_origin;        // and its origin
 };
 void install_ipc(WebKitUserContentManager* manager, IpcEndpoint* endpoint);
 void uninstall_ipc(WebKitUserContentManager* manager, IpcEndpoint* endpoint);
