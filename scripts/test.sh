@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the C++ unit tests,
+# Installs what is missing, builds, and runs every check: the C++ format, the
+# lint of the TypeScript (import boundaries and cycles), the C++ unit tests,
 # the front-end tests, the shell under Xvfb with a private D-Bus session,
 # and the end-to-end tests in chromium against the stand-in service.
 set -euo pipefail
@@ -18,6 +19,7 @@ run() {
 }
 
 run "C++ formatting" "$root/scripts/format.sh" --check
+run "lint (ESLint, import boundaries, folder cycles)" "$root/scripts/lint.sh"
 run "C++ unit tests" ctest --test-dir "$build" -L unit --output-on-failure -j"$(nproc)"
 run "front-end tests" bash -c "cd '$root/frontend' && npx vitest run"
 run "stand-in service tests" bash -c "'$root/scripts/npm-install.sh' '$root/dev-service' && cd '$root/dev-service' && npm test --silent"
