@@ -100,6 +100,8 @@ struct Recorder {
   std::vector<Json> reports;
   std::vector<std::string> external;
   ResponderPtr held;
+  Backend* backend = nullptr;
+  WindowBackend* window = nullptr;
   std::vector<std::pair<std::string, TrayEvent>> tray_events;
   std::vector<std::pair<std::string, std::string>> menu_events;
 };
@@ -141,6 +143,10 @@ BackendHooks test_hooks() {
         std::this_thread::sleep_for(std::chrono::milliseconds(args.value("after_ms", 0)));
         responder->resolve(args);
       }).detach();
+    } else if (request.command == "queued") {
+      // Work handed to the main loop before the answer.
+      rec.backend->post([] { rec.window->eval_script("window.queuedRan = true"); });
+      responder->resolve(nullptr);
     } else if (request.command == "twice") {
       responder->resolve("first");
       responder->reject("second");
@@ -174,6 +180,7 @@ class GtkBackendTest : public ::testing::Test {
     setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home_ + "/cache").c_str(), 1);
     backend_ = make_gtk_backend().release();
+    rec.backend = backend_;
     Status started = backend_->init({"app.quorvel.test", "Quorvel"}, test_hooks());
     ASSERT_TRUE(started.ok()) << started.error();
   }
@@ -205,6 +212,7 @@ class GtkBackendTest : public ::testing::Test {
         std::abort();
       }
       window_ = std::move(made).value().release();
+      rec.window = window_;
       EXPECT_TRUE(window_->hide().ok());
       EXPECT_TRUE(pump_until([] { return !rec.loaded.empty(); })) << "the page never called in";
     }
@@ -276,6 +284,8 @@ TEST_F(GtkBackendTest, InvokeResolvesWithTheValueAndRejectsWithTheShellsText) {
       {"ipc.invoke('missing', {})", {{"ok", false}, {"error", "unknown command missing"}, {"type", "string"}}},
       {"ipc.invoke('later', { after_ms: 5 })", {{"ok", true}, {"value", {{"after_ms", 5}}}}},
       {"ipc.invoke('twice')", {{"ok", true}, {"value", "first"}}},
+      // The answer does not overtake work the shell queued before it.
+      {"ipc.invoke('queued').then(() => window.queuedRan === true)", {{"ok", true}, {"value", true}}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(page_report("case", std::string("settle('case', ") + c.call + ")"), c.expected) << c.call;

@@ -120,16 +120,18 @@ std::string answer_head(const Json& request) {
 }
 
 ResponderPtr make_responder(WebKitScriptMessageReply* reply, JSCContext* context, std::string head) {
-  // The sink runs once, on any thread. On the main loop's own thread (most
-  // commands answer there, inside this handler) the answer goes back at
-  // once; from anywhere else it moves the reply out to a main-loop task, so
-  // the WebKit objects are only ever touched on the main thread.
+  // The sink runs once, on any thread. On the main loop's own thread with
+  // nothing queued (most commands answer there, inside this handler) the
+  // answer goes back at once. Otherwise it moves the reply out to a
+  // main-loop task: the WebKit objects are only ever touched on the main
+  // thread, and an answer never overtakes work queued before it, such as the
+  // event an emit command sends to the page's listeners.
   auto slot = std::make_shared<std::unique_ptr<PendingReply>>(std::make_unique<PendingReply>(reply, context));
   return std::make_shared<Responder>([slot, head = std::move(head)](bool ok, std::string json) {
     std::shared_ptr<PendingReply> pending(slot->release());
     if (!pending) return;
     std::string text = head + (ok ? R"("ok":true,"value":)" : R"("ok":false,"error":)") + json + "}";
-    if (g_main_context_is_owner(g_main_context_default()))
+    if (main_loop_is_free())
       pending->finish(text);
     else
       post_to_main([pending, text = std::move(text)] { pending->finish(text); });
