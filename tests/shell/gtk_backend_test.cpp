@@ -144,8 +144,12 @@ BackendHooks test_hooks() {
         responder->resolve(args);
       }).detach();
     } else if (request.command == "queued") {
-      // Work handed to the main loop before the answer.
-      rec.backend->post([] { rec.window->eval_script("window.queuedRan = true"); });
+      // Work handed to the main loop before the answer; the pause gives an
+      // answer that overtook it time to reach the page first.
+      rec.backend->post([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        rec.window->eval_script("window.queuedRan = true");
+      });
       responder->resolve(nullptr);
     } else if (request.command == "twice") {
       responder->resolve("first");
