@@ -17,7 +17,7 @@ import type {
   SubscriptionRecord,
   UserRecord,
 } from "./records.js";
-import { defaultCreationSettings, type CreationSettings } from "./creation.js";
+import { defaultCreationSettings, type CreationSettings } from "./creationSettings.js";
 import { buildSeed } from "./seed.js";
 
 export const CODE_TTL_MS = 15 * 60_000;
