@@ -23,7 +23,7 @@ export function MonitorSpine({ title, intensity, size = 'md' }: MonitorSpineProp
       <span className="tex-spine flex flex-1 items-center justify-center font-serif text-[10px] font-semibold text-vel-text">
         {spineGlyph(title)}
       </span>
-      {busy && <span className="absolute top-1 right-1 size-1.5 rounded-full bg-vel-accent" />}
+      {busy && <span className="absolute top-1 right-1 size-1.5 rounded-full bg-vel-danger ring-1 ring-vel-surface" />}
     </span>
   );
 }
