@@ -16,7 +16,6 @@ import {
   LegacyTimelineRedirect,
   ManagePage,
   MonitorIntelLayout,
-  MonitorRouteLayout,
   MonitorSettingsRoute,
   MonitorsPage,
   NotificationDetailPage,
@@ -25,6 +24,7 @@ import {
   OfficialOnboardingPage,
   ProfilePage,
 } from '../foundation/frame/placeholders/pages';
+import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
 
 export function AppRoutes() {
   return (
