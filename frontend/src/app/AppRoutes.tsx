@@ -8,6 +8,7 @@ import { RegisterPage } from '../foundation/auth/RegisterPage';
 import { AppLayout } from '../foundation/frame/AppLayout';
 import { GuestOnly, RequireAuth } from '../foundation/frame/guards';
 import { MonitorIndexRedirect } from '../foundation/frame/MonitorIndexRedirect';
+import '../monitoring/monitoringModule';
 import {
   DevelopmentsTab,
   EvidenceTab,

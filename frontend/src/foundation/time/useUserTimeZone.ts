@@ -1,0 +1,7 @@
+import { useSessionStore } from '../session/useSessionStore';
+import { normalizeTimeZone } from './timeZone';
+
+/** The signed-in user's zone, normalised; the default zone without a session. */
+export function useUserTimeZone(): string {
+  return normalizeTimeZone(useSessionStore((state) => state.user?.timeZone));
+}

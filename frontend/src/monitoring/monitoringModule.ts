@@ -1,0 +1,5 @@
+// What the monitoring feature plugs into the foundation when it loads.
+import { registerFeedReaderDrawer } from '../foundation/frame/feedReaderMount';
+import { FeedReaderDrawer } from './reader/FeedReaderDrawer';
+
+registerFeedReaderDrawer(FeedReaderDrawer);
