@@ -3,6 +3,7 @@ import type { AddressInfo } from "node:net";
 import cors from "cors";
 import express, { Router, type ErrorRequestHandler, type RequestHandler } from "express";
 import { controlRoutes } from "./control.js";
+import { creationControlRoutes, monitorWriteRoutes } from "./creation.js";
 import { allowedOrigins, corsOptions } from "./cors.js";
 import { fail, handle, ok, sendReply } from "./http.js";
 import { knobMiddleware } from "./knobs.js";
@@ -63,7 +64,7 @@ export function createDevService(options: DevServiceOptions = {}): DevService {
   api.use("/app", appRoutes(state));
   api.get("/users/me/home-feed", homeFeed(state));
   api.use("/users", userRoutes(state));
-  api.use("/monitors", monitorRoutes(state));
+  api.use("/monitors", monitorWriteRoutes(state), monitorRoutes(state));
   api.use("/feed-items", feedItemRoutes(state));
   api.use("/notifications", notificationRoutes(state));
   api.use("/devices", deviceRoutes(state));
@@ -79,7 +80,9 @@ export function createDevService(options: DevServiceOptions = {}): DevService {
 
   const httpServer = createServer(app);
   const realtime = attachRealtime(httpServer, state, corsPolicy);
+  // The control router answers loopback callers only and passes on the paths it does not know.
   app.use("/__control", controlRoutes(state, realtime));
+  app.use("/__control/creation", creationControlRoutes(state));
   app.use(errorHandler);
 
   return {

@@ -17,6 +17,7 @@ import type {
   SubscriptionRecord,
   UserRecord,
 } from "./records.js";
+import { defaultCreationSettings, type CreationSettings } from "./creation.js";
 import { buildSeed } from "./seed.js";
 
 export const CODE_TTL_MS = 15 * 60_000;
@@ -61,6 +62,8 @@ export class ServiceState {
   notifications: NotificationRecord[] = [];
   devices: DeviceRecord[] = [];
   clientUpdate: ClientUpdateSetting = defaultClientUpdate();
+  /** How new monitors move through the creation pipeline. */
+  creation: CreationSettings = defaultCreationSettings();
   readonly knobs = new KnobTable();
   /** Told about tokens that stop working (revoked, or all of them on reset), so that live connections close too. */
   onTokensRevoked: (tokens: string[]) => void = () => {};
@@ -89,6 +92,7 @@ export class ServiceState {
     this.impersonationCodes.clear();
     this.devices = [];
     this.clientUpdate = defaultClientUpdate();
+    this.creation = defaultCreationSettings();
     this.knobs.clear();
     if (dropped.length > 0) this.onTokensRevoked(dropped);
   }
