@@ -17,7 +17,6 @@ import {
   LegacyTimelineRedirect,
   ManagePage,
   MonitorIntelLayout,
-  MonitorRouteLayout,
   MonitorSettingsRoute,
   MonitorsPage,
   NotificationDetailPage,
@@ -26,6 +25,7 @@ import {
   OfficialOnboardingPage,
   ProfilePage,
 } from '../foundation/frame/placeholders/pages';
+import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
 
 export function AppRoutes() {
   return (
