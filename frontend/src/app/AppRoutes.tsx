@@ -18,13 +18,13 @@ import {
   ManagePage,
   MonitorIntelLayout,
   MonitorSettingsRoute,
-  MonitorsPage,
   NotificationDetailPage,
   NotificationsPage,
   OfficialOnboardingGate,
   OfficialOnboardingPage,
   ProfilePage,
 } from '../foundation/frame/placeholders/pages';
+import { MonitorsPage } from '../monitoring/overview/MonitorsPage';
 import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
 
 export function AppRoutes() {

@@ -1,6 +1,6 @@
 // The records that the service's monitor endpoints carry. Every field that the service may leave
 // out is optional here; the readers at the end give what the views show in its place.
-import type { JudgeConfig } from '../../foundation/session/judgeConfig';
+import type { JudgeConfig } from '../../foundation/serviceConfig/judgeConfig';
 
 export type { JudgeConfig };
 

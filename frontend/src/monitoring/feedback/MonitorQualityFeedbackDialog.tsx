@@ -1,5 +1,5 @@
 // The form with which the user reports a quality problem of a monitor, a notification or an item.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { ApiError } from '../../foundation/api/apiEnvelope';
@@ -38,14 +38,19 @@ export function MonitorQualityFeedbackDialog({ open, init, onClose }: MonitorQua
   const [text, setText] = useState('');
   const [error, setError] = useState('');
   const [submitting, setSubmitting] = useState(false);
-
-  useEffect(() => {
-    if (!open || !init) return;
-    setCategory(init.defaultCategory ?? 'false_positive');
-    setText('');
-    setError('');
-    setSubmitting(false);
-  }, [open, init]);
+  // The init the dialog was last opened with: each opening starts a fresh form, a closed dialog
+  // keeps what was typed.
+  const [openedWith, setOpenedWith] = useState<FeedbackInit | null>(null);
+  const opening = open && init ? init : null;
+  if (opening !== openedWith) {
+    setOpenedWith(opening);
+    if (opening) {
+      setCategory(opening.defaultCategory ?? 'false_positive');
+      setText('');
+      setError('');
+      setSubmitting(false);
+    }
+  }
 
   const sourceRequest = category === 'source_request';
   const textRequired = TEXT_REQUIRED_CATEGORIES.has(category);

@@ -2,7 +2,7 @@
 import { useTranslation } from 'react-i18next';
 import { ApiError } from '../../foundation/api/apiEnvelope';
 import { formatWeekRelative } from '../../foundation/time/formatTime';
-import { useUserTimeZone } from '../../foundation/time/useUserTimeZone';
+import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
 import { Avatar } from '../../foundation/ui/Avatar';
 import { Drawer } from '../../foundation/ui/Drawer';
 import { fetchClusterItems } from '../api/monitorsApi';

@@ -7,7 +7,7 @@ import { Link } from 'react-router';
 import { openExternalUrl } from '../../foundation/desktop/desktopBridge';
 import { monitorPath } from '../../foundation/frame/monitorPaths';
 import { formatWeekRelative } from '../../foundation/time/formatTime';
-import { useUserTimeZone } from '../../foundation/time/useUserTimeZone';
+import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
 import { Avatar } from '../../foundation/ui/Avatar';
 import { Button, buttonClassNames, IconButton } from '../../foundation/ui/Button';
 import { Drawer } from '../../foundation/ui/Drawer';

@@ -1,6 +1,7 @@
 // An item's title and summary in the reader's language, on demand. Every switch to the
-// translation asks the service again; a failure leaves the original text in place.
-import { useCallback, useEffect, useRef, useState } from 'react';
+// translation asks the service again; a failure leaves the original text in place. An answer is
+// used only for the item and the request it was asked for.
+import { useState } from 'react';
 import { fetchFeedItemTranslation } from '../api/monitorsApi';
 
 export interface FeedTranslationState {
@@ -13,59 +14,50 @@ export interface FeedTranslationState {
 
 interface Translated {
   itemId: string | null;
+  /** Counts the requests; an answer for an older one is dropped. */
+  request: number;
   shown: boolean;
   title: string;
   summary: string;
   translating: boolean;
 }
 
-const cleared = (itemId: string | null): Translated => ({ itemId, shown: false, title: '', summary: '', translating: false });
-
 const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 export function useFeedTranslation(feedItemId: string | null | undefined): FeedTranslationState {
   const itemId = feedItemId || null;
-  const [state, setState] = useState<Translated>(() => cleared(itemId));
-  // The item the view shows now: an answer for any other item is dropped.
-  const currentItem = useRef(itemId);
-  currentItem.current = itemId;
-  const request = useRef(0);
+  const [state, setState] = useState<Translated>({ itemId, request: 0, shown: false, title: '', summary: '', translating: false });
 
-  // Held state of another item reads as cleared, so a new item never shows the old translation.
-  const current = state.itemId === itemId ? state : cleared(itemId);
+  if (state.itemId !== itemId) {
+    setState({ itemId, request: state.request + 1, shown: false, title: '', summary: '', translating: false });
+  }
 
-  useEffect(() => {
-    request.current += 1;
-    setState(cleared(itemId));
-  }, [itemId]);
-
-  const toggleTranslation = useCallback(() => {
+  const toggleTranslation = () => {
     if (!itemId) return;
-    if (current.shown) {
-      request.current += 1;
-      setState({ ...current, shown: false, translating: false });
+    const request = state.request + 1;
+    if (state.shown) {
+      setState({ ...state, request, shown: false, translating: false });
       return;
     }
-    const ticket = ++request.current;
-    setState({ ...current, translating: true });
-    const settle = (patch: Partial<Translated>) => {
-      if (request.current !== ticket || currentItem.current !== itemId) return;
-      setState((prev) => (prev.itemId === itemId ? { ...prev, ...patch, translating: false } : prev));
-    };
+    setState({ ...state, request, translating: true });
+    const settle = (patch: Partial<Translated>) =>
+      setState((prev) =>
+        prev.itemId === itemId && prev.request === request ? { ...prev, ...patch, translating: false } : prev,
+      );
     fetchFeedItemTranslation(itemId).then(
       (answer) => settle({ shown: true, title: text(answer?.title), summary: text(answer?.summary) }),
       () => settle({}),
     );
-  }, [itemId, current]);
+  };
 
   const resolve = (translated: string) => (original: string) =>
-    current.shown && translated.trim() !== '' ? translated : original;
+    state.shown && translated.trim() !== '' ? translated : original;
 
   return {
-    showTranslation: current.shown,
-    translating: current.translating,
+    showTranslation: state.shown,
+    translating: state.translating,
     toggleTranslation,
-    resolveTitle: resolve(current.title),
-    resolveSummary: resolve(current.summary),
+    resolveTitle: resolve(state.title),
+    resolveSummary: resolve(state.summary),
   };
 }

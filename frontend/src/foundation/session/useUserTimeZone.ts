@@ -1,5 +1,5 @@
-import { useSessionStore } from '../session/useSessionStore';
-import { normalizeTimeZone } from './timeZone';
+import { normalizeTimeZone } from '../time/timeZone';
+import { useSessionStore } from './useSessionStore';
 
 /** The signed-in user's zone, normalised; the default zone without a session. */
 export function useUserTimeZone(): string {
