@@ -8,6 +8,7 @@ import { Drawer } from '../../foundation/ui/Drawer';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { toast } from '../../foundation/ui/toastStore';
 import { submitMonitorQualityFeedback } from '../api/monitorsApi';
+import { FOOTER_OUTLINE_BUTTON } from '../components/drawerFooter';
 import { scoreToPercent } from '../utils/scores';
 import {
   buildMonitorQualityFeedback,
@@ -76,7 +77,7 @@ export function MonitorQualityFeedbackDialog({ open, init, onClose }: MonitorQua
 
   const footer = (
     <div className="flex justify-end gap-2 px-5 py-3">
-      <Button variant="outline" size="sm" onClick={onClose}>
+      <Button variant="outline" size="sm" className={FOOTER_OUTLINE_BUTTON} onClick={onClose}>
         {t('common.cancel')}
       </Button>
       <Button variant="primary" size="sm" disabled={submitting} onClick={() => void submit()}>

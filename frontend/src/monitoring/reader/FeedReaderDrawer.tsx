@@ -16,6 +16,7 @@ import { fetchFeedItem } from '../api/monitorsApi';
 import type { FeedItem } from '../api/monitorRecords';
 import { loadKey, useKeyedLoad } from '../hooks/useKeyedLoad';
 import { ClusterDrawer } from './ClusterDrawer';
+import { FOOTER_OUTLINE_BUTTON } from '../components/drawerFooter';
 import { ContentRoleBadge } from './ContentRoleBadge';
 import { useFeedReaderStore } from './feedReaderStore';
 import { useFeedTranslation, type FeedTranslationState } from './useFeedTranslation';
@@ -136,11 +137,11 @@ export function FeedReaderDrawer() {
         </Link>
       )}
       {item.link && (
-        <Button variant="outline" size="sm" onClick={() => void openExternalUrl(item.link ?? '')}>
+        <Button variant="outline" size="sm" className={FOOTER_OUTLINE_BUTTON} onClick={() => void openExternalUrl(item.link ?? '')}>
           {t('notifications.openSource')}
         </Button>
       )}
-      <Button variant="outline" size="sm" disabled={translation.translating} onClick={translation.toggleTranslation}>
+      <Button variant="outline" size="sm" className={FOOTER_OUTLINE_BUTTON} disabled={translation.translating} onClick={translation.toggleTranslation}>
         {translateLabel(translation, t)}
       </Button>
     </div>
