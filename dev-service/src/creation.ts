@@ -1,4 +1,5 @@
 import { Router, type Request } from "express";
+import type { CreationSettings } from "./creationSettings.js";
 import { asObject, fail, handle, ok, param, type JsonObject, type Reply } from "./http.js";
 import type { MonitorRecord } from "./records.js";
 import { DEFAULT_JUDGE, monitorSettingDefaults } from "./seed.js";
@@ -10,16 +11,6 @@ import { authed, monitorView } from "./views.js";
 // call arrives, so a paused test clock pauses the pipeline too.
 
 export const CREATE_STEPS = ["understand", "describe", "sources", "embedding", "saving", "backfill", "bootstrap"] as const;
-
-export interface CreationSettings {
-  /** How long each step takes; 0 makes a creation ready at once. */
-  stepMs: number;
-  /** The step at which creations fail, with `failError` as their error code. */
-  failAtStep: string | null;
-  failError: string;
-}
-
-export const defaultCreationSettings = (): CreationSettings => ({ stepMs: 4000, failAtStep: null, failError: "pipeline_failed" });
 
 interface Pipeline extends CreationSettings {
   startedAt: number;

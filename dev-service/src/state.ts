@@ -17,7 +17,7 @@ import type {
   SubscriptionRecord,
   UserRecord,
 } from "./records.js";
-import { defaultCreationSettings, type CreationSettings } from "./creation.js";
+import { defaultCreationSettings, type CreationSettings } from "./creationSettings.js";
 import { withReadingSeed } from "./readingSeed.js";
 import { buildSeed } from "./seed.js";
 

@@ -21,16 +21,19 @@ export interface CreateProgressOverlayProps {
   onLeaveEarly: () => void;
 }
 
-/** True once the monitor has been processing for a while, so the user may go on without waiting. */
+/**
+ * True once the same monitor has been processing in the open overlay for a while, so the user may
+ * go on without waiting. A change of monitor or status starts the wait again.
+ */
 function useWaitedLongEnough(waiting: boolean, monitorId: string | null, status: string): boolean {
-  const [waited, setWaited] = useState(false);
+  const key = waiting ? `${monitorId}\u0000${status}` : null;
+  const [waitedFor, setWaitedFor] = useState<string | null>(null);
   useEffect(() => {
-    setWaited(false);
-    if (!waiting) return undefined;
-    const timer = setTimeout(() => setWaited(true), LEAVE_EARLY_DELAY_MS);
+    if (key === null) return undefined;
+    const timer = setTimeout(() => setWaitedFor(key), LEAVE_EARLY_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [waiting, monitorId, status]);
-  return waited;
+  }, [key]);
+  return key !== null && waitedFor === key;
 }
 
 export function CreateProgressOverlay({ state, onDismiss, onLeaveEarly }: CreateProgressOverlayProps) {

@@ -2,6 +2,7 @@
 // of time or the user leaves early. One run per `start`; each run keeps its own marks, so a run
 // that was left or whose owner unmounted can never touch a later one.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { useLatest } from '../../foundation/hooks/useLatest';
 import type { CreateStatus, CreateStep } from '../api/monitorRecords';
 import { createMonitor, fetchCreateStatus } from '../api/monitorsApi';
 import { CREATE_DEADLINE_MS, CREATE_POLL_MS, createErrorKey } from './createModel';
@@ -45,10 +46,9 @@ const FINAL = new Set(['ready', 'failed']);
 
 export function useCreateMonitorFlow(onCreated: (monitorId: string) => void, onFailed: () => void): CreateMonitorFlow {
   const [state, setState] = useState<CreateFlowState>(IDLE);
+  // The newest state, written together with every change, for the flow's own steps to read.
   const stateRef = useRef(state);
-  stateRef.current = state;
-  const callbacks = useRef({ onCreated, onFailed });
-  callbacks.current = { onCreated, onFailed };
+  const callbacks = useLatest({ onCreated, onFailed });
   const mounted = useRef(true);
   const currentRun = useRef<Run | null>(null);
 
@@ -117,7 +117,7 @@ export function useCreateMonitorFlow(onCreated: (monitorId: string) => void, onF
         fail(createErrorKey(error instanceof Error ? error.message : null));
       }
     })();
-  }, []);
+  }, [callbacks]);
 
   const dismiss = useCallback(() => {
     const current = stateRef.current;
@@ -135,7 +135,7 @@ export function useCreateMonitorFlow(onCreated: (monitorId: string) => void, onF
     stateRef.current = { ...current, open: false, running: false };
     setState(stateRef.current);
     callbacks.current.onCreated(current.monitorId);
-  }, []);
+  }, [callbacks]);
 
   return { state, start, dismiss, leaveEarly };
 }

@@ -1,7 +1,8 @@
-import { useCallback, useMemo, useRef } from 'react';
+import { useCallback, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Outlet, useLocation, useMatch, useNavigate, useSearchParams } from 'react-router';
 import { monitorOverviewPath } from '../../foundation/frame/monitorPaths';
+import { useLatest } from '../../foundation/hooks/useLatest';
 import { CreateMonitorEntry } from '../create/CreateMonitorEntry';
 import { MonitorWorkspaceFrame } from './MonitorWorkspaceFrame';
 import { useMonitorList } from './useMonitorList';
@@ -18,13 +19,12 @@ export function MonitorRouteLayout() {
 
   const navigate = useNavigate();
   const location = useLocation();
-  const where = useRef({ location, onMonitorRoute: monitorRoute !== null });
-  where.current = { location, onMonitorRoute: monitorRoute !== null };
+  const whereRef = useLatest({ location, onMonitorRoute: monitorRoute !== null });
 
   // Stable across drawings, so the memoised rows are not drawn again for a new callback.
   const onSelect = useCallback(
     (id: string) => {
-      const { location: here, onMonitorRoute } = where.current;
+      const { location: here, onMonitorRoute } = whereRef.current;
       if (onMonitorRoute) {
         void navigate(monitorOverviewPath(id));
         return;
@@ -33,7 +33,7 @@ export function MonitorRouteLayout() {
       params.set('monitor', id);
       void navigate({ pathname: here.pathname, search: `?${params.toString()}` }, { replace: true });
     },
-    [navigate],
+    [navigate, whereRef],
   );
 
   const onCreated = useCallback(

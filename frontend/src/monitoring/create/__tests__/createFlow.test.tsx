@@ -1,6 +1,7 @@
 // The creation flow driven by fake timers: the overlay's phases, leaving early, failures, the
 // deadline, and an owner that goes away mid-poll.
 import { act, cleanup, render, screen } from '@testing-library/react';
+import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../../foundation/api/apiEnvelope';
 import { EnglishTexts } from '../../../foundation/i18n/testTexts';
@@ -19,8 +20,11 @@ const onFailed = vi.fn();
 let flow: CreateMonitorFlow;
 
 function Owner() {
-  flow = useCreateMonitorFlow(onCreated, onFailed);
-  return <CreateProgressOverlay state={flow.state} onDismiss={flow.dismiss} onLeaveEarly={flow.leaveEarly} />;
+  const owned = useCreateMonitorFlow(onCreated, onFailed);
+  useEffect(() => {
+    flow = owned;
+  });
+  return <CreateProgressOverlay state={owned.state} onDismiss={owned.dismiss} onLeaveEarly={owned.leaveEarly} />;
 }
 
 function mount() {
