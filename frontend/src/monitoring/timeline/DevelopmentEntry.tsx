@@ -95,7 +95,12 @@ export const DevelopmentEntry = memo(function DevelopmentEntry({
   }, [highlighted]);
 
   return (
-    <li ref={row} className="grid grid-cols-[2.75rem_1rem_minmax(0,1fr)] gap-x-2" data-development-id={development.id}>
+    // Entries out of view skip layout and paint until they scroll near: long timelines stay quick.
+    <li
+      ref={row}
+      className="grid grid-cols-[2.75rem_1rem_minmax(0,1fr)] gap-x-2 [contain-intrinsic-size:auto_6rem] [content-visibility:auto]"
+      data-development-id={development.id}
+    >
       <span className="pt-2 text-right text-[11px] tabular-nums text-vel-muted">{time || '—'}</span>
       <span aria-hidden="true" className="relative flex justify-center">
         <span className="absolute inset-y-0 border-l border-dashed border-vel-border/50" />
