@@ -1,6 +1,6 @@
 // Moving to the next or previous monitor of the list: palette commands, and Ctrl, Meta or Alt
 // with the up and down arrows anywhere outside a text field.
-import { useCallback, useEffect } from 'react';
+import { useCallback, useEffect, useRef } from 'react';
 import { registerCommand } from '../../foundation/palette/commandRegistry';
 import type { Monitor } from '../api/monitorRecords';
 
@@ -22,12 +22,20 @@ export function useMonitorStepping(
   onSelect: (id: string) => void,
   enabled: boolean,
 ): void {
+  // Presses that come faster than the page draws step on from the last one, not from the drawn selection.
+  const steppedToRef = useRef(currentId);
+  useEffect(() => {
+    steppedToRef.current = currentId;
+  }, [currentId]);
+
   const stepBy = useCallback(
     (step: number) => {
-      const id = steppedMonitorId(monitors, currentId, step);
-      if (id !== null) onSelect(id);
+      const id = steppedMonitorId(monitors, steppedToRef.current, step);
+      if (id === null) return;
+      steppedToRef.current = id;
+      onSelect(id);
     },
-    [monitors, currentId, onSelect],
+    [monitors, onSelect],
   );
 
   useEffect(() => {
