@@ -63,3 +63,17 @@ test('a monitor being created shows its creation step, then its overview', async
   await screenshot(page, 'overview-created');
   assert.deepEqual(harness.pageErrors(page), []);
 });
+
+test('on a phone the brief starts collapsed and opens in full', async () => {
+  const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 390, height: 844 } });
+  await page.goto(pageUrl(`/app/monitors?monitor=${BATTERY}`));
+  const brief = page.getByRole('region', { name: 'Weekly brief' });
+  await brief.getByRole('button', { name: 'Show more' }).waitFor();
+  assert.equal(await brief.getByText(/ten-year electrolyte supply deal/).count(), 0, 'only the first paragraph while collapsed');
+  await screenshot(page, 'overview-phone-collapsed');
+  await brief.getByRole('button', { name: 'Show more' }).click();
+  await brief.getByText(/ten-year electrolyte supply deal/).waitFor();
+  await brief.getByRole('button', { name: 'Collapse' }).waitFor();
+  await screenshot(page, 'overview-phone-expanded');
+  assert.deepEqual(harness.pageErrors(page), []);
+});

@@ -6,6 +6,7 @@ import ja from '../../../locales/ja.json';
 import ko from '../../../locales/ko.json';
 import zhCN from '../../../locales/zh-CN.json';
 import { FEEDBACK_CATEGORY_KEYS } from '../feedback/feedbackRules';
+import { CHANGE_TYPE_STYLES } from '../overview/ChangeTypeCard';
 import { CONTENT_ROLE_KEYS } from '../reader/contentRole';
 import { STAGE_KEYS } from '../timeline/developmentTimes';
 
@@ -15,6 +16,7 @@ const TABLE_KEYS = [
   ...Object.values(CONTENT_ROLE_KEYS),
   ...Object.values(FEEDBACK_CATEGORY_KEYS),
   ...Object.values(STAGE_KEYS),
+  ...Object.values(CHANGE_TYPE_STYLES).map((style) => style.labelKey),
 ];
 
 describe('table keys', () => {

@@ -1,5 +1,6 @@
 // The page's choice of monitor, its address and its states, on rows the layout would hand it.
 import { act, cleanup, screen, waitFor } from '@testing-library/react';
+import { useEffect } from 'react';
 import { MemoryRouter, Outlet, Route, Routes, useLocation, useNavigationType } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
@@ -23,11 +24,13 @@ const ROWS: Monitor[] = [
   { id: 'broken', title: 'Broken monitor', createdAt: '2024-04-01T00:00:00Z', createStatus: 'failed' },
 ];
 
-let where = { path: '', type: '' };
+const where = { path: '', type: '' };
 function Probe() {
   const location = useLocation();
   const type = useNavigationType();
-  where = { path: location.pathname + location.search, type };
+  useEffect(() => {
+    Object.assign(where, { path: location.pathname + location.search, type });
+  }, [location, type]);
   return null;
 }
 
