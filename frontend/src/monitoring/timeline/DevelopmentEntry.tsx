@@ -1,7 +1,7 @@
 // One row of the timeline: clock time, the rail and the development itself.
 import { memo, useEffect, useRef } from 'react';
-import { useTranslation } from 'react-i18next';
-import { clockTime, dayLabel, updatedOnOtherDay } from '../../foundation/time/calendarDay';
+import type { TFunction } from 'i18next';
+import { clockTime, dayLabel, updatedOnOtherDay, type DayLabelTexts } from '../../foundation/time/calendarDay';
 import { Avatar } from '../../foundation/ui/Avatar';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import type { Development } from '../api/monitorRecords';
@@ -22,16 +22,14 @@ export interface DevelopmentEntryProps {
   zone: string;
   highlighted: boolean;
   onOpen: (development: Development) => void;
+  /** The timeline's translator and day texts, read once for all its entries. */
+  t: TFunction;
+  days: DayLabelTexts;
 }
 
-function useDayTexts() {
-  const { t } = useTranslation();
-  return { today: t('monitors.narrativeDayToday'), yesterday: t('monitors.narrativeDayYesterday') };
-}
+type PartProps = Omit<DevelopmentEntryProps, 'onOpen'>;
 
-function EntryBadge({ development, mode, zone, highlighted }: Omit<DevelopmentEntryProps, 'onOpen'>) {
-  const { t } = useTranslation();
-  const days = useDayTexts();
+function EntryBadge({ development, mode, zone, highlighted, t, days }: PartProps) {
   const other = updatedOnOtherDay(developmentTimelineTime(development), development.lastMeaningfulAt, zone);
   if (!other) return null;
   let label: string | null = null;
@@ -48,8 +46,7 @@ function EntryBadge({ development, mode, zone, highlighted }: Omit<DevelopmentEn
   );
 }
 
-function SourceLine({ development }: { development: Development }) {
-  const { t } = useTranslation();
+function SourceLine({ development, t }: Pick<PartProps, 'development' | 't'>) {
   const { primaryName, previews } = developmentSourceSummary(development);
   const more = hiddenSourceCount(development, previews.length);
   return (
@@ -79,8 +76,9 @@ export const DevelopmentEntry = memo(function DevelopmentEntry({
   zone,
   highlighted,
   onOpen,
+  t,
+  days,
 }: DevelopmentEntryProps) {
-  const { t } = useTranslation();
   const row = useRef<HTMLLIElement>(null);
   const time = clockTime(developmentSortTime(development, mode), zone);
   const summary = (development.summary ?? '').trim();
@@ -117,10 +115,10 @@ export const DevelopmentEntry = memo(function DevelopmentEntry({
       >
         <span className="text-sm font-semibold leading-snug text-vel-text">
           {development.title || t('monitors.developmentDetailTitle')}
-          <EntryBadge development={development} mode={mode} zone={zone} highlighted={highlighted} />
+          <EntryBadge development={development} mode={mode} zone={zone} highlighted={highlighted} t={t} days={days} />
         </span>
         {summary && <span className="mt-0.5 line-clamp-3 text-xs leading-relaxed text-vel-muted">{summary}</span>}
-        <SourceLine development={development} />
+        <SourceLine development={development} t={t} />
       </button>
     </li>
   );

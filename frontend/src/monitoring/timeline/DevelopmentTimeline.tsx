@@ -36,7 +36,9 @@ export function DevelopmentTimeline({
   const groups = useMemo(() => groupByDay(items, sortMode, zone), [items, sortMode, zone]);
   const highlight = (highlightDevelopmentId ?? '').trim();
   const open = useCallback((development: Development) => (onSelect ? onSelect(development) : setOpened(development)), [onSelect]);
-  const days = { today: t('monitors.narrativeDayToday'), yesterday: t('monitors.narrativeDayYesterday') };
+  const today = t('monitors.narrativeDayToday');
+  const yesterday = t('monitors.narrativeDayYesterday');
+  const days = useMemo(() => ({ today, yesterday }), [today, yesterday]);
 
   if (items.length === 0) return null;
 
@@ -58,6 +60,8 @@ export function DevelopmentTimeline({
                 zone={zone}
                 highlighted={highlight !== '' && development.id === highlight}
                 onOpen={open}
+                t={t}
+                days={days}
               />
             ))}
           </ol>
