@@ -28,28 +28,28 @@ export const TIME_ZONE_CHOICES: readonly string[] = [
 
 const PROBE_INSTANT = '2020-01-01T12:00:00Z';
 
-// Checking a zone builds a formatter, which lists that label thousands of entries cannot afford
-// per entry; the answer for a name never changes.
-const checkedZones = new Map<string, string>();
-
 /** A usable IANA zone name, returned as written (trimmed); "Asia/Shanghai" otherwise. */
 export function normalizeTimeZone(zone?: unknown): string {
   const name = typeof zone === 'string' ? zone.trim() : '';
   if (!name) return DEFAULT_TIME_ZONE;
-  let checked = checkedZones.get(name);
-  if (checked === undefined) {
-    checked = isUsableZone(name) ? name : DEFAULT_TIME_ZONE;
-    checkedZones.set(name, checked);
-  }
+  // Checking a name builds a formatter, which costs about half a millisecond: lists of a
+  // thousand dates would spend most of their drawing here.
+  const known = checkedZones.get(name);
+  if (known !== undefined) return known;
+  const checked = checkZone(name);
+  if (checkedZones.size < CHECKED_ZONES_MAX) checkedZones.set(name, checked);
   return checked;
 }
 
-function isUsableZone(name: string): boolean {
+const CHECKED_ZONES_MAX = 64;
+const checkedZones = new Map<string, string>();
+
+function checkZone(name: string): string {
   try {
     new Intl.DateTimeFormat('en-US', { timeZone: name });
-    return dayjs(PROBE_INSTANT).tz(name).isValid();
+    return dayjs(PROBE_INSTANT).tz(name).isValid() ? name : DEFAULT_TIME_ZONE;
   } catch {
-    return false;
+    return DEFAULT_TIME_ZONE;
   }
 }
 

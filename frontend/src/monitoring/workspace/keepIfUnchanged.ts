@@ -9,3 +9,17 @@ export function keepIfUnchanged<T>(previous: T, next: T): T {
     return next;
   }
 }
+
+/**
+ * A refreshed list through `keepIfUnchanged`; when the list did change, each entry whose JSON
+ * text is unchanged keeps the shown object, so only the changed entries are drawn again.
+ */
+export function keepUnchangedItems<T extends { id: string }>(previous: readonly T[], next: T[]): T[] {
+  const kept = keepIfUnchanged(previous as T[], next);
+  if (kept !== next) return kept;
+  const shown = new Map(previous.map((item) => [item.id, item]));
+  return next.map((item) => {
+    const old = shown.get(item.id);
+    return old === undefined ? item : keepIfUnchanged(old, item);
+  });
+}

@@ -6,7 +6,7 @@ import { translate } from '../../foundation/i18n/i18n';
 import type { Monitor } from '../api/monitorRecords';
 import { MONITOR_LIST_QUERY } from '../api/monitorQueries';
 import { fetchMonitors } from '../api/monitorsApi';
-import { keepIfUnchanged } from './keepIfUnchanged';
+import { keepUnchangedItems } from './keepIfUnchanged';
 
 export const MONITOR_LIST_REFRESH_MS = 60_000;
 
@@ -41,7 +41,7 @@ export function useMonitorList(language: string): MonitorListState {
       try {
         const answer = await fetchMonitors(MONITOR_LIST_QUERY);
         if (ticket !== latest.current) return;
-        setRows((old) => (old ? keepIfUnchanged(old, answer) : answer));
+        setRows((old) => (old ? keepUnchangedItems(old, answer) : answer));
         setListError(null);
       } catch (error) {
         if (ticket !== latest.current || !initial) return;

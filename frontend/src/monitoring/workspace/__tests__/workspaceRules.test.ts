@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Monitor } from '../../api/monitorRecords';
 import { activityLevel, spineGlyph } from '../activityLevel';
-import { keepIfUnchanged } from '../keepIfUnchanged';
+import { keepIfUnchanged, keepUnchangedItems } from '../keepIfUnchanged';
 import { placeSwitcherPopup } from '../switcherPlacement';
 import { steppedMonitorId } from '../useMonitorStepping';
 
@@ -48,6 +48,19 @@ describe('keepIfUnchanged', () => {
     const cyclic: Record<string, unknown> = {};
     cyclic.self = cyclic;
     expect(keepIfUnchanged({}, cyclic)).toBe(cyclic);
+  });
+});
+
+describe('keepUnchangedItems', () => {
+  it('keeps the list when nothing changed, and the unchanged entries of a changed list', () => {
+    const shown = [{ id: 'a', n: 1 }, { id: 'b', n: 1 }];
+    expect(keepUnchangedItems(shown, structuredClone(shown))).toBe(shown);
+    const next = [{ id: 'c', n: 1 }, { id: 'b', n: 2 }, { id: 'a', n: 1 }];
+    const kept = keepUnchangedItems(shown, next);
+    expect(kept).toEqual(next);
+    expect([kept[0], kept[1], kept[2]]).toEqual([next[0], next[1], shown[0]]);
+    expect(kept[2]).toBe(shown[0]);
+    expect(kept[1]).toBe(next[1]);
   });
 });
 
