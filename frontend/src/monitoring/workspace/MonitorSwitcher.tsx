@@ -6,6 +6,7 @@ import { Link } from 'react-router';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
 import { formatRelativeTime } from '../../foundation/time/formatTime';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
 import { useWindowEscape } from '../../foundation/ui/useWindowEscape';
 import { heatIndex, lastActivityAt, newLast24h, type Monitor } from '../api/monitorRecords';
 import { activityLevel } from './activityLevel';
@@ -100,7 +101,7 @@ export function MonitorSwitcher({ monitors, currentId, onSelect }: MonitorSwitch
             aria-label={t('monitors.listTitle')}
             data-placement={placement.upward ? 'up' : 'down'}
             style={{ left: placement.left, width: placement.width, top: placement.top, bottom: placement.bottom, maxHeight: placement.maxHeight }}
-            className="terminal-panel desk-shadow fixed z-[90] flex flex-col overflow-hidden"
+            className={mergeClassNames('terminal-panel desk-shadow fixed flex flex-col overflow-hidden', OVERLAY_LAYER.selectList)}
           >
             <div className="flex shrink-0 items-baseline justify-between border-b border-vel-border/15 px-3 py-2 text-xs">
               <span className="font-serif font-semibold text-vel-text">{t('monitors.listTitle')}</span>
