@@ -30,8 +30,19 @@ function topicKeywords(topic: string): string[] {
   return [...new Set(topic.toLowerCase().split(/[^\p{L}\p{N}-]+/u).filter((word) => word.length > 2))].slice(0, 6);
 }
 
+/** A monitor seeded mid-creation walks on from its step as if it had started that many steps ago. */
+function pipelineOf(state: ServiceState, monitor: MonitorRecord): Pipeline | undefined {
+  let pipeline = pipelines.get(monitor);
+  if (!pipeline && monitor.createStatus === "processing") {
+    const done = Math.max(0, CREATE_STEPS.indexOf(monitor.createStep as (typeof CREATE_STEPS)[number]));
+    pipeline = { ...state.creation, startedAt: state.now() - done * state.creation.stepMs };
+    pipelines.set(monitor, pipeline);
+  }
+  return pipeline;
+}
+
 function advance(state: ServiceState, monitor: MonitorRecord): void {
-  const pipeline = pipelines.get(monitor);
+  const pipeline = pipelineOf(state, monitor);
   if (!pipeline || monitor.createStatus !== "processing") return;
   const reached = pipeline.stepMs > 0 ? Math.floor((state.now() - pipeline.startedAt) / pipeline.stepMs) : CREATE_STEPS.length;
   const failAt = pipeline.failAtStep === null ? -1 : CREATE_STEPS.indexOf(pipeline.failAtStep as (typeof CREATE_STEPS)[number]);

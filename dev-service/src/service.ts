@@ -13,6 +13,7 @@ import { authRoutes } from "./routes/auth.js";
 import { deviceRoutes } from "./routes/devices.js";
 import { feedItemRoutes, homeFeed, monitorRoutes } from "./routes/monitors.js";
 import { notificationRoutes } from "./routes/notifications.js";
+import { feedbackRoutes } from "./routes/feedback.js";
 import { userRoutes } from "./routes/users.js";
 import { ServiceState } from "./state.js";
 
@@ -66,6 +67,7 @@ export function createDevService(options: DevServiceOptions = {}): DevService {
   api.use("/users", userRoutes(state));
   api.use("/monitors", monitorWriteRoutes(state), monitorRoutes(state));
   api.use("/feed-items", feedItemRoutes(state));
+  api.use("/feedback", feedbackRoutes(state));
   api.use("/notifications", notificationRoutes(state));
   api.use("/devices", deviceRoutes(state));
   api.use((req, res) => sendReply(res, fail(404, `No route for ${req.method} ${req.originalUrl}`)));

@@ -18,6 +18,7 @@ import type {
   UserRecord,
 } from "./records.js";
 import { defaultCreationSettings, type CreationSettings } from "./creationSettings.js";
+import { withReadingSeed } from "./readingSeed.js";
 import { buildSeed } from "./seed.js";
 
 export const CODE_TTL_MS = 15 * 60_000;
@@ -77,7 +78,7 @@ export class ServiceState {
 
   reset(): void {
     const dropped = [...this.sessions.keys()];
-    const seed = buildSeed(this.now());
+    const seed = withReadingSeed(buildSeed(this.now()), this.now());
     this.users = seed.users;
     this.monitors = seed.monitors;
     this.subscriptions = seed.subscriptions;

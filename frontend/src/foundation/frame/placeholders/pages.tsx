@@ -16,7 +16,6 @@ export const NotificationDetailPage = () => <PlaceholderPage titleKey="notificat
 export const ManagePage = () => <PlaceholderPage titleKey="nav.manage" />;
 export const MonitorSettingsRoute = () => <PlaceholderPage titleKey="monitors.settings" />;
 export const LegacyTimelineRedirect = () => <PlaceholderPage titleKey="monitors.timeline" />;
-export const MonitorsPage = () => <PlaceholderPage titleKey="nav.monitors" />;
 export const DevelopmentsTab = () => <PlaceholderPage titleKey="monitors.developments.tab" />;
 export const GateDecisionsTab = () => <PlaceholderPage titleKey="monitors.gateDecisions.tab" />;
 export const EvidenceTab = () => <PlaceholderPage titleKey="monitors.evidenceLibrary" />;
