@@ -76,3 +76,20 @@ export async function startStandIn(): Promise<StandIn> {
 }
 
 export const DEMO = { email: 'demo@quorvel.test', password: 'quorvel-demo' } as const;
+
+/**
+ * Retries `check` until it stops throwing. Polls with setTimeout only, so it also works while a
+ * test fakes setInterval (which Testing Library's waitFor polls with).
+ */
+export async function eventually(check: () => unknown, timeoutMs = 10_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      await check();
+      return;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+}

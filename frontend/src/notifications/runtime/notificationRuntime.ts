@@ -101,7 +101,9 @@ async function wireNotificationActions(current: () => boolean): Promise<void> {
   try {
     const unwire = await desktopBridge.wireDesktopNotificationActions();
     if (!current()) {
-      unwire?.();
+      // The bridge keeps one listener for the page: a later start has wired that same one, and
+      // unwiring it here would leave clicks on toasts unheard.
+      if (!state.started) unwire?.();
       return;
     }
     state.unwire?.();
