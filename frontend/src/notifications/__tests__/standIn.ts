@@ -11,13 +11,13 @@ export interface StandIn {
   url: string;
   /** The service's request log, "[http] GET /api/... 200 3ms" lines. */
   requests: string[];
-  control<T = any>(method: string, path: string, body?: unknown): Promise<T>;
+  control<T = unknown>(method: string, path: string, body?: unknown): Promise<T>;
   signIn(email: string, password: string): Promise<{ token: string; user: Record<string, unknown> }>;
   unreadCount(token: string): Promise<number>;
   stop(): Promise<void>;
 }
 
-async function call(url: string, method: string, body?: unknown, token?: string): Promise<any> {
+async function call<T>(url: string, method: string, body?: unknown, token?: string): Promise<T> {
   const response = await fetch(url, {
     method,
     headers: {
@@ -28,7 +28,7 @@ async function call(url: string, method: string, body?: unknown, token?: string)
   });
   const answer = (await response.json()) as { data: unknown };
   if (!response.ok) throw new Error(`${method} ${url} answered ${response.status}: ${JSON.stringify(answer)}`);
-  return answer.data;
+  return answer.data as T;
 }
 
 /** Starts the stand-in and points the page's REST client (and so its socket) at it. */
@@ -59,13 +59,16 @@ export async function startStandIn(): Promise<StandIn> {
   return {
     url,
     requests,
-    control: (method, path, body) => call(`${url}/__control${path}`, method, body),
+    control: <T>(method: string, path: string, body?: unknown) => call<T>(`${url}/__control${path}`, method, body),
     async signIn(email, password) {
-      const data = await call(`${url}/api/auth/login`, 'POST', { account: email, password });
-      return { token: data.access_token as string, user: data.user as Record<string, unknown> };
+      const data = await call<{ access_token: string; user: Record<string, unknown> }>(`${url}/api/auth/login`, 'POST', {
+        account: email,
+        password,
+      });
+      return { token: data.access_token, user: data.user };
     },
     async unreadCount(token) {
-      return ((await call(`${url}/api/notifications/unread-count`, 'GET', undefined, token)) as { count: number }).count;
+      return (await call<{ count: number }>(`${url}/api/notifications/unread-count`, 'GET', undefined, token)).count;
     },
     stop: () =>
       new Promise((done) => {
