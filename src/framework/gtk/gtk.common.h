@@ -45,6 +45,9 @@ WebKitWebContext* create_web_context(Shared& shared);
 // this process, and, when it did, letting it drive the window "main".
 bool started_for_automation();
 void allow_automation(WebKitWebContext* context, Shared& shared);
+// Hands the page the service address in QUORVEL_AUTOMATION_API_BASE, so that
+// tests run their own stand-in service on a port chosen at run time.
+void add_automation_scripts(WebKitUserContentManager* manager);
 #endif
 
 // The page interface and the relay, installed into a window's content
