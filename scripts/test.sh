@@ -18,6 +18,7 @@ run() {
 }
 
 run "C++ formatting" "$root/scripts/format.sh" --check
+run "lint (ESLint, import boundaries, folder cycles)" "$root/scripts/lint.sh"
 run "C++ unit tests" ctest --test-dir "$build" -L unit --output-on-failure -j"$(nproc)"
 run "front-end tests" bash -c "cd '$root/frontend' && npx vitest run"
 run "stand-in service tests" bash -c "'$root/scripts/npm-install.sh' '$root/dev-service' && cd '$root/dev-service' && npm test --silent"
