@@ -30,6 +30,8 @@
 //   --pss-ms N           memory sample interval (20)
 //   --background R,G,B   the page's background colour (243,234,216)
 //   --frames PREFIX      write PREFIX-paint.ppm and PREFIX-end.ppm
+//   --until-mapped       end the run once the window is mapped (no paint,
+//                        no memory peak): many short starts for that figure
 //   --trace              one line on stderr for every frame that differs, and
 //                        the monotonic clock at the spawn (to line up with the
 //                        program's own start-up trace)
@@ -74,6 +76,7 @@ struct Options {
   int bg[3] = {243, 234, 216};
   std::string frames;
   bool trace = false;
+  bool until_mapped = false;
   std::vector<char*> command;
 };
 
@@ -469,6 +472,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.frames = argv[++i];
     else if (arg == "--trace")
       options.trace = true;
+    else if (arg == "--until-mapped")
+      options.until_mapped = true;
     else
       ok = false;
     if (!ok) return false;
@@ -485,7 +490,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: %s [--after-ms N] [--timeout-ms N] [--poll-ms N] [--pss-ms N] [--background R,G,B] "
-                 "[--frames PREFIX] [--trace] -- program [args...]\n",
+                 "[--frames PREFIX] [--trace] [--until-mapped] -- program [args...]\n",
                  argv[0]);
     return 2;
   }
@@ -541,6 +546,7 @@ int main(int argc, char** argv) {
       break;
     }
     const std::int64_t at = now_ns();
+    if (options.until_mapped && map_watch.mapped_at()) break;
     if (paint_ms && ms_since(start, at) >= *paint_ms + double(options.after_ms)) break;
     if (ms_since(start, at) >= double(options.timeout_ms)) {
       failure = "the page did not show in time";

@@ -8,7 +8,9 @@
 # after the first paint), SHADER_CACHE=fresh gives every run an empty Mesa
 # shader cache too, KEEP=1 keeps the work folder (frames, logs), BEFORE=<a
 # copy of an older quorvel-desktop> adds it as a third program in every run,
-# so one run gives before-and-after figures against the same bare window.
+# so one run gives before-and-after figures against the same bare window;
+# MAPPED_ONLY=1 ends every start once its window is mapped, for many short
+# starts that measure only that.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -57,6 +59,7 @@ one_run() {
   [ "${SHADER_CACHE:-shared}" = fresh ] && shader_cache=$dir/cache/mesa_shader_cache
   local frame_args=()
   [ "$frames" = 1 ] && frame_args=(--frames "$work/$name")
+  [ "${MAPPED_ONLY:-0}" = 1 ] && frame_args=(--until-mapped)
   if ! env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
       XDG_CACHE_HOME="$dir/cache" XDG_STATE_HOME="$dir/state" XDG_RUNTIME_DIR="$dir/runtime" \
       MESA_SHADER_CACHE_DIR="$shader_cache" QUORVEL_SECRET_SERVICE=off \
@@ -97,6 +100,6 @@ if command -v compare >/dev/null && [ -f "$work/shell-end.ppm" ] && [ -f "$work/
   echo "end frames of run 1: $differing of $((1280 * 800)) pixels differ"
 fi
 
-awk -v runs="$runs" -f "$root/bench/summarise.awk" "$results"
+awk -v runs="$runs" -v mapped_only="${MAPPED_ONLY:-0}" -f "$root/bench/summarise.awk" "$results"
 [ "${KEEP:-0}" = 1 ] && echo "work folder: $work"
 exit 0

@@ -4,7 +4,7 @@
 # run number, the two starts taken back to back, which drifts less when the
 # machine's load changes during the whole run. When the runs hold a third
 # program "before" (an older shell), it gets the same three columns.
-# Usage: awk -v runs=<runs each> -f summarise.awk results.txt
+# Usage: awk -v runs=<runs each> [-v mapped_only=1] -f summarise.awk results.txt
 function field(name,   i, kv) {
   for (i = 1; i <= NF; i++) { split($i, kv, "="); if (kv[1] == name) return kv[2] }
   return ""
@@ -72,6 +72,7 @@ END {
   printf "\n"
   row("window mapped, median", "mapped", 0.5, "ms")
   row("window mapped, p90", "mapped", 0.9, "ms")
+  if (mapped_only == 1) exit
   row("first paint, median", "paint", 0.5, "ms")
   row("first paint, p90", "paint", 0.9, "ms")
   row("page background, median", "background", 0.5, "ms")

@@ -1,7 +1,7 @@
 // Start-up timestamps for finding where the time before the first frame
 // goes. Off unless QUORVEL_STARTUP_TRACE is set (to anything but "0" or
 // empty); then every mark is one line on standard error:
-//   [startup]   41.7 ms  clock 123456.789  web view created
+//   [startup]   41.7 ms  clock 123456.789  web context created
 // The first figure counts from the program's own first instruction (after
 // the dynamic loader and the libraries' constructors); the second is the
 // system's monotonic clock in milliseconds, which a launcher that notes
