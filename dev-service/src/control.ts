@@ -3,6 +3,7 @@ import { asObject, fail, handle, normalizeEmail, ok, queryText, sendReply, type 
 import { parseKnob, type Knob } from "./knobs.js";
 import type { ClientUpdateStatus, NotificationRecord, UserRecord } from "./records.js";
 import type { Realtime } from "./realtime.js";
+import { realtimeControlRoutes } from "./realtimeControl.js";
 import { newId, type ServiceState } from "./state.js";
 import { notificationView } from "./views.js";
 
@@ -33,6 +34,7 @@ export function controlRoutes(state: ServiceState, realtime: Realtime): Router {
 
   router.post("/reset", handle(() => {
     state.reset();
+    realtime.resetControls();
     return ok({ reset: true });
   }));
 
@@ -98,6 +100,8 @@ export function controlRoutes(state: ServiceState, realtime: Realtime): Router {
     };
     return ok(state.clientUpdate);
   }));
+
+  router.use("/realtime", realtimeControlRoutes(state, realtime));
 
   router.post("/emit", handle((req) => emit(state, realtime, asObject(req.body))));
 

@@ -108,4 +108,48 @@ describe("notifications channel", () => {
     const error = await refused(connect({ token }));
     assert.equal(error.message, "unauthorized");
   });
+
+  it("lists connections with their namespace and path, of one token when asked", async () => {
+    const token = await h.signIn("demo@quorvel.test", "quorvel-demo");
+    const other = await h.signIn("newcomer@quorvel.test", "quorvel-newcomer");
+    await Promise.all([connected(connect({ token })), connected(connect({ token: other }))]);
+    const mine = (await h.control("GET", `/realtime/connections?token=${encodeURIComponent(token)}`)).body.data;
+    assert.equal(mine.length, 1);
+    assert.equal(mine[0].namespace, "/notifications");
+    assert.equal(mine[0].path, "/socket.io/");
+    assert.equal((await h.control("GET", "/realtime/connections")).body.data.length, 2);
+  });
+
+  const cuts: Array<[string, string, unknown]> = [
+    ["a drop", "/realtime/drop", {}],
+    ["a restart", "/realtime/restart", { downMs: 0 }],
+  ];
+  for (const [name, path, body] of cuts) {
+    it(`${name} closes every connection from the server side and the token still connects`, async () => {
+      const token = await h.signIn("demo@quorvel.test", "quorvel-demo");
+      const socket = connect({ token });
+      await connected(socket);
+      const closed = new Promise<string>((resolve) => socket.once("disconnect", resolve));
+      const answer = await h.control("POST", path, body);
+      assert.equal(answer.body.data.dropped, 1);
+      assert.equal(await closed, "io server disconnect");
+      await connected(connect({ token }));
+      assert.equal((await h.api("GET", "/notifications/unread-count", { token })).status, 200);
+    });
+  }
+
+  it("refuses handshakes while a restart is down and while a token is refused, and accepts them again", async () => {
+    const token = await h.signIn("demo@quorvel.test", "quorvel-demo");
+    await h.control("POST", "/realtime/restart", { downMs: 60_000 });
+    assert.equal((await refused(connect({ token }))).message, "unavailable");
+    await h.control("POST", "/reset");
+    const fresh = await h.signIn("demo@quorvel.test", "quorvel-demo");
+    await connected(connect({ token: fresh }));
+
+    await h.control("POST", "/realtime/refuse", { token: fresh });
+    assert.equal((await refused(connect({ token: fresh }))).message, "unavailable");
+    assert.equal((await h.api("GET", "/notifications/unread-count", { token: fresh })).status, 200);
+    await h.control("POST", "/realtime/refuse", { token: fresh, refused: false });
+    await connected(connect({ token: fresh }));
+  });
 });

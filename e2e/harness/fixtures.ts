@@ -77,6 +77,14 @@ export async function control<T = unknown>(name: string, body?: unknown): Promis
   return answer as T;
 }
 
+/** A read of the stand-in's control API (e.g. 'realtime/connections'), its envelope's data. */
+export async function controlRead<T = unknown>(name: string, query: Record<string, string> = {}): Promise<T> {
+  const search = new URLSearchParams(query).toString();
+  const response = await fetch(`${fromRunner(ENV.serviceUrl)}/__control/${name}${search ? `?${search}` : ''}`);
+  if (!response.ok) throw new Error(`GET /__control/${name} answered ${response.status}`);
+  return ((await response.json()) as Envelope<T>).data;
+}
+
 /** The codes the stand-in "mailed" to an address, newest first. */
 export async function mailedCodes(email: string, purpose?: string): Promise<{ codes: unknown[]; last: string | null }> {
   const query = new URLSearchParams({ email, ...(purpose ? { purpose } : {}) });

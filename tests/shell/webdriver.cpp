@@ -1,13 +1,10 @@
 #include "shell/webdriver.h"
 
+#include "shell/http_json.h"
 #include "shell/private_home.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <libsoup/soup.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,23 +20,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int free_local_port() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
-
 // The WebDriver error of an answer: {"value": {"error", "message"}}.
-std::string driver_error(const fw::Json& answer, guint status) {
+std::string driver_error(const fw::Json& answer, unsigned status) {
   std::string text = "HTTP " + std::to_string(status);
   if (answer.is_object() && answer.contains("value") && answer["value"].is_object()) {
     const fw::Json& value = answer["value"];
@@ -68,33 +50,12 @@ WebDriver::~WebDriver() {
 fw::Result<fw::Json> WebDriver::request(const char* method, const std::string& path, const fw::Json* body,
                                         int seconds) {
   if (pid_ <= 0 || !port_) return fw::fail("the driver did not start");
-  // No proxy: the driver is on this machine.
-  SoupSession* session = soup_session_new_with_options("timeout", guint(seconds), "proxy-resolver", nullptr, nullptr);
-  std::string url = "http://127.0.0.1:" + std::to_string(port_) + path;
-  SoupMessage* message = soup_message_new(method, url.c_str());
-  if (body) {
-    std::string text = body->dump();
-    GBytes* bytes = g_bytes_new(text.data(), text.size());
-    soup_message_set_request_body_from_bytes(message, "application/json; charset=utf-8", bytes);
-    g_bytes_unref(bytes);
-  }
-  GError* error = nullptr;
-  GBytes* reply = soup_session_send_and_read(session, message, nullptr, &error);
-  guint status = soup_message_get_status(message);
-  g_object_unref(message);
-  g_object_unref(session);
-  if (!reply) {
-    std::string text = std::string(method) + " " + path + ": " + error->message;
-    g_error_free(error);
-    return fw::fail(text);
-  }
-  gsize size = 0;
-  const char* data = static_cast<const char*>(g_bytes_get_data(reply, &size));
-  fw::Json answer = fw::Json::parse(data, data + size, nullptr, false);
-  g_bytes_unref(reply);
-  if (status != 200 || !answer.is_object() || !answer.contains("value"))
-    return fw::fail(std::string(method) + " " + path + ": " + driver_error(answer, status));
-  return answer["value"];
+  auto answer = http_json(method, "http://127.0.0.1:" + std::to_string(port_) + path, body, seconds);
+  if (!answer) return fw::fail(std::string(method) + " " + path + ": " + answer.error());
+  const fw::Json& value = answer->body;
+  if (answer->status != 200 || !value.is_object() || !value.contains("value"))
+    return fw::fail(std::string(method) + " " + path + ": " + driver_error(value, answer->status));
+  return value["value"];
 }
 
 fw::Status WebDriver::start_session(const std::string& binary, const std::vector<std::string>& args, int seconds) {

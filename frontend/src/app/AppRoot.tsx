@@ -4,6 +4,10 @@
 import { DesktopBoot } from '../foundation/boot/DesktopBoot';
 import { ExternalLinkInterceptor } from '../foundation/boot/ExternalLinkInterceptor';
 import { ConfirmProvider } from '../foundation/ui/ConfirmProvider';
+import { InAppAlertStack } from '../notifications/components/InAppAlertStack';
+import { NotificationNavigatorBinder } from '../notifications/components/NotificationNavigatorBinder';
+import { NotificationRuntimeBootstrap } from '../notifications/components/NotificationRuntimeBootstrap';
+import '../notifications/notificationsFeature';
 import { AppRoutes } from './AppRoutes';
 import { SessionBoot } from './SessionBoot';
 
@@ -14,8 +18,9 @@ export function AppRoot() {
       <SessionBoot />
       <DesktopBoot />
       <ExternalLinkInterceptor />
-      {/* Place of the notifications feature's runtime bootstrap (a component that renders nothing
-          around its hook), then its navigator binder, then its in-app alert stack. */}
+      <NotificationRuntimeBootstrap />
+      <NotificationNavigatorBinder />
+      <InAppAlertStack />
       {/* Place of the client update dialog. */}
       <AppRoutes />
     </ConfirmProvider>

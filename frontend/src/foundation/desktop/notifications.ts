@@ -34,7 +34,8 @@ export async function getDesktopPlatform(): Promise<string | null> {
   return platform;
 }
 
-function pageNotificationApi(): typeof Notification | null {
+/** The page's own notification interface, or null where there is none. */
+export function pageNotificationApi(): typeof Notification | null {
   const api = (globalThis as { Notification?: typeof Notification }).Notification;
   return typeof api === 'function' ? api : null;
 }
@@ -82,7 +83,8 @@ async function nativePermission(): Promise<boolean | undefined> {
   }
 }
 
-async function pagePermission(): Promise<boolean> {
+/** Whether the page may show its own notifications, asking when undecided; a refusal to ask is false. */
+export async function requestPageNotificationPermission(): Promise<boolean> {
   const api = pageNotificationApi();
   if (!api) return false;
   if (api.permission === 'granted') return true;
@@ -99,7 +101,7 @@ export async function ensureDesktopNotificationPermission(): Promise<boolean> {
     bridgeState.nativeNotificationAvailable = false;
     return false;
   }
-  return (await nativePermission()) ?? pagePermission();
+  return (await nativePermission()) ?? requestPageNotificationPermission();
 }
 
 function showShellToast(request: DesktopNotificationRequest): Promise<boolean> {

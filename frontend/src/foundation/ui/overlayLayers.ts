@@ -4,6 +4,8 @@
  */
 export const OVERLAY_LAYER = {
   drawer: 'z-[100]',
+  // The live notification alerts share the dialog's level; a dialog opened later still draws on top.
+  alertStack: 'z-[110]',
   confirm: 'z-[110]',
   toast: 'z-[120]',
   palette: 'z-[130]',

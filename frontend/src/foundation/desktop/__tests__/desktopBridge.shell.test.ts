@@ -36,7 +36,7 @@ describe('counts sent to the shell', () => {
   });
 
   it('clearing the attention request re-sends the badge with the registered unread count', async () => {
-    const unregister = registerUnreadCountSource(() => 4);
+    const unregister = registerUnreadCountSource({ read: () => 4, useCount: () => 4 });
     try {
       expect(await desktopBridge.clearDesktopUserAttention()).toBe(true);
       expect(shell.commands()).toEqual(['clear_desktop_user_attention', 'set_desktop_unread_badge']);

@@ -3,12 +3,12 @@ import { act, cleanup, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { MemoryRouter, Route, Routes } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { registerUnreadCountSource } from '../../desktop/bridgeHooks';
 import { translate } from '../../i18n/i18n';
 import { ConfirmProvider } from '../../ui/ConfirmProvider';
 import { useWorkspaceLayoutStore } from '../../workspace/useWorkspaceLayoutStore';
 import { AppLayout } from '../AppLayout';
 import { NAV_ITEMS } from '../navItems';
-import { registerUnreadCountHook } from '../unreadCount';
 import { installViewport, removeViewport, setViewportWidth } from './fakeViewport';
 
 const DESKTOP = 1280;
@@ -101,7 +101,7 @@ describe('unread badge', () => {
     [99, '99'],
     [100, '99+'],
   ])('a count of %i shows %s in both shells and the collapsed rail', (count, text) => {
-    unregister = registerUnreadCountHook(() => count);
+    unregister = registerUnreadCountSource({ read: () => count, useCount: () => count });
     for (const [width, collapsed] of [
       [DESKTOP, false],
       [DESKTOP, true],

@@ -1,0 +1,80 @@
+// Notifications in real time in chromium: an emitted notification reaches the alert stack and the
+// rail's badge, and a count asked for before signing out never comes back afterwards.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
+import { DEMO, apiUrl, control, controlRead, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+
+const harness = useHarness();
+
+async function serviceUnreadCount(token: string): Promise<number> {
+  const response = await fetch(apiUrl('/notifications/unread-count'), { headers: { Authorization: `Bearer ${token}` } });
+  return ((await response.json()) as { data: { count: number } }).data.count;
+}
+
+/** Waits until the page's realtime connection is open at the service. */
+async function connected(token: string): Promise<void> {
+  const deadline = Date.now() + 10_000;
+  while ((await controlRead<unknown[]>('realtime/connections', { token })).length !== 1) {
+    if (Date.now() > deadline) throw new Error('the page never connected to the realtime channel');
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+const railBadge = (page: Page) => page.getByTestId('nav-rail').getByTestId('unread-badge');
+
+test('an emitted notification shows an alert and raises the rail badge; View opens it', async () => {
+  const auth = await signInViaApi(DEMO.email, DEMO.password);
+  const page = await harness.newPage({ session: auth });
+  await page.goto(pageUrl('/app/home'));
+  await connected(auth.access_token);
+  const before = await serviceUnreadCount(auth.access_token);
+  await railBadge(page).filter({ hasText: String(before) }).waitFor();
+
+  const emitted = await control<{ data: { notification: { id: string } } }>('emit', {
+    email: DEMO.email,
+    severity: 'high',
+    notification: { title: 'Cranes idle at the north terminal', body: 'Dock workers walked out at 06:00.' },
+  });
+  const alert = page.getByRole('region', { name: 'Live notifications' }).getByRole('status');
+  await alert.filter({ hasText: 'Cranes idle at the north terminal' }).waitFor();
+  assert.match(await alert.innerText(), /Dock workers walked out at 06:00\./);
+  await railBadge(page).filter({ hasText: String(before + 1) }).waitFor();
+  await screenshot(page, 'notifications-alert-1280');
+
+  await alert.getByRole('button', { name: 'View' }).click();
+  await page.waitForURL((url) => url.pathname === `/app/notifications/${emitted.data.notification.id}`);
+  assert.equal(await alert.count(), 0);
+  assert.deepEqual(harness.pageErrors(page), []);
+});
+
+test('a count still on its way when the user signs out is not shown after the next sign-in', async () => {
+  const auth = await signInViaApi(DEMO.email, DEMO.password);
+  const page = await harness.newPage({ session: auth });
+  await page.goto(pageUrl('/app/home'));
+  await connected(auth.access_token);
+  await railBadge(page).waitFor();
+
+  // The refresh that the next notification starts answers only after the user has left.
+  await control('knobs', { route: 'GET /api/notifications/unread-count', delayMs: 6000, times: 1 });
+  const asked = Date.now();
+  await control('emit', { email: DEMO.email, notification: { title: 'Late news' } });
+  await page.getByRole('status').filter({ hasText: 'Late news' }).waitFor();
+
+  await page.getByRole('button', { name: 'Log out' }).click();
+  await page.getByRole('dialog').getByRole('button', { name: 'Log out' }).click();
+  await page.waitForURL((url) => url.pathname === '/login');
+
+  // Meanwhile every notification was read elsewhere; the next session starts at 0.
+  const other = await signInViaApi(DEMO.email, DEMO.password);
+  await fetch(apiUrl('/notifications/read-all'), { method: 'PATCH', headers: { Authorization: `Bearer ${other.access_token}` } });
+  await page.getByRole('textbox', { name: 'Email' }).fill(DEMO.email);
+  await page.getByLabel('Password', { exact: false }).fill(DEMO.password);
+  await page.getByRole('button', { name: 'Sign in', exact: true }).click();
+  await page.getByTestId('nav-rail').waitFor();
+
+  await page.waitForTimeout(Math.max(0, asked + 7000 - Date.now()));
+  assert.equal(await railBadge(page).count(), 0, 'the old session\'s count came back');
+  await screenshot(page, 'notifications-after-sign-out');
+  assert.deepEqual(harness.pageErrors(page), []);
+});

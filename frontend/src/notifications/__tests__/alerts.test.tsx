@@ -1,0 +1,115 @@
+// The in-app alerts: the stack's rules and what a card shows and does.
+import { act, cleanup, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { EnglishTexts } from '../../foundation/i18n/testTexts';
+import { InAppAlertStack } from '../components/InAppAlertStack';
+import { useInAppAlertStore } from '../stores/useInAppAlertStore';
+import { registerNotificationNavigator, unregisterNotificationNavigator } from '../utils/openNotification';
+
+const store = () => useInAppAlertStore.getState();
+const push = (notificationId: string, fields: Record<string, unknown> = {}, lifetime?: number) =>
+  store().pushFromPayload({ notificationId, title: `Title ${notificationId}`, ...fields }, lifetime);
+
+function renderStack() {
+  return render(
+    <EnglishTexts>
+      <InAppAlertStack />
+    </EnglishTexts>,
+  );
+}
+
+beforeEach(() => store().dismissAll());
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  store().dismissAll();
+});
+
+describe('the alert store', () => {
+  it('keeps the three newest, one per notification, the newest on top', () => {
+    for (const id of ['a', 'b', 'c', 'd']) push(id);
+    expect(store().alerts.map((alert) => alert.notificationId)).toEqual(['d', 'c', 'b']);
+    push('c', { title: 'Again' });
+    expect(store().alerts.map((alert) => [alert.notificationId, alert.title])).toEqual([
+      ['c', 'Again'],
+      ['d', 'Title d'],
+      ['b', 'Title b'],
+    ]);
+  });
+
+  it.each([
+    [{ monitorTitle: ' Port watch ', body: 'Text' }, 'Port watch', 'info'],
+    [{ body: '  Only a body ' }, 'Only a body', 'info'],
+    [{ severity: 'high' }, '', 'high'],
+  ])('an alert of %j has the monitor title %j and severity %j', (fields, monitorTitle, severity) => {
+    vi.useFakeTimers({ now: 5000, toFake: ['Date'] });
+    push('n', fields, 100);
+    expect(store().alerts[0]).toMatchObject({ id: 'n:5000', monitorTitle, severity, expiresAt: 5100 });
+  });
+});
+
+describe('the alert stack', () => {
+  it('shows nothing without alerts, and drops an alert that expired before it mounted', () => {
+    const { container } = renderStack();
+    expect(screen.queryByRole('region')).toBeNull();
+    expect(container).toBeEmptyDOMElement();
+    vi.useFakeTimers({ now: 10_000 });
+    act(() => {
+      push('old', {}, 100);
+      useInAppAlertStore.setState({ alerts: store().alerts.map((alert) => ({ ...alert, expiresAt: 9_000 })) });
+      push('fresh', {}, 12_000);
+    });
+    act(() => vi.advanceTimersByTime(0));
+    expect(screen.getAllByTestId('in-app-alert').map((card) => within(card).getByRole('heading').textContent)).toEqual([
+      'Title fresh',
+    ]);
+    act(() => vi.advanceTimersByTime(12_000));
+    expect(screen.queryByTestId('in-app-alert')).toBeNull();
+  });
+
+  it.each([
+    ['a body equal to the title', { title: 'Strike', body: ' Strike ', monitorTitle: 'Port' }, 'New alert · Port', null],
+    ['a body equal to the monitor title', { title: 'Strike', body: 'Port', monitorTitle: 'Port ' }, 'New alert · Port', null],
+    ['no monitor title', { title: 'Strike', body: 'Cranes idle' }, 'New alert · Cranes idle', null],
+    ['its own body', { title: 'Strike', body: 'Cranes idle', monitorTitle: 'Port' }, 'New alert · Port', 'Cranes idle'],
+  ])('with %s', (_name, fields, badgeLine, body) => {
+    renderStack();
+    act(() => push('n', fields));
+    const card = screen.getByRole('status');
+    expect(within(card).getByText(badgeLine)).toBeInTheDocument();
+    const texts = [...card.querySelectorAll('p')].map((p) => p.textContent);
+    expect(texts).toEqual(body === null ? [badgeLine] : [badgeLine, body]);
+  });
+
+  it('shows markup in service text as text', () => {
+    renderStack();
+    act(() => push('n', { title: '<b>bold</b>', body: '<img src=x onerror=alert(1)>' }));
+    expect(screen.getByRole('heading').textContent).toBe('<b>bold</b>');
+    expect(document.querySelector('img')).toBeNull();
+  });
+
+  it('View dismisses and opens the notification; both dismiss controls only dismiss', async () => {
+    const user = userEvent.setup();
+    const navigate = vi.fn();
+    registerNotificationNavigator(navigate);
+    try {
+      renderStack();
+      act(() => {
+        push('a/1');
+        push('b');
+        push('c');
+      });
+      expect(screen.getByRole('region', { name: 'Live notifications' })).toBeInTheDocument();
+      const card = (title: string) => screen.getByText(title).closest('article') as HTMLElement;
+      await user.click(within(card('Title a/1')).getByRole('button', { name: 'View' }));
+      expect(navigate).toHaveBeenCalledWith('/app/notifications/a%2F1');
+      await user.click(within(card('Title b')).getAllByRole('button', { name: 'Dismiss' })[0]);
+      await user.click(within(card('Title c')).getAllByRole('button', { name: 'Dismiss' })[1]);
+      expect(store().alerts).toEqual([]);
+      expect(navigate).toHaveBeenCalledTimes(1);
+    } finally {
+      unregisterNotificationNavigator();
+    }
+  });
+});

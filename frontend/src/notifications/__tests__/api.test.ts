@@ -1,0 +1,124 @@
+// The notification and device calls as the service sees them, and the unread store's rules.
+import type { AxiosAdapter, InternalAxiosRequestConfig } from 'axios';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { apiClient } from '../../foundation/api/apiClient';
+import { useSessionStore } from '../../foundation/session/useSessionStore';
+import { registerDevice, sendDeviceHeartbeat } from '../api/devicesApi';
+import * as api from '../api/notificationsApi';
+import '../notificationsFeature';
+import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
+
+interface Sent {
+  method?: string;
+  url?: string;
+  body?: unknown;
+}
+
+const sent: Sent[] = [];
+const originalAdapter = apiClient.defaults.adapter;
+let reply: (config: InternalAxiosRequestConfig) => Promise<unknown> = async () => null;
+
+const adapter: AxiosAdapter = async (config) => {
+  sent.push({ method: config.method, url: config.url, body: config.data === undefined ? undefined : JSON.parse(String(config.data)) });
+  const data = await reply(config);
+  return { data: JSON.stringify({ code: 200, message: 'ok', data }), status: 200, statusText: 'OK', headers: {}, config };
+};
+
+beforeEach(() => {
+  sent.length = 0;
+  reply = async () => null;
+  apiClient.defaults.adapter = adapter;
+  useSessionStore.setState({ token: 'tok-a' });
+  useNotificationUnreadStore.setState({ count: 0 });
+});
+
+afterEach(() => {
+  apiClient.defaults.adapter = originalAdapter;
+  useSessionStore.setState({ token: null, user: null });
+});
+
+describe('requests', () => {
+  it.each([
+    [() => api.fetchNotifications(2, 50), 'get', '/notifications?page=2&pageSize=50', undefined],
+    [() => api.fetchNotifications(1, 20, { unreadOnly: false }), 'get', '/notifications?page=1&pageSize=20', undefined],
+    [() => api.fetchUnreadNotifications(), 'get', '/notifications?page=1&pageSize=20&unreadOnly=true', undefined],
+    [() => api.fetchNotification('a/b c'), 'get', '/notifications/a%2Fb%20c', undefined],
+    [() => api.markNotificationRead('a/b'), 'patch', '/notifications/a%2Fb/read', undefined],
+    [() => api.markAllNotificationsRead(), 'patch', '/notifications/read-all', undefined],
+    [() => api.deleteNotification('a/b'), 'delete', '/notifications/a%2Fb', undefined],
+    [() => sendDeviceHeartbeat('dev/1'), 'post', '/devices/dev%2F1/heartbeat', undefined],
+    [
+      () =>
+        registerDevice({
+          deviceId: 'd',
+          platform: 'windows',
+          channel: 'desktop_ws',
+          appVersion: '1.0.0',
+          osVersion: 'windows',
+          notificationEnabled: true,
+        }),
+      'post',
+      '/devices/register',
+      { deviceId: 'd', platform: 'windows', channel: 'desktop_ws', appVersion: '1.0.0', osVersion: 'windows', notificationEnabled: true },
+    ],
+  ])('%#: %s %s', async (call, method, url, body) => {
+    reply = async () => ({ items: [], total: 0, modified: 0, id: 'x' });
+    await call();
+    expect(sent).toEqual([{ method, url, body }]);
+  });
+
+  it('reads missing or null texts of an item as empty text', async () => {
+    reply = async () => ({ items: [{ id: 'n', title: null, monitorId: 'm' }], total: 9 });
+    const page = await api.fetchNotifications();
+    expect(page.total).toBe(9);
+    expect(page.items[0]).toMatchObject({ id: 'n', title: '', body: '', monitorTitle: '', alertId: '' });
+  });
+});
+
+describe('unread count', () => {
+  it.each([
+    [5, 5],
+    [0, 0],
+    [-1, 7],
+    [2.5, 7],
+    ['3', 7],
+    [null, 7],
+  ])('an answer of %j leaves a count of 7 at %j', async (answer, expected) => {
+    useNotificationUnreadStore.setState({ count: 7 });
+    reply = async () => ({ count: answer });
+    await useNotificationUnreadStore.getState().refresh();
+    expect(useNotificationUnreadStore.getState().count).toBe(expected);
+  });
+
+  it('without a session becomes 0 and asks nothing', async () => {
+    useSessionStore.setState({ token: null });
+    useNotificationUnreadStore.setState({ count: 7 });
+    await useNotificationUnreadStore.getState().refresh();
+    expect(useNotificationUnreadStore.getState().count).toBe(0);
+    expect(sent).toEqual([]);
+  });
+
+  it('never goes below 0 by a delta', () => {
+    useNotificationUnreadStore.setState({ count: 3 });
+    useNotificationUnreadStore.getState().applyDelta(-5);
+    expect(useNotificationUnreadStore.getState().count).toBe(0);
+  });
+
+  it.each([
+    ['signs out', () => void useSessionStore.getState().clear()],
+    ['signs out and the same token signs in again', () => {
+      void useSessionStore.getState().clear();
+      useSessionStore.setState({ token: 'tok-a' });
+    }],
+    ['another account signs in', () => useSessionStore.setState({ token: 'tok-b' })],
+  ])('a refresh in flight when the user %s does not bring the old count back', async (_name, change) => {
+    let answer: (count: number) => void = () => {};
+    reply = () => new Promise((resolve) => (answer = (count) => resolve({ count })));
+    const refresh = useNotificationUnreadStore.getState().refresh();
+    await vi.waitFor(() => expect(sent).toHaveLength(1));
+    change();
+    answer(12);
+    await refresh;
+    expect(useNotificationUnreadStore.getState().count).toBe(0);
+  });
+});

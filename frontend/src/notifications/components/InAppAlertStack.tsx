@@ -1,0 +1,43 @@
+import { useEffect } from 'react';
+import { createPortal } from 'react-dom';
+import { useTranslation } from 'react-i18next';
+import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
+import { useInAppAlertStore, type InAppAlert } from '../stores/useInAppAlertStore';
+import { openNotification } from '../utils/openNotification';
+import { InAppAlertCard } from './InAppAlertCard';
+
+/** The live alerts at the top right, each until it expires or is dismissed. */
+export function InAppAlertStack() {
+  const { t } = useTranslation();
+  const alerts = useInAppAlertStore((state) => state.alerts);
+  const dismiss = useInAppAlertStore((state) => state.dismiss);
+
+  useEffect(() => {
+    const now = Date.now();
+    const timers = alerts.map((alert) => setTimeout(() => dismiss(alert.id), Math.max(0, alert.expiresAt - now)));
+    return () => timers.forEach(clearTimeout);
+  }, [alerts, dismiss]);
+
+  if (alerts.length === 0) return null;
+
+  const onView = (alert: InAppAlert) => {
+    dismiss(alert.id);
+    openNotification(alert.notificationId);
+  };
+
+  return createPortal(
+    <section
+      aria-label={t('notifications.alert.regionLabel')}
+      className={mergeClassNames(
+        'pointer-events-none fixed top-4 right-4 left-4 flex flex-col items-end gap-3 md:top-5 md:right-5 md:left-auto',
+        OVERLAY_LAYER.alertStack,
+      )}
+    >
+      {alerts.map((alert) => (
+        <InAppAlertCard key={alert.id} alert={alert} onView={onView} onDismiss={(shown) => dismiss(shown.id)} />
+      ))}
+    </section>,
+    document.body,
+  );
+}

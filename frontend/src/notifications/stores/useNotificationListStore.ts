@@ -1,0 +1,81 @@
+// The notification list of the notification pages. It outlives the pages, so a return to the list
+// shows what was loaded last while it reloads; it is emptied when the session ends.
+import { create } from 'zustand';
+import type { NotificationItem } from '../api/notificationTypes';
+
+/** The query parameter of "/app/notifications" that holds the selected notification. */
+export const SELECTED_NOTIFICATION_PARAM = 'n';
+
+export interface NotificationListFields {
+  selectedId: string | null;
+  items: NotificationItem[];
+  total: number;
+  initialLoading: boolean;
+  refreshing: boolean;
+  error: string | null;
+}
+
+export interface NotificationListStore extends NotificationListFields {
+  setSelectedId(id: string | null): void;
+  /** `total` changes only when a number is given. */
+  setItems(items: NotificationItem[], total?: number): void;
+  /** Merges over the held item with the same id, else puts the item first and counts it. */
+  upsertItem(item: NotificationItem): void;
+  patchItem(id: string, fields: Partial<NotificationItem>): void;
+  /** Drops the item and counts it off the total, loaded or not (the total is the service's). */
+  removeItem(id: string): void;
+  setInitialLoading(flag: boolean): void;
+  setRefreshing(flag: boolean): void;
+  setError(text: string | null): void;
+  reset(): void;
+}
+
+const INITIAL: NotificationListFields = {
+  selectedId: null,
+  items: [],
+  total: 0,
+  initialLoading: true,
+  refreshing: false,
+  error: null,
+};
+
+export const useNotificationListStore = create<NotificationListStore>()((set) => ({
+  ...INITIAL,
+
+  setSelectedId: (selectedId) => set({ selectedId }),
+
+  setItems: (items, total) => set((state) => ({ items, total: typeof total === 'number' ? total : state.total })),
+
+  upsertItem: (item) =>
+    set((state) => {
+      const index = state.items.findIndex((held) => held.id === item.id);
+      if (index < 0) return { items: [item, ...state.items], total: state.total + 1 };
+      const items = [...state.items];
+      items[index] = { ...items[index], ...item };
+      return { items };
+    }),
+
+  patchItem: (id, fields) =>
+    set((state) => {
+      if (!state.items.some((held) => held.id === id)) return {};
+      return { items: state.items.map((held) => (held.id === id ? { ...held, ...fields } : held)) };
+    }),
+
+  removeItem: (id) =>
+    set((state) => ({
+      items: state.items.filter((held) => held.id !== id),
+      total: Math.max(0, state.total - 1),
+      selectedId: state.selectedId === id ? null : state.selectedId,
+    })),
+
+  setInitialLoading: (initialLoading) => set({ initialLoading }),
+  setRefreshing: (refreshing) => set({ refreshing }),
+  setError: (error) => set({ error }),
+  reset: () => set({ ...INITIAL }),
+}));
+
+/** The selected id of a query value: its trimmed text, or null when that is empty. */
+export function selectedIdFromQuery(value: string | null | undefined): string | null {
+  const trimmed = (value ?? '').trim();
+  return trimmed === '' ? null : trimmed;
+}
