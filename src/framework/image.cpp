@@ -65,6 +65,18 @@ std::string job_error(const PngJob& job, const char* fallback) {
 }
 
 constexpr std::uint32_t MAX_SIDE = kMaxPictureSide;
+// The largest single allocation libpng may make for a chunk or for text it
+// inflates, and how many ancillary chunks it keeps.
+constexpr png_alloc_size_t kMaxChunkBytes = 1u << 20;
+constexpr png_uint_32 kMaxCachedChunks = 64;
+// Ancillary chunks that say nothing about the pixels (text, palettes
+// suggestions, colour profiles, metadata).
+constexpr png_byte kSkippedChunks[] = {'i', 'C', 'C', 'P', '\0', 's', 'P', 'L', 'T', '\0', 't', 'E', 'X', 't', '\0',
+                                       'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0', 'e', 'X', 'I', 'f', '\0',
+                                       'h', 'I', 'S', 'T', '\0', 't', 'I', 'M', 'E', '\0', 'p', 'H', 'Y', 's', '\0',
+                                       's', 'C', 'A', 'L', '\0', 'p', 'C', 'A', 'L', '\0', 'o', 'F', 'F', 's', '\0',
+                                       's', 'B', 'I', 'T', '\0', 'b', 'K', 'G', 'D', '\0'};
+constexpr int kSkippedChunkCount = sizeof kSkippedChunks / 5;
 
 // Decodes into image; returns false with job->message set on failure.
 bool decode(PngJob* job, Image* image, std::vector<png_bytep>* rows) {
@@ -81,6 +93,14 @@ bool decode(PngJob* job, Image* image, std::vector<png_bytep>* rows) {
   }
   png_set_read_fn(png, job, read_bytes);
   png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
+  // A chunk's declared length is taken at its word before its data is
+  // read: without these caps a tiny file can ask for a gigabyte. Only the
+  // pixels matter here, so every chunk the decoder does not need is skipped
+  // unread, whatever it claims.
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, kMaxCachedChunks);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
   png_read_info(png, info);
 
   const png_byte color_type = png_get_color_type(png, info);

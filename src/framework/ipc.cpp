@@ -2,12 +2,48 @@
 
 namespace qv::fw {
 
+Result<IpcMessage> parse_ipc_message(std::string_view text) {
+  static constexpr std::string_view kExpected = "malformed IPC message: expected {\"cmd\": string, \"args\": value}";
+  auto parsed = parse_json(text);
+  if (!parsed) {
+    if (parsed.error() != kNotJson) return fail("malformed IPC message: " + parsed.error());
+    return fail(std::string(kExpected));
+  }
+  Json& message = *parsed;
+  auto command = message.is_object() ? message.find("cmd") : message.end();
+  if (!message.is_object() || command == message.end() || !command->is_string()) return fail(std::string(kExpected));
+  IpcMessage out{command->get<std::string>(), Json::object()};
+  if (auto args = message.find("args"); args != message.end()) out.args = std::move(*args);
+  return out;
+}
+
+bool answer_exception(Responder& responder, const std::function<void()>& body) {
+  try {
+    body();
+    return true;
+  } catch (const std::exception& e) {
+    responder.reject(std::string("the command failed: ") + e.what());
+  } catch (...) {
+    responder.reject("the command failed");
+  }
+  return false;
+}
+
 Responder::~Responder() {
   if (claim()) sink_(false, Json("the call was dropped without an answer").dump());
 }
 
 void Responder::resolve(const Json& value) {
-  if (claim()) sink_(true, value.dump());
+  if (!claim()) return;
+  // Writing refuses text that is not UTF-8; the call still gets its answer.
+  std::string text;
+  try {
+    text = value.dump();
+  } catch (const Json::exception& e) {
+    sink_(false, Json(std::string("the answer could not be written as JSON: ") + e.what()).dump());
+    return;
+  }
+  sink_(true, std::move(text));
 }
 
 void Responder::reject(const std::string& message) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/json.h"
+#include "framework/result.h"
 
 namespace qv::fw {
 
@@ -18,6 +19,15 @@ struct IpcRequest {
   Json args;  // normally an object
   bool bytes_payload = false;
 };
+
+// What the page's message text names: {"cmd": string, "args": value}, args
+// an empty object when absent. Text that is not such an object, or nests
+// deeper than the shell reads, is an error for the caller's answer.
+struct IpcMessage {
+  std::string command;
+  Json args;
+};
+Result<IpcMessage> parse_ipc_message(std::string_view text);
 
 // Answers exactly once. resolve/reject may be called from any thread; the
 // first answer wins and later ones are ignored. A responder dropped without
@@ -44,5 +54,10 @@ class Responder {
 };
 
 using ResponderPtr = std::shared_ptr<Responder>;
+
+// Runs `body`; an exception escaping it becomes the call's error answer
+// ("the command failed: <what>") instead of ending the process. Returns
+// whether the body finished.
+bool answer_exception(Responder& responder, const std::function<void()>& body);
 
 }  // namespace qv::fw

@@ -131,9 +131,10 @@ bool admitted_origin(const std::string& origin, const IpcEndpoint& endpoint) {
   return origin == app_origin() || (!endpoint.extra_origin.empty() && origin == endpoint.extra_origin);
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+gboolean on_message(WebKitUserContentManager*, JSCValue* message_value, WebKitScriptMessageReply* reply,
+                    gpointer data) {
   auto* endpoint = static_cast<IpcEndpoint*>(data);
-  ResponderPtr responder = make_responder(reply, jsc_value_get_context(message));
+  ResponderPtr responder = make_responder(reply, jsc_value_get_context(message_value));
   if (!endpoint->view) {
     responder->reject("the window is closed");
     return TRUE;
@@ -144,15 +145,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     responder->reject("this page may not call the shell");
     return TRUE;
   }
-  Json parsed;
-  if (jsc_value_is_string(message)) {
-    char* text = jsc_value_to_string(message);
-    parsed = Json::parse(text, nullptr, false);
-    g_free(text);
-  }
-  auto command = parsed.is_object() ? parsed.find("cmd") : parsed.end();
-  if (!parsed.is_object() || command == parsed.end() || !command->is_string()) {
-    responder->reject("malformed IPC message: expected {\"cmd\": string, \"args\": value}");
+  char* text = jsc_value_is_string(message_value) ? jsc_value_to_string(message_value) : nullptr;
+  Result<IpcMessage> message = parse_ipc_message(text ? text : "");
+  g_free(text);
+  if (!message) {
+    responder->reject(message.error());
     return TRUE;
   }
   if (!endpoint->shared->hooks.ipc) {
@@ -163,9 +160,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   request.window = endpoint->window_label;
   request.origin = origin;
   request.main_frame = true;  // the relay exists in the top frame only
-  request.command = command->get<std::string>();
-  auto args = parsed.find("args");
-  request.args = args == parsed.end() ? Json::object() : std::move(*args);
+  request.command = std::move(message->command);
+  request.args = std::move(message->args);
   endpoint->shared->hooks.ipc(std::move(request), std::move(responder));
   return TRUE;
 }
