@@ -18,6 +18,7 @@ run() {
 }
 
 run "C++ formatting" "$root/scripts/format.sh" --check
+run "lint (ESLint, import boundaries, folder cycles)" "$root/scripts/lint.sh"
 run "C++ unit tests" ctest --test-dir "$build" -L unit --output-on-failure -j"$(nproc)"
 run "fuzz targets (reproducers, then a few seconds each)" "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-10}"
 run "front-end tests" bash -c "cd '$root/frontend' && npx vitest run"

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { useInitConfigStore } from '../foundation/session/initConfig';
+import { useInitConfigStore } from '../foundation/serviceConfig/initConfig';
 import { useSessionStore } from '../foundation/session/useSessionStore';
 
 /** Reads the stored session and loads the service's initial configuration, once. Renders nothing. */

@@ -1,6 +1,6 @@
 // The base address of every REST request, fixed when the page loads.
 import { buildSettings } from '../config/buildSettings';
-import { isDesktopShell } from '../desktop/desktopBridge';
+import { isDesktopShell } from '../desktop/shellPresence';
 
 /**
  * The service the shell talks to when the build gives only a relative base: a relative

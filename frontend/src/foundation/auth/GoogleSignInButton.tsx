@@ -2,6 +2,7 @@
 // screen keeps its look while Google runs its own flow.
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useLatest } from '../hooks/useLatest';
 import { buildSettings } from '../config/buildSettings';
 import { translate } from '../i18n/i18n';
 import { mergeClassNames } from '../ui/mergeClassNames';
@@ -50,8 +51,7 @@ function GoogleSignIn({ clientId, from }: { clientId: string; from?: string }) {
   const initialisedRef = useRef(false);
   const timerRef = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   // Google calls back long after the click; it must see the current return path and navigation.
-  const latest = useRef({ from, completeSignIn });
-  latest.current = { from, completeSignIn };
+  const latest = useLatest({ from, completeSignIn });
 
   useEffect(() => () => clearTimeout(timerRef.current), []);
 

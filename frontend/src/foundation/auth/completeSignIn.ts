@@ -2,7 +2,7 @@
 // land and go there.
 import { useCallback } from 'react';
 import { useNavigate, type NavigateFunction } from 'react-router';
-import { resolveLandingRoute } from '../frame/landingRoute';
+import { resolveLandingRoute } from './landingRoute';
 import { changeLocale } from '../i18n/i18n';
 import { toSessionUser, type AuthResult } from '../session/authSession';
 import { useSessionStore } from '../session/useSessionStore';

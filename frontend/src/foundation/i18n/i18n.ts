@@ -1,5 +1,5 @@
 // The localisation library, set up once when the page script loads.
-import i18next from 'i18next';
+import { createInstance } from 'i18next';
 import { initReactI18next } from 'react-i18next';
 import en from '../../../locales/en.json';
 import ja from '../../../locales/ja.json';
@@ -16,7 +16,7 @@ export const dictionaries: Record<LocaleCode, Record<string, string>> = {
   ko,
 };
 
-export const i18n = i18next.createInstance();
+export const i18n = createInstance();
 
 void i18n.use(initReactI18next).init({
   resources: {

@@ -1,7 +1,8 @@
 // The built-in palette commands and the desktop layout's keyboard handling: chords, and "g"
 // followed by a letter to jump between the main pages.
-import { useEffect, useRef } from 'react';
+import { useEffect } from 'react';
 import { useNavigate } from 'react-router';
+import { useLatest } from '../hooks/useLatest';
 import { useWorkspaceLayoutStore } from '../workspace/useWorkspaceLayoutStore';
 import { listCommands, matchesChord, registerCommand, type PaletteCommand } from './commandRegistry';
 import { useCommandPaletteStore } from './paletteStore';
@@ -65,8 +66,7 @@ function isTypingPress(event: KeyboardEvent): boolean {
 /** While enabled: registers the built-in commands and runs chords and "g" jumps pressed in the window. */
 export function useWorkspaceShortcuts(enabled: boolean): void {
   const navigate = useNavigate();
-  const navigateRef = useRef(navigate);
-  navigateRef.current = navigate;
+  const navigateRef = useLatest(navigate);
 
   useEffect(() => {
     if (!enabled) return undefined;
@@ -114,5 +114,5 @@ export function useWorkspaceShortcuts(enabled: boolean): void {
       cancelJump();
       for (const remove of unregister) remove();
     };
-  }, [enabled]);
+  }, [enabled, navigateRef]);
 }

@@ -12,6 +12,7 @@ import {
   type Ref,
 } from 'react';
 import { createPortal } from 'react-dom';
+import { useLatest } from '../hooks/useLatest';
 import { mergeClassNames } from './mergeClassNames';
 import { OVERLAY_LAYER } from './overlayLayers';
 import {
@@ -96,17 +97,14 @@ export function Select({
     onChange?.({ target: { value: option.value }, currentTarget: { value: option.value } });
   };
 
-  // Re-read on every render so the window listeners see the latest options and highlight.
-  const keyStateRef = useRef({ options, highlight, currentIndex, choose });
-  keyStateRef.current = { options, highlight, currentIndex, choose };
+  // The window listeners see the latest options and highlight.
+  const keyStateRef = useLatest({ options, highlight, currentIndex, choose });
 
   const isOpen = open && !disabled;
   const optionCount = options.length;
   useLayoutEffect(() => {
-    if (!isOpen) {
-      setPlacement(null);
-      return undefined;
-    }
+    // A closed list keeps its last placement; opening measures again before the list is painted.
+    if (!isOpen) return undefined;
     const update = () => {
       const trigger = triggerRef.current;
       if (!trigger) return;
@@ -156,7 +154,7 @@ export function Select({
       window.removeEventListener('keydown', onKeyDown);
       document.removeEventListener('mousedown', onMouseDown);
     };
-  }, [isOpen]);
+  }, [isOpen, keyStateRef]);
 
   return (
     <>

@@ -1,12 +1,12 @@
-import { useEffect, useRef } from 'react';
+import { useEffect } from 'react';
+import { useLatest } from '../hooks/useLatest';
 
 /**
  * Calls `onEscape` for every Escape pressed anywhere in the window while `active`. Overlays never
  * stop the event, so one Escape reaches and closes every open overlay.
  */
 export function useWindowEscape(active: boolean, onEscape: () => void): void {
-  const handlerRef = useRef(onEscape);
-  handlerRef.current = onEscape;
+  const handlerRef = useLatest(onEscape);
 
   useEffect(() => {
     if (!active) return undefined;
@@ -15,5 +15,5 @@ export function useWindowEscape(active: boolean, onEscape: () => void): void {
     };
     window.addEventListener('keydown', onKeyDown);
     return () => window.removeEventListener('keydown', onKeyDown);
-  }, [active]);
+  }, [active, handlerRef]);
 }

@@ -1,5 +1,5 @@
 // Which platform the page runs on, and which desktop features that platform offers.
-import { isDesktopShell } from '../desktop/desktopBridge';
+import { isDesktopShell } from '../desktop/shellPresence';
 
 export type Platform = 'web' | 'desktop-macos' | 'desktop-windows' | 'mobile-android' | 'mobile-ios' | 'unknown';
 

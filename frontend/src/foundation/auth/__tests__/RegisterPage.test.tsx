@@ -5,7 +5,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../api/apiEnvelope';
 import { translate } from '../../i18n/i18n';
-import { registerLandingResolver } from '../../frame/landingRoute';
+import { registerLandingResolver } from '../landingRoute';
 import { useSessionStore } from '../../session/useSessionStore';
 import { RegisterPage } from '../RegisterPage';
 import { Landing, Route, SIGNED_IN, renderRoutes, resetAuthState } from './authTestKit';

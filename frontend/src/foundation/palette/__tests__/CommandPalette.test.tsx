@@ -7,7 +7,7 @@ import { useCommandPaletteStore } from '../paletteStore';
 import { builtInCommands } from '../useWorkspaceShortcuts';
 import { EnglishTexts as Texts } from '../../i18n/testTexts';
 
-let unregister: Array<() => void> = [];
+const unregister: Array<() => void> = [];
 let go: ReturnType<typeof vi.fn<(path: string) => void>>;
 
 function register(command: PaletteCommand) {

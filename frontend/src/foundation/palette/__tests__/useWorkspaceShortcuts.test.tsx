@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { MemoryRouter, useLocation, useNavigationType } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useWorkspaceLayoutStore } from '../../workspace/useWorkspaceLayoutStore';
@@ -13,7 +13,9 @@ let setEnabled: (enabled: boolean) => void = () => {};
 
 function Workspace() {
   const [enabled, setState] = useState(true);
-  setEnabled = setState;
+  useEffect(() => {
+    setEnabled = setState;
+  }, []);
   useWorkspaceShortcuts(enabled);
   const location = useLocation();
   const navigationType = useNavigationType();
