@@ -47,7 +47,9 @@ void Responder::resolve(const Json& value) {
 }
 
 void Responder::reject(const std::string& message) {
-  if (claim()) sink_(false, Json(message).dump());
+  // An error text may quote bytes that are not UTF-8; they are replaced
+  // rather than lose the answer.
+  if (claim()) sink_(false, Json(message).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 }  // namespace qv::fw

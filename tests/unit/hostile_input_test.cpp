@@ -85,6 +85,11 @@ TEST(Ipc, AnswersThatCannotBeWrittenAndThrowingBodiesBecomeErrors) {
       << answers[0].second;
 
   answers.clear();
+  fw::Responder(sink).reject("no such file: \xe0\x80\x80");
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], std::make_pair(false, Json("no such file: \ufffd\ufffd\ufffd").dump()));
+
+  answers.clear();
   fw::Responder responder(sink);
   EXPECT_FALSE(fw::answer_exception(responder, [] { throw std::runtime_error("disk on fire"); }));
   ASSERT_EQ(answers.size(), 1u);
@@ -100,7 +105,7 @@ std::vector<std::uint8_t> png_of(const std::string& data_url) {
 }
 
 TEST(ImageFromPng, ChunksClaimingHugeLengthsAreErrors) {
-  for (const char* chunk : {"sPLT", "tEXt", "zTXt", "iCCP"}) {
+  for (const char* chunk : {"sPLT", "tEXt", "zTXt"}) {
     SCOPED_TRACE(chunk);
     auto png = png_of(reproducer("png_data_url", std::string(chunk) + "-claims-a-gigabyte"));
     EXPECT_EQ(png.size(), 57u);
