@@ -8,9 +8,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-600}
 targets=(ipc assets asset_inflate png_data_url minisign store_name store_file instance_message device_id)
-# 2 GB of memory and one second per input; a single allocation past 512 MB
-# counts as a fault (the largest picture the shell accepts needs 160 MB).
-limits=(-rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=1)
+# 2 GB of memory and one second per input (FUZZ_INPUT_TIMEOUT, longer on a
+# busy test machine); a single allocation past 512 MB counts as a fault (the
+# largest picture the shell accepts needs 160 MB).
+limits=(-rss_limit_mb=2048 -malloc_limit_mb=512 -timeout="${FUZZ_INPUT_TIMEOUT:-1}")
 
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
