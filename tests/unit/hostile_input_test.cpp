@@ -115,29 +115,57 @@ TEST(ImageFromPng, ChunksClaimingHugeLengthsAreErrors) {
   }
 }
 
-// A big text chunk in an otherwise good picture is skipped, not kept.
-TEST(ImageFromPng, LargeAncillaryChunksDoNotStopAGoodPicture) {
-  auto png = fw::encode_png(fw::Image{{1, 2, 3, 4, 5, 6, 7, 8}, 2, 1});
-  ASSERT_TRUE(png.ok());
-  std::string text = "Comment";
-  text.push_back('\0');
-  text.append(3u << 20, 'x');  // past the 1 MiB a chunk may take
-  std::vector<std::uint8_t> chunk;
+using Bytes = std::vector<std::uint8_t>;
+
+// One PNG chunk: length, type, data and CRC.
+Bytes png_chunk(const std::string& type, const Bytes& data) {
+  Bytes chunk;
   auto put32 = [&chunk](std::uint32_t v) {
     for (int k = 0; k < 4; ++k) chunk.push_back(std::uint8_t(v >> (24 - 8 * k)));
   };
-  put32(static_cast<std::uint32_t>(text.size()));
-  for (char c : std::string("tEXt") + text) chunk.push_back(static_cast<std::uint8_t>(c));
+  put32(static_cast<std::uint32_t>(data.size()));
+  chunk.insert(chunk.end(), type.begin(), type.end());
+  chunk.insert(chunk.end(), data.begin(), data.end());
   std::uint32_t crc = 0xffffffffu;
   for (std::size_t i = 4; i < chunk.size(); ++i) {
     crc ^= chunk[i];
     for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
   }
   put32(crc ^ 0xffffffffu);
-  png->insert(png->begin() + 8 + 25, chunk.begin(), chunk.end());  // after IHDR
-  auto image = fw::image_from_png(*png);
+  return chunk;
+}
+
+// The chunks the caps and the skipping must leave alone: a big text chunk
+// is skipped unread, and pixel data in one IDAT chunk far past the 1 MiB an
+// ancillary chunk may take still decodes.
+TEST(ImageFromPng, LargeChunksOfAGoodPictureStillDecode) {
+  fw::Image noise{{}, 1024, 512};
+  std::uint32_t x = 12345;
+  for (std::size_t i = 0; i < std::size_t(noise.width) * noise.height * 4; ++i) {
+    x = x * 1103515245u + 12345u;
+    noise.rgba.push_back(std::uint8_t(x >> 24));
+  }
+  auto encoded = fw::encode_png(noise);
+  ASSERT_TRUE(encoded.ok());
+  // Rebuilt as signature, IHDR, one big tEXt, all pixel data in one IDAT, IEND.
+  const Bytes& in = *encoded;
+  Bytes idat;
+  for (std::size_t at = 8 + 25; at + 12 <= in.size();) {
+    const std::size_t len = std::size_t(in[at]) << 24 | in[at + 1] << 16 | in[at + 2] << 8 | in[at + 3];
+    if (std::string(in.begin() + at + 4, in.begin() + at + 8) == "IDAT")
+      idat.insert(idat.end(), in.begin() + at + 8, in.begin() + at + 8 + len);
+    at += 12 + len;
+  }
+  ASSERT_GT(idat.size(), 1u << 20);
+  Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+  text.resize(text.size() + (3u << 20), 'x');
+  Bytes png(in.begin(), in.begin() + 8 + 25);
+  for (const Bytes& chunk : {png_chunk("tEXt", text), png_chunk("IDAT", idat), png_chunk("IEND", {})})
+    png.insert(png.end(), chunk.begin(), chunk.end());
+
+  auto image = fw::image_from_png(png);
   ASSERT_TRUE(image.ok()) << image.error();
-  EXPECT_EQ(image->rgba, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(image->rgba, noise.rgba);
 }
 
 // ---------------------------------------------------------------- Base64
