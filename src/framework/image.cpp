@@ -69,13 +69,10 @@ constexpr std::uint32_t MAX_SIDE = kMaxPictureSide;
 // inflates, and how many ancillary chunks it keeps.
 constexpr png_alloc_size_t kMaxChunkBytes = 1u << 20;
 constexpr png_uint_32 kMaxCachedChunks = 64;
-// Ancillary chunks that say nothing about the pixels (text, palettes
-// suggestions, colour profiles, metadata).
-constexpr png_byte kSkippedChunks[] = {'i', 'C', 'C', 'P', '\0', 's', 'P', 'L', 'T', '\0', 't', 'E', 'X', 't', '\0',
-                                       'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0', 'e', 'X', 'I', 'f', '\0',
-                                       'h', 'I', 'S', 'T', '\0', 't', 'I', 'M', 'E', '\0', 'p', 'H', 'Y', 's', '\0',
-                                       's', 'C', 'A', 'L', '\0', 'p', 'C', 'A', 'L', '\0', 'o', 'F', 'F', 's', '\0',
-                                       's', 'B', 'I', 'T', '\0', 'b', 'K', 'G', 'D', '\0'};
+// Ancillary chunks that say nothing about the pixels (text, palette
+// suggestions, colour profiles, metadata), each name ending in a NUL.
+constexpr png_byte kSkippedChunks[] =
+    "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0eXIf\0hIST\0tIME\0pHYs\0sCAL\0pCAL\0oFFs\0sBIT\0bKGD";
 constexpr int kSkippedChunkCount = sizeof kSkippedChunks / 5;
 
 // Decodes into image; returns false with job->message set on failure.
