@@ -22,7 +22,7 @@ bool fuzzed(const std::string& command) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& shell = qv::fuzz::shared_app();
   auto message = qv::fw::parse_ipc_message(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!message || !fuzzed(message->command)) return 0;
-  (void)shell.call(std::move(message->command), std::move(message->args));
+  if (!message.error.empty() || !fuzzed(message.command)) return 0;
+  (void)shell.call(std::move(message.command), std::move(message.args));
   return 0;
 }

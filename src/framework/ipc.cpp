@@ -2,18 +2,44 @@
 
 namespace qv::fw {
 
-Result<IpcMessage> parse_ipc_message(std::string_view text) {
+namespace {
+
+// The top level of a document that is refused for its depth: members whose
+// values are arrays or objects are left out unbuilt.
+Json top_level_of(std::string_view text) {
+  return Json::parse(
+      text.begin(), text.end(),
+      [](int depth, Json::parse_event_t event, Json&) {
+        return depth == 0 || (event != Json::parse_event_t::object_start && event != Json::parse_event_t::array_start);
+      },
+      false);
+}
+
+}  // namespace
+
+IpcMessage parse_ipc_message(std::string_view text) {
   static constexpr std::string_view kExpected = "malformed IPC message: expected {\"cmd\": string, \"args\": value}";
+  IpcMessage out;
   auto parsed = parse_json(text);
-  if (!parsed) {
-    if (parsed.error() != kNotJson) return fail("malformed IPC message: " + parsed.error());
-    return fail(std::string(kExpected));
+  if (!parsed && parsed.error() == kNotJson) {
+    out.error = kExpected;
+    return out;
   }
-  Json& message = *parsed;
+  Json message = parsed ? std::move(*parsed) : top_level_of(text);
+  if (message.is_object())
+    if (auto id = message.find("id"); id != message.end()) out.id = *id;
+  if (!parsed) {
+    out.error = "malformed IPC message: " + parsed.error();
+    return out;
+  }
   auto command = message.is_object() ? message.find("cmd") : message.end();
-  if (!message.is_object() || command == message.end() || !command->is_string()) return fail(std::string(kExpected));
-  IpcMessage out{command->get<std::string>(), Json::object()};
-  if (auto args = message.find("args"); args != message.end()) out.args = std::move(*args);
+  if (!message.is_object() || command == message.end() || !command->is_string()) {
+    out.error = kExpected;
+    return out;
+  }
+  out.command = command->get<std::string>();
+  auto args = message.find("args");
+  out.args = args == message.end() ? Json::object() : std::move(*args);
   return out;
 }
 

@@ -20,14 +20,17 @@ struct IpcRequest {
   bool bytes_payload = false;
 };
 
-// What the page's message text names: {"cmd": string, "args": value}, args
-// an empty object when absent. Text that is not such an object, or nests
-// deeper than the shell reads, is an error for the caller's answer.
+// What the page's message text names: {"id": value, "cmd": string, "args":
+// value}, args an empty object when absent. Text that is not such an object,
+// or nests deeper than the shell reads, is refused with `error` set; the id
+// is read from the top level even then, so the refusal reaches its call.
 struct IpcMessage {
+  Json id;            // null when the text names none
+  std::string error;  // empty unless refused
   std::string command;
   Json args;
 };
-Result<IpcMessage> parse_ipc_message(std::string_view text);
+IpcMessage parse_ipc_message(std::string_view text);
 
 // Answers exactly once. resolve/reject may be called from any thread; the
 // first answer wins and later ones are ignored. A responder dropped without

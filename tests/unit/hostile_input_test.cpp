@@ -210,12 +210,15 @@ TEST(JsonDepth, DocumentsDeeperThanTheLimitAreRefusedBeforeParsing) {
 }
 
 TEST(JsonDepth, PageCallsAndLaterLaunchesNestedTooDeepAreRefused) {
+  // A refused call is still answered: its id comes from the top level.
   auto message = fw::parse_ipc_message(reproducer("ipc", "args-nested-100000-deep"));
-  ASSERT_FALSE(message.ok());
-  EXPECT_EQ(message.error(), "malformed IPC message: JSON is nested deeper than 64 levels");
-  auto fine = fw::parse_ipc_message(R"({"cmd":"get_desktop_device_info"})");
-  ASSERT_TRUE(fine.ok()) << fine.error();
-  EXPECT_EQ(fine->args, Json::object());
+  EXPECT_EQ(message.error, "malformed IPC message: JSON is nested deeper than 64 levels");
+  EXPECT_EQ(message.id, 41);
+  auto fine = fw::parse_ipc_message(R"({"id":42,"cmd":"get_desktop_device_info"})");
+  EXPECT_EQ(fine.error, "");
+  EXPECT_EQ(fine.id, 42);
+  EXPECT_EQ(fine.command, "get_desktop_device_info");
+  EXPECT_EQ(fine.args, Json::object());
 
   EXPECT_FALSE(fw::decode_instance_message(reproducer("instance_message", "args-nested-65-deep")));
   auto launch = fw::decode_instance_message(R"({"args":["quorvel-desktop",1,"--autostart"],"cwd":"/w"})");
