@@ -294,15 +294,18 @@ void App::handle_ipc(IpcRequest request, ResponderPtr responder) {
   }
   Invocation call{std::move(request), responder};
   bool handled = false;
-  if (key.starts_with("plugin:")) {
-    auto bar = key.find('|');
-    if (bar != std::string::npos) {
-      std::string name = key.substr(7, bar - 7);
-      if (Plugin* p = plugin(name)) handled = p->handle(*this, key.substr(bar + 1), call);
+  // A body that throws has failed this one call; the shell carries on.
+  answer_exception(*responder, [&] {
+    if (key.starts_with("plugin:")) {
+      auto bar = key.find('|');
+      if (bar != std::string::npos) {
+        std::string name = key.substr(7, bar - 7);
+        if (Plugin* p = plugin(name)) handled = p->handle(*this, key.substr(bar + 1), call);
+      }
+    } else if (command_handler_) {
+      handled = command_handler_(*this, call);
     }
-  } else if (command_handler_) {
-    handled = command_handler_(*this, call);
-  }
+  });
   if (!handled) responder->reject("Command " + key + " not found");
 }
 
