@@ -31,20 +31,18 @@ const sharedFromNotifications = [
   'notificationSecondaryText',
 ];
 
-function crossFeatureImports(otherFeature, allowed) {
-  return [
-    'error',
-    {
-      patterns: [
-        {
-          // A relative path that climbs out of this feature into the other one.
-          regex: `^(\\.\\./)+${otherFeature}(/|$)`,
-          allowImportNames: allowed,
-          message: `Features share only these pieces; anything else from ${otherFeature}/ moves to the foundation.`,
-        },
-      ],
-    },
-  ];
+function crossFeatureRules(otherFeature, allowed) {
+  // A relative path that climbs out of this feature into the other one.
+  const intoOther = `^(\\.\\./)+${otherFeature}(/|$)`;
+  const message = `Features share only these pieces; anything else from ${otherFeature}/ moves to the foundation.`;
+  return {
+    'no-restricted-imports': ['error', { patterns: [{ regex: intoOther, allowImportNames: allowed, message }] }],
+    // A dynamic import takes the whole module, so it never is one of the shared pieces.
+    'no-restricted-syntax': [
+      'error',
+      { selector: `ImportExpression[source.value=/${intoOther.replaceAll('/', '\\/')}/]`, message },
+    ],
+  };
 }
 
 export default tseslint.config(
@@ -98,11 +96,11 @@ export default tseslint.config(
   },
   {
     files: [`${page}/monitoring/**/*.{ts,tsx}`],
-    rules: { 'no-restricted-imports': crossFeatureImports('notifications', sharedFromNotifications) },
+    rules: crossFeatureRules('notifications', sharedFromNotifications),
   },
   {
     files: [`${page}/notifications/**/*.{ts,tsx}`],
-    rules: { 'no-restricted-imports': crossFeatureImports('monitoring', sharedFromMonitoring) },
+    rules: crossFeatureRules('monitoring', sharedFromMonitoring),
   },
   {
     files: ['dev-service/**/*.ts', 'e2e/**/*.ts'],

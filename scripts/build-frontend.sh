@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web front end into <frontend-dir>/dist, installing its npm
-# dependencies first when the lock file changed.
+# dependencies first when the lock file changed. Prints the build's report
+# (each output file with its raw and gzip size, and any warning, such as a
+# chunk over the size limit) and the page's JavaScript total.
 # Usage: scripts/build-frontend.sh <frontend-dir>
 set -euo pipefail
 if [[ $# -ne 1 ]]; then
@@ -17,3 +19,6 @@ if ! (cd "$frontend_dir" && npm run build --silent) >"$log" 2>&1; then
   echo "[build-frontend] the front-end build failed" >&2
   exit 1
 fi
+cat "$log"
+echo "[build-frontend] the page's JavaScript, each file at gzip -9:" \
+  "$(node "$here/bundle-size.mjs" --js-gzip "$frontend_dir/dist") bytes"

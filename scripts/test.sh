@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the C++ unit tests,
+# Installs what is missing, builds, and runs every check: the C++ format, the
+# lint of the TypeScript (import boundaries and cycles), the C++ unit tests,
 # the front-end tests, the shell under Xvfb with a private D-Bus session,
 # and the end-to-end tests in chromium against the stand-in service.
 set -euo pipefail

@@ -23,9 +23,14 @@ export interface GoogleSignInButtonProps {
   from?: string;
 }
 
+/** The build's Google client id; empty when the build offers no Google sign-in. */
+export function googleClientId(): string {
+  return buildSettings.googleClientId.trim();
+}
+
 /** Rendered only when the build has a Google client id. */
 export function GoogleSignInButton({ from }: GoogleSignInButtonProps) {
-  const clientId = buildSettings.googleClientId.trim();
+  const clientId = googleClientId();
   if (!clientId) return null;
   return <GoogleSignIn clientId={clientId} from={from} />;
 }

@@ -19,7 +19,7 @@ import {
 import { AuthLayout } from './AuthLayout';
 import { useCompleteSignIn } from './completeSignIn';
 import { failureText } from './failureText';
-import { GoogleSignInButton } from './GoogleSignInButton';
+import { GoogleSignInButton, googleClientId } from './GoogleSignInButton';
 import { signInReturnPath } from './returnPath';
 import { ResendCountdownNote, SendCodeButton } from './SendCodeButton';
 import { useCodeSender } from './useCodeSender';
@@ -168,13 +168,16 @@ export function LoginPage() {
         </form>
       )}
 
-      <div className="my-7 flex items-center gap-4 text-xs text-[#2b1810]/45">
-        <span aria-hidden="true" className="h-px flex-1 bg-[#3a2416]/15" />
-        {t('auth.orDivider')}
-        <span aria-hidden="true" className="h-px flex-1 bg-[#3a2416]/15" />
-      </div>
-
-      <GoogleSignInButton from={returnPath} />
+      {googleClientId() !== '' && (
+        <>
+          <div className="my-7 flex items-center gap-4 text-xs text-[#2b1810]/45">
+            <span aria-hidden="true" className="h-px flex-1 bg-[#3a2416]/15" />
+            {t('auth.orDivider')}
+            <span aria-hidden="true" className="h-px flex-1 bg-[#3a2416]/15" />
+          </div>
+          <GoogleSignInButton from={returnPath} />
+        </>
+      )}
 
       <p className="mt-7 text-center text-[13px]">
         <AuthLink to="/register">{t('auth.noAccount')}</AuthLink>

@@ -1,4 +1,5 @@
-// The sign-in page's code tab: what the code field keeps, the resend countdown, the tab switch.
+// The sign-in page's code tab: what the code field keeps, the resend countdown, the tab switch;
+// and the Google choice below the form.
 import { act, cleanup, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -14,6 +15,12 @@ const api = vi.hoisted(() => ({
   loginWithPassword: vi.fn(),
 }));
 vi.mock('../authApi', () => api);
+
+const settings = vi.hoisted(() => ({ googleClientId: '' }));
+vi.mock('../../config/buildSettings', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('../../config/buildSettings')>();
+  return { buildSettings: { ...actual.buildSettings, get googleClientId() { return settings.googleClientId; } } };
+});
 
 function renderLogin() {
   renderRoutes(<Route path="/login" element={<LoginPage />} />, ['/login']);
@@ -31,6 +38,7 @@ async function openCodeTab(user: ReturnType<typeof userEvent.setup>, email = 'de
 beforeEach(async () => {
   await resetAuthState();
   api.sendLoginCode.mockReset();
+  settings.googleClientId = '';
 });
 
 let restoreTimers = () => {};
@@ -134,4 +142,24 @@ it('switching tabs ends the countdown, hides the sent line and empties the code,
   expect(screen.queryByText(translate('auth.codeSentLogin'))).toBeNull();
   expect(sendButton()).toHaveTextContent(translate('auth.sendCode'));
   expect(sendButton()).toBeEnabled();
+});
+
+describe('the Google choice', () => {
+  it.each([
+    { build: 'a client id', clientId: 'client-1', shown: true },
+    { build: 'no client id', clientId: '', shown: false },
+    { build: 'a blank client id', clientId: '   ', shown: false },
+  ])('with $build, the "or" divider and the Google button show: $shown', ({ clientId, shown }) => {
+    settings.googleClientId = clientId;
+    renderLogin();
+    const divider = screen.queryByText(translate('auth.orDivider'));
+    const google = screen.queryByRole('button', { name: /google|loading/i });
+    if (shown) {
+      expect(divider).toBeVisible();
+      expect(google).toBeVisible();
+    } else {
+      expect(divider).toBeNull();
+      expect(google).toBeNull();
+    }
+  });
 });

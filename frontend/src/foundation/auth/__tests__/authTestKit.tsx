@@ -1,7 +1,7 @@
 // Shared pieces of the sign-in screens' tests: the texts, a router with a location probe,
 // and a clean session.
 import { act, render } from '@testing-library/react';
-import { StrictMode, useEffect, type ReactElement } from 'react';
+import { StrictMode, useLayoutEffect, type ReactElement } from 'react';
 import { vi } from 'vitest';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import { changeLocale } from '../../i18n/i18n';
@@ -38,7 +38,8 @@ export function renderRoutes(
   const visits: Visit[] = [];
   function Probe() {
     const location = useLocation();
-    useEffect(() => {
+    // Recorded as the location is committed, so a page found on screen is already a visit.
+    useLayoutEffect(() => {
       visits.push({ path: location.pathname + location.search, hash: location.hash });
     }, [location]);
     return null;

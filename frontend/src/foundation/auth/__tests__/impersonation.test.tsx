@@ -1,7 +1,7 @@
 // The impersonation link and the banner of the session it opens.
 import { act, cleanup, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { useEffect } from 'react';
+import { useLayoutEffect } from 'react';
 import { useNavigate } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../api/apiEnvelope';
@@ -20,7 +20,7 @@ let goBack: () => void = () => {};
 
 function BackButton() {
   const navigate = useNavigate();
-  useEffect(() => {
+  useLayoutEffect(() => {
     goBack = () => navigate(-1);
   });
   return null;

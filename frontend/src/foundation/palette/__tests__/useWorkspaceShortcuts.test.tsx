@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { useEffect, useState } from 'react';
+import { useLayoutEffect, useState } from 'react';
 import { MemoryRouter, useLocation, useNavigationType } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useWorkspaceLayoutStore } from '../../workspace/useWorkspaceLayoutStore';
@@ -13,7 +13,7 @@ let setEnabled: (enabled: boolean) => void = () => {};
 
 function Workspace() {
   const [enabled, setState] = useState(true);
-  useEffect(() => {
+  useLayoutEffect(() => {
     setEnabled = setState;
   }, []);
   useWorkspaceShortcuts(enabled);
