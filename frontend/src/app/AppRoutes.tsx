@@ -23,8 +23,8 @@ import {
   NotificationsPage,
   OfficialOnboardingGate,
   OfficialOnboardingPage,
-  ProfilePage,
 } from '../foundation/frame/placeholders/pages';
+import { ProfilePage } from '../foundation/profile/ProfilePage';
 
 export function AppRoutes() {
   return (

@@ -22,7 +22,6 @@ export const MonitorsPage = () => <PlaceholderPage titleKey="nav.monitors" />;
 export const DevelopmentsTab = () => <PlaceholderPage titleKey="monitors.developments.tab" />;
 export const GateDecisionsTab = () => <PlaceholderPage titleKey="monitors.gateDecisions.tab" />;
 export const EvidenceTab = () => <PlaceholderPage titleKey="monitors.evidenceLibrary" />;
-export const ProfilePage = () => <PlaceholderPage titleKey="profile.title" />;
 
 /** The monitor workspace: the list pane beside the page on the desktop layout. */
 export function MonitorRouteLayout() {
