@@ -1,10 +1,11 @@
 #include "shell/webdriver.h"
 
+#include "shell/http_request.h"
 #include "shell/private_home.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <libsoup/soup.h>
+#include <glib.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -39,7 +40,7 @@ int free_local_port() {
 }
 
 // The WebDriver error of an answer: {"value": {"error", "message"}}.
-std::string driver_error(const fw::Json& answer, guint status) {
+std::string driver_error(const fw::Json& answer, unsigned status) {
   std::string text = "HTTP " + std::to_string(status);
   if (answer.is_object() && answer.contains("value") && answer["value"].is_object()) {
     const fw::Json& value = answer["value"];
@@ -68,32 +69,12 @@ WebDriver::~WebDriver() {
 fw::Result<fw::Json> WebDriver::request(const char* method, const std::string& path, const fw::Json* body,
                                         int seconds) {
   if (pid_ <= 0 || !port_) return fw::fail("the driver did not start");
-  // No proxy: the driver is on this machine.
-  SoupSession* session = soup_session_new_with_options("timeout", guint(seconds), "proxy-resolver", nullptr, nullptr);
   std::string url = "http://127.0.0.1:" + std::to_string(port_) + path;
-  SoupMessage* message = soup_message_new(method, url.c_str());
-  if (body) {
-    std::string text = body->dump();
-    GBytes* bytes = g_bytes_new(text.data(), text.size());
-    soup_message_set_request_body_from_bytes(message, "application/json; charset=utf-8", bytes);
-    g_bytes_unref(bytes);
-  }
-  GError* error = nullptr;
-  GBytes* reply = soup_session_send_and_read(session, message, nullptr, &error);
-  guint status = soup_message_get_status(message);
-  g_object_unref(message);
-  g_object_unref(session);
-  if (!reply) {
-    std::string text = std::string(method) + " " + path + ": " + error->message;
-    g_error_free(error);
-    return fw::fail(text);
-  }
-  gsize size = 0;
-  const char* data = static_cast<const char*>(g_bytes_get_data(reply, &size));
-  fw::Json answer = fw::Json::parse(data, data + size, nullptr, false);
-  g_bytes_unref(reply);
-  if (status != 200 || !answer.is_object() || !answer.contains("value"))
-    return fw::fail(std::string(method) + " " + path + ": " + driver_error(answer, status));
+  auto reply = http_request(method, url, body ? body->dump() : "", "application/json; charset=utf-8", seconds);
+  if (!reply) return fw::fail(std::string(method) + " " + path + ": " + reply.error());
+  fw::Json answer = fw::Json::parse(reply->body, nullptr, false);
+  if (reply->status != 200 || !answer.is_object() || !answer.contains("value"))
+    return fw::fail(std::string(method) + " " + path + ": " + driver_error(answer, reply->status));
   return answer["value"];
 }
 
@@ -159,6 +140,18 @@ fw::Status WebDriver::wait_for_page(const std::string& origin, const std::string
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return fw::fail("the page never came: " + last);
+}
+
+fw::Result<std::string> WebDriver::screenshot() {
+  auto value = request("GET", "/session/" + session_ + "/screenshot", nullptr, 20);
+  if (!value) return fw::fail(value.error());
+  if (!value->is_string()) return fw::fail("the screenshot is not a string");
+  const std::string text = value->get<std::string>();
+  gsize size = 0;
+  guchar* bytes = g_base64_decode(text.c_str(), &size);
+  std::string png(reinterpret_cast<const char*>(bytes), size);
+  g_free(bytes);
+  return png;
 }
 
 pid_t WebDriver::program_pid() const {
