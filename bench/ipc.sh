@@ -4,7 +4,9 @@
 # bench/README.md for the method.
 #
 # Usage: bench/ipc.sh [rounds] [calls] [warm-up]   (5 rounds of 2000 calls after 200 by default)
-# Settings: BUILD_DIR (build). The build needs QUORVEL_AUTOMATION (the
+# Settings: BUILD_DIR (build); BASELINE, another build of
+# quorvel-desktop-automation (a copy of an older one, say) measured in the
+# same rounds as a third column. The build needs QUORVEL_AUTOMATION (the
 # shell's test build); a build folder without it is configured with it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,4 +35,4 @@ trap 'rm -rf "$work"' EXIT
 # program afresh with fresh per-user folders.
 xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- \
   "$build/bench/bench_ipc_probe" "$build/quorvel-desktop-automation" "$build/bench/bench_bare_webview" \
-  "$work/page" "$rounds" "$calls" "$warmup" 2> >(grep -v -e '^dbus-daemon' -e '^SpiRegistry' >&2)
+  "$work/page" "$rounds" "$calls" "$warmup" ${BASELINE:+"$BASELINE"} 2> >(grep -v -e '^dbus-daemon' -e '^SpiRegistry' >&2)

@@ -8,14 +8,16 @@
 // answers at once:
 //  - shell: window.__QUORVEL_IPC__.invoke('is_desktop_native_notification_available'),
 //    the desktop bridge's whole path (page object, isolated-world relay,
-//    script message handler, admission, dispatcher, the answer posted back
-//    to the main loop, relay, page);
+//    script message handler, admission, dispatcher, the answer as a JSON
+//    text, relay, page);
 //  - bare: window.webkit.messageHandlers.bare.postMessage(…), a handler in
 //    the page's own world that returns true from the signal.
 // Warm-up calls come first and are not counted. The rounds alternate
-// between the programs.
+// between the programs. A third program, `baseline`, is another build of the
+// shell (an older one, say) measured the same way in the same rounds, so a
+// change to the call path shows against its own starting point.
 //
-// Usage: bench_ipc_probe <shell> <bare> <page folder> [rounds] [calls] [warm-up]
+// Usage: bench_ipc_probe <shell> <bare> <page folder> [rounds] [calls] [warm-up] [baseline]
 // Prints one line per round and then the table; exits 1 on any failure.
 #include <unistd.h>
 
@@ -105,7 +107,8 @@ double quantile(std::vector<double> sorted, double q) {
 }
 
 struct Program {
-  std::string kind;
+  std::string name;  // its column in the table
+  std::string kind;  // which call the page makes: "shell" or "bare"
   std::string binary;
   std::vector<std::string> args;
   std::string origin;
@@ -121,10 +124,10 @@ struct Round {
 // One round, or an error on stderr.
 std::optional<Round> one_round(const Program& program, int calls, int warmup) {
   // A fresh user for every start: a cold program each round.
-  qv::test::PrivateHome home("qv-ipc-" + program.kind);
+  qv::test::PrivateHome home("qv-ipc-" + program.name);
   qv::test::WebDriver driver(home.environment(), home.root() / "driver.log");
   auto fail = [&](const std::string& what) {
-    std::fprintf(stderr, "[bench] %s: %s\n---- driver log ----\n%s\n", program.kind.c_str(), what.c_str(),
+    std::fprintf(stderr, "[bench] %s: %s\n---- driver log ----\n%s\n", program.name.c_str(), what.c_str(),
                  driver.log().c_str());
     return std::nullopt;
   };
@@ -161,25 +164,31 @@ Figures figures(std::vector<double> samples) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s <shell> <bare> <page folder> [rounds] [calls] [warm-up]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <shell> <bare> <page folder> [rounds] [calls] [warm-up] [baseline]\n", argv[0]);
     return 2;
   }
   const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
   const int calls = argc > 5 ? std::atoi(argv[5]) : 2000;
   const int warmup = argc > 6 ? std::atoi(argv[6]) : 200;
-  const Program shell{
-      "shell", argv[1], {"--automation"}, "quorvel://localhost", "typeof window.__QUORVEL_IPC__ === 'object'"};
-  const Program bare{"bare",
-                     argv[2],
-                     {argv[3], "--automation"},
-                     "bare://localhost",
-                     "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bare"};
+  const char* shell_ready = "typeof window.__QUORVEL_IPC__ === 'object'";
+  std::vector<Program> programs = {
+      {"shell", "shell", argv[1], {"--automation"}, "quorvel://localhost", shell_ready},
+      {"bare",
+       "bare",
+       argv[2],
+       {argv[3], "--automation"},
+       "bare://localhost",
+       "window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bare"}};
+  if (argc > 7)
+    programs.push_back({"baseline", "shell", argv[7], {"--automation"}, "quorvel://localhost", shell_ready});
 
   std::map<std::string, std::vector<double>> all, medians, block_means;
   int failed = 0;
   for (int round = 1; round <= rounds && !failed; ++round) {
-    const Program* order[] = {&shell, &bare};
-    if (round % 2 == 0) std::swap(order[0], order[1]);
+    // Each round starts with the next program and runs them in turn.
+    std::vector<const Program*> order;
+    for (std::size_t i = 0; i < programs.size(); ++i)
+      order.push_back(&programs[(std::size_t(round - 1) + i) % programs.size()]);
     for (const Program* program : order) {
       auto result = one_round(*program, calls, warmup);
       if (!result) {
@@ -190,28 +199,45 @@ int main(int argc, char** argv) {
       std::printf(
           "program=%s round=%d calls=%d median_ms=%.4f p90_ms=%.4f p99_ms=%.4f mean_ms=%.4f max_ms=%.3f "
           "block_mean_ms=%.4f clock_rate_spread=%.3f\n",
-          program->kind.c_str(), round, calls, f.median, f.p90, f.p99, f.mean, f.max, result->block_mean,
+          program->name.c_str(), round, calls, f.median, f.p90, f.p99, f.mean, f.max, result->block_mean,
           result->rate_spread);
       std::fflush(stdout);
-      all[program->kind].insert(all[program->kind].end(), result->times.begin(), result->times.end());
-      medians[program->kind].push_back(f.median);
-      block_means[program->kind].push_back(result->block_mean);
+      all[program->name].insert(all[program->name].end(), result->times.begin(), result->times.end());
+      medians[program->name].push_back(f.median);
+      block_means[program->name].push_back(result->block_mean);
     }
   }
   if (failed) return 1;
 
-  Figures s = figures(all["shell"]), b = figures(all["bare"]);
-  std::printf("\n%d rounds x %d calls (after %d warm-up calls)      shell      bare   ratio\n", rounds, calls, warmup);
-  auto row = [](const char* name, double shell_ms, double bare_ms) {
-    std::printf("%-44s %7.1f   %7.1f   %5.2f\n", name, shell_ms * 1000, bare_ms * 1000, shell_ms / bare_ms);
+  const bool with_baseline = programs.size() > 2;
+  std::printf("\n%d rounds x %d calls (after %d warm-up calls)      shell      bare   ratio%s\n", rounds, calls, warmup,
+              with_baseline ? "  baseline   ratio" : "");
+  // One row: each program's figure and its ratio to the bare handler's.
+  auto row = [&](const char* name, auto figure) {
+    const double bare = figure("bare");
+    std::printf("%-44s %7.1f   %7.1f   %5.2f", name, figure("shell") * 1000, bare * 1000, figure("shell") / bare);
+    if (with_baseline) std::printf("   %7.1f   %5.2f", figure("baseline") * 1000, figure("baseline") / bare);
+    std::printf("\n");
   };
-  row("round trip, median (us)", s.median, b.median);
-  row("round trip, p90 (us)", s.p90, b.p90);
-  row("round trip, p99 (us)", s.p99, b.p99);
-  row("round trip, mean (us)", s.mean, b.mean);
-  row("median of the rounds' medians (us)", figures(medians["shell"]).median, figures(medians["bare"]).median);
-  row("block of calls timed whole, mean (us)", figures(block_means["shell"]).median,
-      figures(block_means["bare"]).median);
-  std::printf("%-44s %7.1f   %7.1f\n", "slowest call (us)", s.max * 1000, b.max * 1000);
+  std::map<std::string, Figures> pooled;
+  for (const Program& p : programs) pooled[p.name] = figures(all[p.name]);
+  row("round trip, median (us)", [&](const std::string& n) { return pooled[n].median; });
+  row("round trip, p90 (us)", [&](const std::string& n) { return pooled[n].p90; });
+  row("round trip, p99 (us)", [&](const std::string& n) { return pooled[n].p99; });
+  row("round trip, mean (us)", [&](const std::string& n) { return pooled[n].mean; });
+  row("median of the rounds' medians (us)", [&](const std::string& n) { return figures(medians[n]).median; });
+  row("block of calls timed whole, mean (us)", [&](const std::string& n) { return figures(block_means[n]).median; });
+  // The ratio within each round, where the programs ran a few seconds apart,
+  // holds up better than the pooled one when the machine's load changes.
+  auto paired = [&](const std::string& n) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < medians[n].size(); ++i) ratios.push_back(medians[n][i] / medians["bare"][i]);
+    return figures(ratios).median;
+  };
+  std::printf("%-44s %7s   %7s   %5.2f", "paired: median of the rounds' ratios", "", "", paired("shell"));
+  if (with_baseline) std::printf("   %7s   %5.2f", "", paired("baseline"));
+  std::printf("\n%-44s %7.1f   %7.1f", "slowest call (us)", pooled["shell"].max * 1000, pooled["bare"].max * 1000);
+  if (with_baseline) std::printf("           %7.1f", pooled["baseline"].max * 1000);
+  std::printf("\n");
   return 0;
 }

@@ -9,6 +9,16 @@ build=${BUILD_DIR:-$root/build}
 "$root/scripts/deps.sh" run
 "$root/scripts/build.sh" quorvel-desktop
 
+# The client keeps its files, and the launch-at-login entry it turns on at
+# first start, in a configuration folder of its own under the build folder,
+# so that trying the project leaves the user's desktop as it was.
+# QUORVEL_USER_CONFIG=1 runs it with the user's own folder instead.
+if [ "${QUORVEL_USER_CONFIG:-}" != 1 ]; then
+  export XDG_CONFIG_HOME="$build/run-config"
+  mkdir -p -m 0700 "$XDG_CONFIG_HOME"
+  echo "Configuration folder: $XDG_CONFIG_HOME (QUORVEL_USER_CONFIG=1 uses your own)"
+fi
+
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT

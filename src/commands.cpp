@@ -1,82 +1,16 @@
 #include "commands.h"
 
-#include <array>
 #include <functional>
 #include <string_view>
 
 #include "desktop_commands.h"
+#include "desktop_toast.h"
+#include "framework/args.h"
 #include "share_image.h"
 #include "shell.h"
 
 namespace qv {
 namespace {
-
-// How a JSON value is described in a decoding error.
-std::string describe(const fw::Json& v) {
-  switch (v.type()) {
-    case fw::Json::value_t::null:
-      return "null";
-    case fw::Json::value_t::boolean:
-      return "boolean `" + v.dump() + "`";
-    case fw::Json::value_t::number_integer:
-    case fw::Json::value_t::number_unsigned:
-      return "integer `" + v.dump() + "`";
-    case fw::Json::value_t::number_float:
-      return "floating point `" + v.dump() + "`";
-    case fw::Json::value_t::string:
-      return "string " + v.dump();
-    case fw::Json::value_t::array:
-      return "sequence";
-    case fw::Json::value_t::object:
-      return "map";
-    default:
-      return "value";
-  }
-}
-
-// Decodes the arguments of one call in table order; the first failure is
-// the call's answer.
-class Args {
- public:
-  explicit Args(const fw::Invocation& call) : call_(call) {}
-
-  fw::Result<std::int32_t> i32(const char* key) const {
-    auto v = member(key);
-    if (!v) return fw::fail(wrap(key, v.error()));
-    const fw::Json& j = **v;
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-      bool fits = j.is_number_unsigned()
-                      ? j.get<std::uint64_t>() <= 2147483647ull
-                      : j.get<std::int64_t>() >= -2147483648ll && j.get<std::int64_t>() <= 2147483647ll;
-      if (fits) return static_cast<std::int32_t>(j.get<std::int64_t>());
-      return fw::fail(wrap(key, "invalid value: " + describe(j) + ", expected i32"));
-    }
-    return fw::fail(wrap(key, "invalid type: " + describe(j) + ", expected i32"));
-  }
-
-  fw::Result<std::string> str(const char* key) const {
-    auto v = member(key);
-    if (!v) return fw::fail(wrap(key, v.error()));
-    const fw::Json& j = **v;
-    if (j.is_string()) return j.get<std::string>();
-    return fw::fail(wrap(key, "invalid type: " + describe(j) + ", expected a string"));
-  }
-
- private:
-  fw::Result<const fw::Json*> member(const char* key) const {
-    const std::string& c = call_.request.command;
-    if (call_.request.bytes_payload)
-      return fw::fail("command " + c + " expected a value for key " + key + " but the IPC call used a bytes payload");
-    const fw::Json& args = call_.request.args;
-    if (!args.is_object() || !args.contains(key)) return fw::fail("command " + c + " missing required key " + key);
-    return &args[key];
-  }
-  std::string wrap(const char* key, const std::string& error) const {
-    return "invalid args `" + std::string(key) + "` for command `" + call_.request.command + "`: " + error;
-  }
-
-  const fw::Invocation& call_;
-};
 
 void answer(const fw::ResponderPtr& responder, const fw::Status& st) {
   if (st)
@@ -93,7 +27,7 @@ void run_task(fw::App& app, fw::Invocation& call, std::function<void(fw::App&, f
 using Body = void (*)(fw::App&, fw::Invocation&);
 
 void cmd_set_unread_badge(fw::App& app, fw::Invocation& call) {
-  auto count = Args(call).i32("count");
+  auto count = fw::CallArgs(call.request).i32("count");
   if (!count) return call.responder->reject(count.error());
   answer(call.responder, set_desktop_unread_badge(app, *count));
 }
@@ -110,7 +44,7 @@ void cmd_show_main_window(fw::App& app, fw::Invocation& call) { answer(call.resp
 
 void cmd_flash_tray(fw::App& app, fw::Invocation& call) {
   run_task(app, call, [](fw::App& app, fw::Invocation& call) {
-    auto count = Args(call).i32("unreadCount");
+    auto count = fw::CallArgs(call.request).i32("unreadCount");
     if (!count) return call.responder->reject(count.error());
     auto responder = call.responder;
     flash_desktop_tray(app, *count, [responder](fw::Status st) { answer(responder, st); });
@@ -118,7 +52,7 @@ void cmd_flash_tray(fw::App& app, fw::Invocation& call) {
 }
 
 void cmd_show_toast(fw::App& app, fw::Invocation& call) {
-  Args args(call);
+  fw::CallArgs args(call.request);
   auto title = args.str("title");
   if (!title) return call.responder->reject(title.error());
   auto body = args.str("body");
@@ -129,14 +63,14 @@ void cmd_show_toast(fw::App& app, fw::Invocation& call) {
 }
 
 void cmd_copy_share_png(fw::App& app, fw::Invocation& call) {
-  auto url = Args(call).str("dataUrl");
+  auto url = fw::CallArgs(call.request).str("dataUrl");
   if (!url) return call.responder->reject(url.error());
   answer(call.responder, copy_share_png_to_clipboard(app, *url));
 }
 
 void cmd_save_share_png(fw::App& app, fw::Invocation& call) {
   run_task(app, call, [](fw::App& app, fw::Invocation& call) {
-    Args args(call);
+    fw::CallArgs args(call.request);
     auto url = args.str("dataUrl");
     if (!url) return call.responder->reject(url.error());
     auto name = args.str("defaultName");
@@ -164,7 +98,7 @@ void cmd_device_info(fw::App& app, fw::Invocation& call) {
 void cmd_true(fw::App&, fw::Invocation& call) { call.responder->resolve(true); }
 void cmd_granted(fw::App&, fw::Invocation& call) { call.responder->resolve("granted"); }
 
-constexpr std::array<std::pair<std::string_view, Body>, 12> kCommands = {{
+constexpr std::pair<std::string_view, Body> kCommands[] = {
     {"set_desktop_unread_badge", cmd_set_unread_badge},
     {"request_desktop_user_attention", cmd_request_attention},
     {"clear_desktop_user_attention", cmd_clear_attention},
@@ -177,9 +111,15 @@ constexpr std::array<std::pair<std::string_view, Body>, 12> kCommands = {{
     {"is_desktop_native_notification_available", cmd_true},
     {"get_desktop_notification_permission_state", cmd_granted},
     {"request_desktop_notification_permission", cmd_true},
-}};
+};
 
 }  // namespace
+
+std::vector<std::string_view> desktop_command_names() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, body] : kCommands) names.push_back(name);
+  return names;
+}
 
 bool dispatch_desktop_command(fw::App& app, fw::Invocation& call) {
   for (const auto& [name, body] : kCommands) {

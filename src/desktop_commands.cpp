@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "desktop_state.h"
-#include "desktop_toast.h"
 #include "framework/files.h"
 #include "framework/process.h"
 #include "framework/text.h"
@@ -80,19 +79,6 @@ void flash_desktop_tray(fw::App& app, std::int32_t, std::function<void(fw::Statu
   if (!state->flash_running.compare_exchange_strong(idle, true)) return done({});  // one flash at a time
   state->stop_flash.store(false);
   flash_frame(app, true, std::move(done));
-}
-
-fw::Status show_desktop_toast(fw::App& app, const std::string& title, const std::string& body,
-                              const std::string& notification_id) {
-  // Handing the toast to the notification server waits on D-Bus, so it runs
-  // on a worker; the click comes back through the main loop.
-  ToastRequest request{&app, app.context().config.identifier, title, body, notification_id};
-  app.spawn([request = std::move(request)]() mutable { show_toast(std::move(request)); });
-  return {};
-}
-
-void emit_notification_activated(fw::App& app, const std::string& notification_id) {
-  app.emit(kNotificationActivatedEvent, fw::Json{{"notificationId", notification_id}});
 }
 
 namespace {

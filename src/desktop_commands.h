@@ -1,5 +1,6 @@
 // The shell's side of notifications: the unread badge on the tray, the
-// attention request, the tray flash, toasts, and the device identity.
+// attention request, the tray flash, and the device identity (toasts are in
+// desktop_toast.h).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,6 @@ namespace qv {
 
 inline constexpr int UNREAD_LABEL_CAP = 99;
 inline constexpr int FLASH_INTERVAL_MS = 500;
-inline constexpr const char* kNotificationActivatedEvent = "desktop-notification-activated";
 
 // "Quorvel", "Quorvel (N 条未读)" or "Quorvel (99+ 条未读)".
 std::string unread_tooltip(std::int32_t count);
@@ -24,12 +24,6 @@ fw::Status request_desktop_user_attention(fw::App& app);
 // result when the flash ends (at once when a flash is already running).
 // Called from a worker.
 void flash_desktop_tray(fw::App& app, std::int32_t unread_count, std::function<void(fw::Status)> done);
-
-// Shows a system notification on a thread of its own and returns at once; a
-// click on its body emits "desktop-notification-activated".
-fw::Status show_desktop_toast(fw::App& app, const std::string& title, const std::string& body,
-                              const std::string& notification_id);
-void emit_notification_activated(fw::App& app, const std::string& notification_id);
 
 fw::Result<std::string> get_or_create_device_id(fw::App& app);
 // {deviceId, platform, appVersion, osVersion}, in that order.

@@ -1,6 +1,7 @@
-// A toast is handed to the notification server from a worker; a click on
-// its body comes back through the main loop as
-// "desktop-notification-activated".
+// Toasts: a system notification the page asks for. It is handed to the
+// notification server from a worker; a click on its body comes back through
+// the main loop and reaches the page as "desktop-notification-activated"
+// with {notificationId}.
 #pragma once
 
 #include <string>
@@ -9,18 +10,15 @@
 
 namespace qv {
 
-struct ToastRequest {
-  fw::App* app;
-  std::string identifier;
-  std::string title;
-  std::string body;
-  std::string notification_id;
-};
+inline constexpr const char* kNotificationActivatedEvent = "desktop-notification-activated";
+
+// Returns at once; a failure to show is one log line, not the answer.
+fw::Status show_desktop_toast(fw::App& app, const std::string& title, const std::string& body,
+                              const std::string& notification_id);
 
 enum class ToastResponse { Activated, Dismissed };
 
-// Hands the toast to the notification server (from a worker).
-void show_toast(ToastRequest request);
 void handle_toast_response(fw::App& app, ToastResponse response, const std::string& notification_id);
+void emit_notification_activated(fw::App& app, const std::string& notification_id);
 
 }  // namespace qv

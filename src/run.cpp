@@ -19,7 +19,7 @@ fw::AppBuilder make_desktop_builder(std::unique_ptr<fw::Backend> backend, std::v
   fw::AppBuilder builder(std::move(backend));
   builder.plugin(fw::make_notification_plugin())
       .plugin(fw::make_autostart_plugin({kAutostartArg}))
-      .plugin(fw::make_store_plugin())
+      .plugin(fw::make_store_plugin({kSessionStoreFile}))
       .plugin(fw::make_opener_plugin())
       .plugin(fw::make_updater_plugin())
       .plugin(fw::make_process_plugin());

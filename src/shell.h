@@ -13,6 +13,8 @@ namespace qv {
 
 inline constexpr const char* kMainLabel = "main";
 inline constexpr const char* kAutostartArg = "--autostart";
+// The page's store file of the signed-in session, kept sealed.
+inline constexpr const char* kSessionStoreFile = "quorvel-auth.dat";
 
 // Exit status of fatal start-up errors.
 inline constexpr int kFatalExit = 101;

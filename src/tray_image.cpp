@@ -56,7 +56,7 @@ void round_image_corners(fw::Image& image, float radius) {
   }
 }
 
-fw::Result<std::vector<std::uint8_t>> render_tray_image_from(const fw::Image& base, float opacity, bool with_dot) {
+fw::Result<fw::Image> render_tray_image_from(const fw::Image& base, float opacity, bool with_dot) {
   const std::int64_t w = base.width;
   const std::int64_t h = base.height;
   // Checked before any pixel is written, so a short buffer is never overrun.
@@ -92,26 +92,17 @@ fw::Result<std::vector<std::uint8_t>> render_tray_image_from(const fw::Image& ba
     }
   }
 
-  return fw::encode_png(image);
+  return image;
 }
 
-fw::Result<std::vector<std::uint8_t>> render_tray_image(float opacity, bool with_dot) {
+fw::Result<fw::Image> render_tray_image(float opacity, bool with_dot) {
   return render_tray_image_from(load_tray_base_image(), opacity, with_dot);
 }
 
-namespace {
-
-fw::Result<fw::Image> to_picture(fw::Result<std::vector<std::uint8_t>> png) {
-  if (!png) return fw::fail(png.error());
-  return fw::image_from_png(png.value());
-}
-
-}  // namespace
-
-fw::Result<fw::Image> badge_tray_image(bool with_dot) { return to_picture(render_tray_image(1.0f, with_dot)); }
+fw::Result<fw::Image> badge_tray_image(bool with_dot) { return render_tray_image(1.0f, with_dot); }
 
 fw::Result<fw::Image> flash_tray_image(bool bright) {
-  return to_picture(render_tray_image(bright ? 1.0f : FLASH_DIM_OPACITY, false));
+  return render_tray_image(bright ? 1.0f : FLASH_DIM_OPACITY, false);
 }
 
 }  // namespace qv

@@ -35,11 +35,11 @@ const fw::Image& load_tray_base_image();
 // Makes the pixels outside the rounded corners transparent black, in place.
 void round_image_corners(fw::Image& image, float radius);
 
-// PNG bytes of the base picture at the given opacity (clamped to 0..1), with
-// or without the unread dot.
-fw::Result<std::vector<std::uint8_t>> render_tray_image(float opacity, bool with_dot);
+// The base picture at the given opacity (clamped to 0..1), with or without
+// the unread dot. The tray takes pictures, so nothing here makes PNG bytes.
+fw::Result<fw::Image> render_tray_image(float opacity, bool with_dot);
 // The same rendering from any base picture; the dot is clipped to it.
-fw::Result<std::vector<std::uint8_t>> render_tray_image_from(const fw::Image& base, float opacity, bool with_dot);
+fw::Result<fw::Image> render_tray_image_from(const fw::Image& base, float opacity, bool with_dot);
 
 // The plain (or dotted) picture the tray icon shows.
 fw::Result<fw::Image> badge_tray_image(bool with_dot);

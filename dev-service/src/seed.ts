@@ -49,6 +49,19 @@ const WAKE_MOMENT: Record<Locale, string> = {
   ko: "1차 출처가 새로운 사건을 확인할 때",
 };
 
+/** The settings a monitor starts with. */
+export function monitorSettingDefaults() {
+  return {
+    minCosine: DEFAULT_MIN_COSINE,
+    topicScope: { focus: [] as string[], exclude: [] as string[], notes: "" },
+    judge: { ...DEFAULT_JUDGE },
+    criteriaPromptDefault: CRITERIA_PROMPT_DEFAULT,
+    wakeMomentI18n: { ...WAKE_MOMENT },
+    wakeMomentZh: WAKE_MOMENT["zh-CN"],
+    pushOnDevelopmentUpdate: false,
+  };
+}
+
 const USER_DEMO = seedId(1, 1);
 const USER_NEWCOMER = seedId(1, 2);
 
@@ -111,17 +124,11 @@ export function buildSeed(now: number): SeedData {
   ];
 
   const baseMonitor = {
+    ...monitorSettingDefaults(),
     createStatus: "ready" as const,
     createStep: "done",
     createHints: [] as string[],
     baselineStatus: "ready",
-    minCosine: DEFAULT_MIN_COSINE,
-    topicScope: { focus: [], exclude: [], notes: "" },
-    judge: { ...DEFAULT_JUDGE },
-    criteriaPromptDefault: CRITERIA_PROMPT_DEFAULT,
-    wakeMomentI18n: { ...WAKE_MOMENT },
-    wakeMomentZh: WAKE_MOMENT["zh-CN"],
-    pushOnDevelopmentUpdate: false,
   };
 
   const monitors: MonitorRecord[] = [

@@ -3,6 +3,7 @@ import type { AddressInfo } from "node:net";
 import cors from "cors";
 import express, { Router, type ErrorRequestHandler, type RequestHandler } from "express";
 import { controlRoutes, loopbackOnly } from "./control.js";
+import { creationControlRoutes, monitorWriteRoutes } from "./creation.js";
 import { allowedOrigins, corsOptions } from "./cors.js";
 import { DesktopReleases, desktopReleaseControl, desktopReleaseRoutes } from "./desktopRelease.js";
 import { fail, handle, ok, sendReply } from "./http.js";
@@ -13,6 +14,7 @@ import { authRoutes } from "./routes/auth.js";
 import { deviceRoutes } from "./routes/devices.js";
 import { feedItemRoutes, homeFeed, monitorRoutes } from "./routes/monitors.js";
 import { notificationRoutes } from "./routes/notifications.js";
+import { feedbackRoutes } from "./routes/feedback.js";
 import { userRoutes } from "./routes/users.js";
 import { ServiceState } from "./state.js";
 
@@ -64,8 +66,9 @@ export function createDevService(options: DevServiceOptions = {}): DevService {
   api.use("/app", appRoutes(state));
   api.get("/users/me/home-feed", homeFeed(state));
   api.use("/users", userRoutes(state));
-  api.use("/monitors", monitorRoutes(state));
+  api.use("/monitors", monitorWriteRoutes(state), monitorRoutes(state));
   api.use("/feed-items", feedItemRoutes(state));
+  api.use("/feedback", feedbackRoutes(state));
   api.use("/notifications", notificationRoutes(state));
   api.use("/devices", deviceRoutes(state));
   api.use((req, res) => sendReply(res, fail(404, `No route for ${req.method} ${req.originalUrl}`)));
@@ -82,7 +85,9 @@ export function createDevService(options: DevServiceOptions = {}): DevService {
 
   const httpServer = createServer(app);
   const realtime = attachRealtime(httpServer, state, corsPolicy);
+  // The control routers answer loopback callers only and pass on the paths they do not know.
   app.use("/__control", loopbackOnly, desktopReleaseControl(releases), controlRoutes(state, realtime));
+  app.use("/__control/creation", creationControlRoutes(state));
   app.use(errorHandler);
 
   return {

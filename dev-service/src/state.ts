@@ -17,6 +17,8 @@ import type {
   SubscriptionRecord,
   UserRecord,
 } from "./records.js";
+import { defaultCreationSettings, type CreationSettings } from "./creationSettings.js";
+import { withReadingSeed } from "./readingSeed.js";
 import { buildSeed } from "./seed.js";
 
 export const CODE_TTL_MS = 15 * 60_000;
@@ -61,6 +63,8 @@ export class ServiceState {
   notifications: NotificationRecord[] = [];
   devices: DeviceRecord[] = [];
   clientUpdate: ClientUpdateSetting = defaultClientUpdate();
+  /** How new monitors move through the creation pipeline. */
+  creation: CreationSettings = defaultCreationSettings();
   readonly knobs = new KnobTable();
   /** Told about tokens that stop working (revoked, or all of them on reset), so that live connections close too. */
   onTokensRevoked: (tokens: string[]) => void = () => {};
@@ -74,7 +78,7 @@ export class ServiceState {
 
   reset(): void {
     const dropped = [...this.sessions.keys()];
-    const seed = buildSeed(this.now());
+    const seed = withReadingSeed(buildSeed(this.now()), this.now());
     this.users = seed.users;
     this.monitors = seed.monitors;
     this.subscriptions = seed.subscriptions;
@@ -89,6 +93,7 @@ export class ServiceState {
     this.impersonationCodes.clear();
     this.devices = [];
     this.clientUpdate = defaultClientUpdate();
+    this.creation = defaultCreationSettings();
     this.knobs.clear();
     if (dropped.length > 0) this.onTokensRevoked(dropped);
   }

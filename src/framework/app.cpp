@@ -10,7 +10,6 @@
 #include "framework/process.h"
 
 namespace qv::fw {
-namespace {
 
 // The single-instance guard as the last plugin: a later launch ends here,
 // before any window or tray icon exists.
@@ -50,8 +49,6 @@ class SingleInstancePlugin final : public Plugin {
   std::unique_ptr<SingleInstanceGuard> guard_;
 };
 
-}  // namespace
-
 // ---------------------------------------------------------------- builder
 
 AppBuilder::AppBuilder(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
@@ -61,7 +58,9 @@ AppBuilder& AppBuilder::plugin(std::unique_ptr<Plugin> plugin) {
   return *this;
 }
 AppBuilder& AppBuilder::single_instance(SecondInstanceHandler handler) {
-  plugins_.push_back(std::make_unique<SingleInstancePlugin>(std::move(handler)));
+  auto plugin = std::make_unique<SingleInstancePlugin>(std::move(handler));
+  single_instance_ = plugin.get();
+  plugins_.push_back(std::move(plugin));
   return *this;
 }
 AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
@@ -88,6 +87,7 @@ AppBuilder& AppBuilder::worker_threads(std::size_t n) {
 Result<std::unique_ptr<App>> AppBuilder::build(AppContext context) {
   std::unique_ptr<App> app(new App(std::move(backend_), std::move(context), worker_threads_));
   app->args_ = std::move(args_);
+  app->single_instance_ = single_instance_;
   app->states_ = std::move(states_);
   app->command_handler_ = std::move(command_handler_);
   app->window_event_handler_ = std::move(window_event_handler_);
@@ -114,9 +114,12 @@ Result<std::unique_ptr<App>> AppBuilder::build(AppContext context) {
 App::App(std::unique_ptr<Backend> backend, AppContext context, std::size_t worker_threads)
     : backend_(std::move(backend)),
       context_(std::move(context)),
-      core_plugins_(make_core_plugins()),
       workers_(worker_threads),
-      timers_([this](std::function<void()> task) { workers_.spawn(std::move(task)); }) {}
+      timers_([this](std::function<void()> task) { workers_.spawn(std::move(task)); }) {
+  auto events = std::make_unique<EventPlugin>();
+  events_ = events.get();
+  core_plugins_ = make_core_plugins(std::move(events));
+}
 
 App::~App() {
   trays_.clear();
@@ -220,7 +223,7 @@ void App::exit(int code) {
 }
 
 void App::prepare_restart() {
-  if (auto* p = dynamic_cast<SingleInstancePlugin*>(plugin("single-instance"))) p->release();
+  if (single_instance_) single_instance_->release();
 }
 
 Plugin* App::plugin(std::string_view name) {
@@ -231,9 +234,7 @@ Plugin* App::plugin(std::string_view name) {
   return nullptr;
 }
 
-void App::emit(const std::string& event, const Json& payload) {
-  if (auto* events = dynamic_cast<EventPlugin*>(plugin("event"))) events->emit(*this, event, payload);
-}
+void App::emit(const std::string& event, const Json& payload) { events_->emit(*this, event, payload); }
 
 void App::send_to_channel(const std::string& window, std::uint64_t channel, const Json& payload) {
   // The page parses the payload's JSON text; that text travels as a string

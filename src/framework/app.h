@@ -25,6 +25,8 @@
 namespace qv::fw {
 
 class App;
+class EventPlugin;
+class SingleInstancePlugin;
 
 // One admitted call from the page.
 struct Invocation {
@@ -144,8 +146,10 @@ class App {
   std::unique_ptr<Backend> backend_;
   AppContext context_;
   std::vector<std::unique_ptr<Plugin>> core_plugins_;
+  EventPlugin* events_ = nullptr;  // one of core_plugins_
   std::vector<std::string> args_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
+  SingleInstancePlugin* single_instance_ = nullptr;  // one of plugins_, when the builder registered it
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
   CommandHandler command_handler_;
   WindowEventHandler window_event_handler_;
@@ -209,6 +213,7 @@ class AppBuilder {
  private:
   std::unique_ptr<Backend> backend_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
+  SingleInstancePlugin* single_instance_ = nullptr;
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
   CommandHandler command_handler_;
   WindowEventHandler window_event_handler_;

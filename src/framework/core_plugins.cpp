@@ -196,10 +196,10 @@ void EventPlugin::emit(App& app, const std::string& event, const Json& payload, 
   }
 }
 
-std::vector<std::unique_ptr<Plugin>> make_core_plugins() {
+std::vector<std::unique_ptr<Plugin>> make_core_plugins(std::unique_ptr<EventPlugin> events) {
   std::vector<std::unique_ptr<Plugin>> plugins;
   plugins.push_back(std::make_unique<WindowPlugin>());
-  plugins.push_back(std::make_unique<EventPlugin>());
+  plugins.push_back(std::move(events));
   plugins.push_back(std::make_unique<ResourcesPlugin>());
   plugins.push_back(std::make_unique<AppInfoPlugin>());
   for (const char* name : {"path", "image", "menu", "tray", "webview"})

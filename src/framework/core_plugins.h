@@ -33,6 +33,7 @@ class EventPlugin final : public Plugin {
   std::uint32_t next_id_ = 1;
 };
 
-std::vector<std::unique_ptr<Plugin>> make_core_plugins();
+// Every core plugin, `events` among them.
+std::vector<std::unique_ptr<Plugin>> make_core_plugins(std::unique_ptr<EventPlugin> events);
 
 }  // namespace qv::fw

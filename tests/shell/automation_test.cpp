@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "shell/notification_server.h"
 #include "shell/private_home.h"
 #include "shell/sni_watcher.h"
+#include "shell/stand_in.h"
 #include "shell/webdriver.h"
 #include "shell/x_probe.h"
 
@@ -56,14 +58,60 @@ class AutomationTest : public ::testing::Test {
     if (driver_ && HasFailure())
       std::fprintf(stderr, "---- driver and shell output ----\n%s\n", driver_->log().c_str());
     driver_.reset();  // ends the driver, the shell and its web processes
+    service_.reset();
     home_.reset();
   }
 
-  // Starts the driver and, through a new session, the shell; waits for the
-  // page with its IPC interface.
-  void start_shell() {
+  // The stand-in service on a port of its own; the shell started after it
+  // sends its requests there.
+  void start_service() {
+    service_.emplace(home_->environment(), home_->root() / "service.log", kStartSeconds);
+    ASSERT_FALSE(service_->url().empty()) << service_->error();
+  }
+  std::vector<std::string> service_env() const { return {"QUORVEL_AUTOMATION_API_BASE=" + service_->url() + "/api"}; }
+
+  // Runs `script` (the body of an async function, answering by calling its
+  // last argument) until it answers true, for at most `seconds`.
+  bool page_until(const std::string& script, int seconds) {
+    return pump_until(
+        [&] {
+          auto answer = driver_->execute_async(script, Json::array(), kStepSeconds);
+          return answer && *answer == Json(true);
+        },
+        seconds);
+  }
+
+  // Signs in through the sign-in form, as a user would, and waits for the
+  // home page.
+  void sign_in_through_the_page(const std::string& email, const std::string& password) {
+    const std::string fill = R"JS(
+const done = arguments[arguments.length - 1];
+const email = document.querySelector('input[type=email]');
+const password = document.querySelector('input[autocomplete=current-password]');
+if (location.pathname !== '/login' || !email || !password) return done(false);
+const type = (input, value) => {
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+};
+type(email, )JS" + Json(email).dump() +
+                             R"JS();
+type(password, )JS" + Json(password).dump() +
+                             R"JS();
+email.form.requestSubmit();
+done(true);
+)JS";
+    ASSERT_TRUE(page_until(fill, kStartSeconds)) << "the sign-in form never showed";
+    ASSERT_TRUE(page_until("arguments[0](location.pathname === '/app/home')", kStartSeconds))
+        << "the sign-in did not reach the home page";
+  }
+
+  // Starts the driver and, through a new session, the shell (with `env`
+  // added to its environment); waits for the page with its IPC interface.
+  void start_shell(const std::vector<std::string>& env = {}) {
 #ifdef QV_AUTOMATION_EXE
-    driver_ = std::make_unique<WebDriver>(home_->environment(), home_->root() / "driver.log");
+    std::vector<std::string> environment = home_->environment();
+    environment.insert(environment.end(), env.begin(), env.end());
+    driver_ = std::make_unique<WebDriver>(environment, home_->root() / "driver.log");
     auto session = driver_->start_session(QV_AUTOMATION_EXE, {"--automation"}, kStartSeconds);
     ASSERT_TRUE(session) << session.error();
     auto page =
@@ -89,6 +137,7 @@ class AutomationTest : public ::testing::Test {
   }
 
   std::optional<PrivateHome> home_;
+  std::optional<StandIn> service_;
   XProbe x_;
   std::unique_ptr<WebDriver> driver_;
 };
@@ -152,6 +201,112 @@ TEST_F(AutomationTest, TheAttentionRequestSetsTheWindowsUrgencyHintAndTheClearRe
     pump_until([&] { return x_.demands_attention(*window) == set; }, kStepSeconds);
     EXPECT_EQ(x_.demands_attention(*window), set) << "after " << command;
   }
+}
+
+// The tooltip text of the tray item.
+std::string tray_tooltip(TestWatcher& watcher, const std::string& item) {
+  GVariant* tooltip = item_property(watcher, item, "ToolTip");
+  if (!tooltip) return {};
+  const char* title = nullptr;
+  g_variant_get_child(tooltip, 2, "&s", &title);
+  std::string text = title ? title : "";
+  g_variant_unref(tooltip);
+  return text;
+}
+
+// The tray item's picture, as the bytes of its pixmaps.
+std::string tray_picture(TestWatcher& watcher, const std::string& item) {
+  GVariant* pixmaps = item_property(watcher, item, "IconPixmap");
+  if (!pixmaps) return {};
+  std::string bytes = g_variant_print(pixmaps, FALSE);
+  g_variant_unref(pixmaps);
+  return bytes;
+}
+
+TEST_F(AutomationTest, NotificationsInTheBackgroundToastFlagTheTrayAndAClickOpensThem) {
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
+  TestWatcher watcher;
+  ASSERT_TRUE(watcher.owns_name());
+  TestNotificationServer toasts;
+  ASSERT_TRUE(toasts.owns_name());
+  start_service();
+  if (HasFatalFailure()) return;
+  // Nothing unread when the page starts, so the notifications below are the whole count.
+  auto token = service_->sign_in("demo@quorvel.test", "quorvel-demo");
+  ASSERT_TRUE(token) << token.error();
+  ASSERT_TRUE(service_->api("PATCH", "/notifications/read-all", nullptr, *token));
+
+  start_shell(service_env());
+  if (HasFatalFailure()) return;
+  sign_in_through_the_page("demo@quorvel.test", "quorvel-demo");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(pump_until(
+      [&] {
+        auto open = service_->control("GET", "/realtime/connections");
+        return open && open->size() == 1;
+      },
+      kStepSeconds))
+      << "the page never connected to the realtime channel";
+
+  ASSERT_TRUE(pump_until([&] { return !watcher.registered.empty(); }, kStepSeconds)) << "no tray item";
+  const std::string item = watcher.registered[0];
+  const pid_t shell = driver_->program_pid();
+  std::optional<XWindowId> window;
+  pump_until([&] { return (window = x_.window_of(shell, "Quorvel", 960, 640)) && x_.viewable(*window); }, kStepSeconds);
+  ASSERT_TRUE(window) << "the main window is not on screen";
+  ASSERT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel"; }, kStepSeconds));
+  const std::string without_dot = tray_picture(watcher, item);
+
+  auto emit = [&](const std::string& title, bool replayed) {
+    const Json body = {{"email", "demo@quorvel.test"},
+                       {"replayed", replayed},
+                       {"notification", {{"title", title}, {"body", title + "."}}}};
+    auto emitted = service_->control("POST", "/emit", &body);
+    EXPECT_TRUE(emitted) << emitted.error();
+    return emitted ? (*emitted)["notification"]["id"].get<std::string>() : std::string();
+  };
+  auto toast_titled = [&](const std::string& title) -> std::optional<TestNotificationServer::Toast> {
+    for (const auto& toast : toasts.toasts())
+      if (toast.summary == title) return toast;
+    return std::nullopt;
+  };
+
+  // On screen, an event the service sends again counts as missed: a toast, and
+  // the window asks for attention.
+  emit("Cranes idle at the north terminal", true);
+  ASSERT_TRUE(pump_until([&] { return toast_titled("Cranes idle at the north terminal").has_value(); }, kStepSeconds))
+      << "no toast was shown";
+  EXPECT_EQ(toast_titled("Cranes idle at the north terminal")->body, "Cranes idle at the north terminal.");
+  EXPECT_TRUE(pump_until([&] { return x_.demands_attention(*window); }, kStepSeconds))
+      << "the window does not ask for attention";
+  EXPECT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel (1 条未读)"; }, kStepSeconds))
+      << tray_tooltip(watcher, item);
+
+  // Hidden through the tray's "hide" entry: the next one toasts and counts too.
+  GVariant* menu_property = item_property(watcher, item, "Menu");
+  ASSERT_NE(menu_property, nullptr);
+  const std::string menu = g_variant_get_string(menu_property, nullptr);
+  g_variant_unref(menu_property);
+  std::vector<MenuEntry> entries = menu_entries(watcher, item, menu);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(click_menu_entry(watcher, item, menu, entries[1].id), "");
+  ASSERT_TRUE(pump_until([&] { return !x_.viewable(*window); }, kStepSeconds)) << "the window stayed on screen";
+  const std::string id = emit("Port strike enters its second day", false);
+  ASSERT_TRUE(pump_until([&] { return toast_titled("Port strike enters its second day").has_value(); }, kStepSeconds))
+      << "no toast was shown for the hidden window";
+  EXPECT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel (2 条未读)"; }, kStepSeconds))
+      << tray_tooltip(watcher, item);
+
+  // A click on the toast's body brings the window back on that notification.
+  toasts.click(toast_titled("Port strike enters its second day")->id);
+  EXPECT_TRUE(pump_until([&] { return x_.viewable(*window); }, kStepSeconds)) << "the window stayed hidden";
+  EXPECT_TRUE(
+      page_until("arguments[0](location.pathname === " + Json("/app/notifications/" + id).dump() + ")", kStepSeconds))
+      << "the page did not open the notification";
+  EXPECT_TRUE(pump_until([&] { return !x_.demands_attention(*window); }, kStepSeconds));
+  // The flash is over and the badge is drawn again: the picture carries the dot.
+  EXPECT_TRUE(pump_until([&] { return tray_picture(watcher, item) != without_dot; }, kStepSeconds));
+  EXPECT_EQ(tray_tooltip(watcher, item), "Quorvel (2 条未读)");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // dialog ends by offering the download page. A package signed with another
 // key is refused before anything is installed.
 #include <gtest/gtest.h>
+#include <libsoup/soup.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -22,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/http_request.h"
+#include "shell/http_json.h"
 #include "shell/private_home.h"
 #include "shell/webdriver.h"
 
@@ -93,6 +94,28 @@ const ipc = window.__QUORVEL_IPC__;
 })().then(done, (error) => done({ error: String(error) }));
 )JS";
 
+// The package goes up as raw bytes, which the JSON helper does not send.
+fw::Status put_bytes(const std::string& url, const std::string& bytes) {
+  SoupSession* session = soup_session_new_with_options("timeout", 30u, "proxy-resolver", nullptr, nullptr);
+  SoupMessage* message = soup_message_new("PUT", url.c_str());
+  GBytes* body = g_bytes_new(bytes.data(), bytes.size());
+  soup_message_set_request_body_from_bytes(message, "application/octet-stream", body);
+  g_bytes_unref(body);
+  GError* error = nullptr;
+  GBytes* reply = soup_session_send_and_read(session, message, nullptr, &error);
+  const guint status = soup_message_get_status(message);
+  g_object_unref(message);
+  g_object_unref(session);
+  if (!reply) {
+    std::string text = error->message;
+    g_error_free(error);
+    return fw::fail(text);
+  }
+  g_bytes_unref(reply);
+  if (status != 200) return fw::fail("PUT " + url + ": HTTP " + std::to_string(status));
+  return {};
+}
+
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -142,7 +165,7 @@ class ClientUpdateTest : public ::testing::Test {
 
   void start_service() {
     // A stand-in already there belongs to someone else: the run needs the port.
-    ASSERT_FALSE(http_request("GET", std::string(kService) + "/api/health", "", "", 2))
+    ASSERT_FALSE(http_json("GET", std::string(kService) + "/api/health", nullptr, 2))
         << "port 8787 is taken; run the shell tests under the e2e lock";
     auto env = home_->environment();
     env.push_back("QUORVEL_DEV_SERVICE_PORT=8787");
@@ -152,7 +175,7 @@ class ClientUpdateTest : public ::testing::Test {
     ASSERT_GT(service_, 0);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
     while (std::chrono::steady_clock::now() < deadline) {
-      auto health = http_request("GET", std::string(kService) + "/api/health", "", "", 2);
+      auto health = http_json("GET", std::string(kService) + "/api/health", nullptr, 2);
       if (health && health->status == 200) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -160,9 +183,9 @@ class ClientUpdateTest : public ::testing::Test {
   }
 
   void control(const std::string& method, const std::string& path, const Json& body) {
-    auto answer = http_request(method, std::string(kService) + "/__control" + path, body.dump());
+    auto answer = http_json(method.c_str(), std::string(kService) + "/__control" + path, &body, 20);
     ASSERT_TRUE(answer) << answer.error();
-    ASSERT_EQ(answer->status, 200u) << path << ": " << answer->body;
+    ASSERT_EQ(answer->status, 200u) << path << ": " << answer->body.dump();
   }
 
   // A package of random bytes signed with `key`; puts it in place as
@@ -179,9 +202,8 @@ class ClientUpdateTest : public ::testing::Test {
                           home_->root() / "minisign.log"),
               0)
         << read_text(home_->root() / "minisign.log");
-    auto put = http_request("PUT", std::string(kService) + "/__control/desktop-release/package", bytes,
-                            "application/octet-stream", 30);
-    ASSERT_TRUE(put && put->status == 200) << (put ? put->body : put.error());
+    auto put = put_bytes(std::string(kService) + "/__control/desktop-release/package", bytes);
+    ASSERT_TRUE(put) << put.error();
     control("POST", "/desktop-release", {{"version", "9.9.0"}, {"signature", read_text(signature)}});
     control("POST", "/client-update", {{"kind", "soft"}, {"latestVersion", "9.9.0"}, {"storeUrl", kStoreUrl}});
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,8 @@ struct Recorder {
   std::vector<Json> reports;
   std::vector<std::string> external;
   ResponderPtr held;
+  Backend* backend = nullptr;
+  WindowBackend* window = nullptr;
   std::vector<std::pair<std::string, TrayEvent>> tray_events;
   std::vector<std::pair<std::string, std::string>> menu_events;
 };
@@ -134,6 +137,23 @@ BackendHooks test_hooks() {
       responder->reject(kFailText);
     } else if (request.command == "hold") {
       rec.held = std::move(responder);
+    } else if (request.command == "later") {
+      // Answered from another thread, after the pause the page asks for.
+      std::thread([responder, args = request.args] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(args.value("after_ms", 0)));
+        responder->resolve(args);
+      }).detach();
+    } else if (request.command == "queued") {
+      // Work handed to the main loop before the answer; the pause gives an
+      // answer that overtook it time to reach the page first.
+      rec.backend->post([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        rec.window->eval_script("window.queuedRan = true");
+      });
+      responder->resolve(nullptr);
+    } else if (request.command == "twice") {
+      responder->resolve("first");
+      responder->reject("second");
     } else {
       responder->reject("unknown command " + request.command);
     }
@@ -164,6 +184,7 @@ class GtkBackendTest : public ::testing::Test {
     setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home_ + "/cache").c_str(), 1);
     backend_ = make_gtk_backend().release();
+    rec.backend = backend_;
     Status started = backend_->init({"app.quorvel.test", "Quorvel"}, test_hooks());
     ASSERT_TRUE(started.ok()) << started.error();
   }
@@ -195,6 +216,7 @@ class GtkBackendTest : public ::testing::Test {
         std::abort();
       }
       window_ = std::move(made).value().release();
+      rec.window = window_;
       EXPECT_TRUE(window_->hide().ok());
       EXPECT_TRUE(pump_until([] { return !rec.loaded.empty(); })) << "the page never called in";
     }
@@ -264,9 +286,21 @@ TEST_F(GtkBackendTest, InvokeResolvesWithTheValueAndRejectsWithTheShellsText) {
       {"ipc.invoke('echo')", {{"ok", true}, {"value", Json::object()}}},
       {"ipc.invoke('fail', {})", {{"ok", false}, {"error", kFailText}, {"type", "string"}}},
       {"ipc.invoke('missing', {})", {{"ok", false}, {"error", "unknown command missing"}, {"type", "string"}}},
+      {"ipc.invoke('later', { after_ms: 5 })", {{"ok", true}, {"value", {{"after_ms", 5}}}}},
+      {"ipc.invoke('twice')", {{"ok", true}, {"value", "first"}}},
+      // The answer does not overtake work the shell queued before it.
+      {"ipc.invoke('queued').then(() => window.queuedRan === true)", {{"ok", true}, {"value", true}}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(page_report("case", std::string("settle('case', ") + c.call + ")"), c.expected) << c.call;
+  // Calls reach the shell in order, so a second answer to any case would be here by now.
+  EXPECT_EQ(page_report("barrier", "settle('barrier', ipc.invoke('echo', {}))")["ok"], true);
+  EXPECT_TRUE(take_report("case").is_null()) << "a call was answered twice";
+
+  // Answers that come back out of order, from other threads, reach their own calls.
+  Json all = page_report("all", R"(settle('all', Promise.all([
+    ipc.invoke('later', { n: 1, after_ms: 40 }), ipc.invoke('later', { n: 2 }), ipc.invoke('echo', { n: 3 })])))");
+  EXPECT_EQ(all, Json({{"ok", true}, {"value", {{{"n", 1}, {"after_ms", 40}}, {{"n", 2}}, {{"n", 3}}}}}));
 
   // Arguments that are not JSON reject the call in the page.
   Json unserialisable = page_report("bigint", "settle('bigint', ipc.invoke('echo', { big: 10n }))");

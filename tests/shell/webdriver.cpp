@@ -1,14 +1,11 @@
 #include "shell/webdriver.h"
 
-#include "shell/http_request.h"
+#include "shell/http_json.h"
 #include "shell/private_home.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <glib.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,21 +20,6 @@ namespace qv::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int free_local_port() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
 
 // The WebDriver error of an answer: {"value": {"error", "message"}}.
 std::string driver_error(const fw::Json& answer, unsigned status) {
@@ -69,13 +51,12 @@ WebDriver::~WebDriver() {
 fw::Result<fw::Json> WebDriver::request(const char* method, const std::string& path, const fw::Json* body,
                                         int seconds) {
   if (pid_ <= 0 || !port_) return fw::fail("the driver did not start");
-  std::string url = "http://127.0.0.1:" + std::to_string(port_) + path;
-  auto reply = http_request(method, url, body ? body->dump() : "", "application/json; charset=utf-8", seconds);
-  if (!reply) return fw::fail(std::string(method) + " " + path + ": " + reply.error());
-  fw::Json answer = fw::Json::parse(reply->body, nullptr, false);
-  if (reply->status != 200 || !answer.is_object() || !answer.contains("value"))
-    return fw::fail(std::string(method) + " " + path + ": " + driver_error(answer, reply->status));
-  return answer["value"];
+  auto answer = http_json(method, "http://127.0.0.1:" + std::to_string(port_) + path, body, seconds);
+  if (!answer) return fw::fail(std::string(method) + " " + path + ": " + answer.error());
+  const fw::Json& value = answer->body;
+  if (answer->status != 200 || !value.is_object() || !value.contains("value"))
+    return fw::fail(std::string(method) + " " + path + ": " + driver_error(value, answer->status));
+  return value["value"];
 }
 
 fw::Status WebDriver::start_session(const std::string& binary, const std::vector<std::string>& args, int seconds) {

@@ -285,7 +285,7 @@ TEST(ShareImage, DataUrlsAreDecodedStrictly) {
 
 TEST(ShareImage, CopyPutsThePictureOnTheClipboard) {
   ShellApp shell;
-  auto png = render_tray_image(1.0f, true);
+  auto png = fw::encode_png(render_tray_image(1.0f, true).value());
   ASSERT_TRUE(png.ok());
   EXPECT_EQ(shell.call("copy_share_png_to_clipboard", {{"dataUrl", data_url(*png)}}), ok("null"));
   EXPECT_EQ(shell.journal->clipboard_png, *png);
@@ -312,7 +312,7 @@ TEST(ShareImage, SaveWritesTheChosenFileOrAnswersFalseOnCancel) {
     }));
     return **out;
   };
-  auto png = render_tray_image(1.0f, false);
+  auto png = fw::encode_png(render_tray_image(1.0f, false).value());
   ASSERT_TRUE(png.ok());
   const std::vector<std::uint8_t> bytes = *png;
   EXPECT_EQ(save(data_url(bytes)), ok("false"));

@@ -2,8 +2,10 @@
 #include <pthread.h>
 #include <sodium.h>
 
+#include <set>
 #include <stdexcept>
 
+#include "commands.h"
 #include "context/acl_tables.h"
 #include "context/app_context.h"
 #include "shell_fixture.h"
@@ -132,6 +134,16 @@ TEST(AccessControl, TheResolvedAllowList) {
   ASSERT_EQ(opener->allow.size(), 4u);
   EXPECT_EQ(opener->allow[0], fw::Json({{"url", "mailto:*"}}));
   EXPECT_EQ(opener->allow[3], fw::Json({{"url", "https://*"}}));
+}
+
+TEST(AccessControl, GrantsTheShellExactlyTheCommandsItDispatches) {
+  std::set<std::string> granted;
+  for (const auto& [key, list] : build_access_control_tables().allowed)
+    if (!key.starts_with("plugin:")) granted.insert(key);
+  std::set<std::string> dispatched;
+  for (std::string_view name : desktop_command_names()) dispatched.insert(std::string(name));
+  EXPECT_EQ(granted, dispatched);
+  EXPECT_EQ(dispatched.size(), desktop_command_names().size()) << "a command is listed twice";
 }
 
 TEST(Glob, MatchesWholeLabels) {

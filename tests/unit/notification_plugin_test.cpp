@@ -18,6 +18,7 @@
 #include <optional>
 #include <thread>
 
+#include "helpers/notifications_interface.h"
 #include "loop_thread.h"
 #include "minisign_tool.h"
 #include "shell_fixture.h"
@@ -135,24 +136,6 @@ GVariant* call_server(const char* method, GVariant* params, const char* reply_ty
   return r;
 }
 
-constexpr const char* kInterfaceXml = R"(<node>
-  <interface name="org.freedesktop.Notifications">
-    <method name="GetCapabilities"><arg type="as" direction="out"/></method>
-    <method name="Notify">
-      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
-      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
-      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
-    </method>
-    <method name="CloseNotification"><arg type="u" direction="in"/></method>
-    <method name="GetServerInformation">
-      <arg type="s" direction="out"/><arg type="s" direction="out"/>
-      <arg type="s" direction="out"/><arg type="s" direction="out"/>
-    </method>
-    <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
-    <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
-  </interface>
-</node>)";
-
 // A notification server owned by the test, on a connection and a thread of
 // its own: it records what it is asked to show and clicks on request.
 class FakeNotificationServer {
@@ -190,7 +173,7 @@ class FakeNotificationServer {
  private:
   // On the server's thread: registers the object and asks for the name.
   bool start() {
-    node_ = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
+    node_ = g_dbus_node_info_new_for_xml(test::kNotificationsInterfaceXml, nullptr);
     connection_ =
         g_dbus_connection_new_for_address_sync(PrivateBus::get()->address().c_str(),
                                                GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |

@@ -9,8 +9,10 @@
 #include <iterator>
 #include <thread>
 
+#include "framework/fake/fake.backend.h"
 #include "framework/linux/linux.secret_key.h"
 #include "framework/linux/store_file.h"
+#include "framework/plugins.h"
 #include "plugin_call.h"
 
 namespace qv {
@@ -202,6 +204,26 @@ TEST_F(StorePlugin, TheAuthFileIsSealedForTheUserAndReadsBack) {
   EXPECT_EQ(call_ok(later, "get", {{"rid", again}, {"key", "quorvel_auth"}}), Json::array({session, true}));
 }
 
+TEST_F(StorePlugin, SealsExactlyTheFilesTheApplicationNames) {
+  ShellApp shell;
+  auto fake = std::make_unique<fw::fake::FakeBackend>(shell.journal);
+  shell.backend = fake.get();
+  fw::AppBuilder builder(std::move(fake));
+  builder.plugin(fw::make_store_plugin({"vault.dat"}));
+  auto built = builder.build(context::build_app_context(test::empty_assets()));
+  ASSERT_TRUE(built.ok()) << built.error();
+  shell.app = std::move(built.value());
+
+  for (const auto& [name, sealed] : {std::pair{"vault.dat", true}, std::pair{"quorvel-auth.dat", false}}) {
+    auto rid = load(shell, name);
+    call_ok(shell, "set", {{"rid", rid}, {"key", "k"}, {"value", "kept"}});
+    call_ok(shell, "save", {{"rid", rid}});
+    const std::string on_disk = slurp(store_dir(shell) / name);
+    EXPECT_EQ(on_disk.starts_with("QVP1"), sealed) << name;
+    EXPECT_EQ(on_disk.find("kept") == std::string::npos, sealed) << name;
+  }
+}
+
 TEST_F(StorePlugin, APlainAuthFileOfAnEarlierVersionIsReadAndSealedAtOnce) {
   ShellApp shell;
   const fs::path file = store_dir(shell) / "quorvel-auth.dat";
@@ -249,20 +271,26 @@ TEST_F(StorePlugin, AnAuthFileThatDoesNotOpenReadsAsEmpty) {
 
 // The key against a real Secret Service: each test runs once more, in a
 // child process inside a private D-Bus session (`prepare` sets up its
-// keyring), and checks there.
+// keyring) with every method call on the bus logged, and checks there.
 bool in_private_session() { return std::getenv("QV_KEYRING_SESSION") != nullptr; }
 
 void run_in_private_session(const std::string& prepare, const std::string& test_name) {
   if (std::system("command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null && "
-                  "command -v gdbus >/dev/null") != 0)
-    GTEST_SKIP() << "dbus-run-session, gnome-keyring-daemon or gdbus is missing";
+                  "command -v gdbus >/dev/null && command -v dbus-monitor >/dev/null") != 0)
+    GTEST_SKIP() << "dbus-run-session, gnome-keyring-daemon, gdbus or dbus-monitor is missing";
   const fs::path home = test::make_temp_dir("qv-keyring");
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string script = "unset DISPLAY WAYLAND_DISPLAY; export HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                             home.string() + "/data' XDG_RUNTIME_DIR='" + home.string() +
-                             "/run' QV_KEYRING_SESSION=1; mkdir -m 0700 -p '" + home.string() + "/run'; " + prepare +
-                             "exec '" + self + "' --gtest_filter=" + test_name;
-  const std::string command = "dbus-run-session -- sh -c \"" + script + "\" 2>&1";
+  const std::string h = home.string();
+  std::ofstream(home / "session.sh") << "unset DISPLAY WAYLAND_DISPLAY\n"
+                                     << "export HOME='" << h << "' XDG_DATA_HOME='" << h << "/data' XDG_RUNTIME_DIR='"
+                                     << h << "/run'\n"
+                                     << "export QV_KEYRING_SESSION=1 QV_BUS_LOG='" << h << "/bus.log'\n"
+                                     << "mkdir -m 0700 -p \"$XDG_RUNTIME_DIR\"\n"
+                                     << "dbus-monitor --session \"type='method_call'\" >\"$QV_BUS_LOG\" 2>/dev/null &\n"
+                                     << "for i in $(seq 100); do [ -s \"$QV_BUS_LOG\" ] && break; sleep 0.05; done\n"
+                                     << prepare << "\n"
+                                     << "exec '" << self << "' --gtest_filter=" << test_name << "\n";
+  const std::string command = "dbus-run-session -- sh '" + h + "/session.sh' 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
@@ -274,6 +302,21 @@ void run_in_private_session(const std::string& prepare, const std::string& test_
   ASSERT_TRUE(WIFEXITED(status)) << output;
   EXPECT_EQ(WEXITSTATUS(status), 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// The calls by which a keyring comes to ask the user something: creating a
+// collection, unlocking one, or showing a prompt.
+std::vector<std::string> prompting_calls_on_the_bus() {
+  std::ifstream log(std::getenv("QV_BUS_LOG"));
+  std::vector<std::string> found;
+  bool keyring_called = false;
+  for (std::string line; std::getline(log, line);) {
+    keyring_called = keyring_called || line.find("interface=org.freedesktop.Secret.") != std::string::npos;
+    for (const char* member : {"member=CreateCollection", "member=Unlock", "member=Prompt", "member=BeginPrompting"})
+      if (line.find(member) != std::string::npos) found.push_back(line);
+  }
+  EXPECT_TRUE(keyring_called) << "the bus log shows no call to the keyring";
+  return found;
 }
 
 // Seals a session in a first App and reads it back in a second one with a
@@ -297,15 +340,17 @@ std::vector<std::string> seal_and_read_back(std::optional<std::string>& keyring_
   if (fs::exists(store_dir(shell) / ".store-key")) {
     EXPECT_EQ(mode_of(store_dir(shell) / ".store-key"), 0600u);
   }
+  EXPECT_EQ(prompting_calls_on_the_bus(), std::vector<std::string>{}) << "the keyring asked the user";
   return names;
 }
 
+const std::string kUnlockedLoginKeyring =
+    "printf keyring-pass | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null && "
+    "timeout 20 gdbus wait --session org.freedesktop.secrets || exit 1";
+
 TEST(StoreKeyring, IsKeptInTheKeyringWhenOneAnswers) {
   if (!in_private_session())
-    return run_in_private_session(
-        "printf keyring-pass | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null && "
-        "timeout 20 gdbus wait --session org.freedesktop.secrets && ",
-        "StoreKeyring.IsKeptInTheKeyringWhenOneAnswers");
+    return run_in_private_session(kUnlockedLoginKeyring, "StoreKeyring.IsKeptInTheKeyringWhenOneAnswers");
   std::optional<std::string> secret;
   EXPECT_EQ(seal_and_read_back(secret), std::vector<std::string>{"quorvel-auth.dat"}) << "no key file";
   ASSERT_TRUE(secret.has_value());
@@ -313,10 +358,24 @@ TEST(StoreKeyring, IsKeptInTheKeyringWhenOneAnswers) {
 }
 
 TEST(StoreKeyring, FallsBackToAPrivateKeyFileWhenTheKeyringFails) {
-  // No keyring is unlocked: the bus starts one on demand, which cannot ask
-  // for a password here and fails.
-  if (!in_private_session())
-    return run_in_private_session("", "StoreKeyring.FallsBackToAPrivateKeyFileWhenTheKeyringFails");
+  const std::string keyrings[] = {
+      // No keyring at all: the bus starts one on demand, without a default
+      // collection; making one would ask for a password.
+      "",
+      // The login keyring is there but locked; opening it would ask for its
+      // password.
+      kUnlockedLoginKeyring +
+          " && gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets "
+          "--method org.freedesktop.Secret.Service.Lock \"['/org/freedesktop/secrets/collection/login']\" "
+          ">/dev/null || exit 1",
+  };
+  if (!in_private_session()) {
+    for (const auto& keyring : keyrings) {
+      SCOPED_TRACE(keyring);
+      run_in_private_session(keyring, "StoreKeyring.FallsBackToAPrivateKeyFileWhenTheKeyringFails");
+    }
+    return;
+  }
   std::optional<std::string> secret;
   testing::internal::CaptureStderr();
   auto names = seal_and_read_back(secret);

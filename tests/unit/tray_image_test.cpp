@@ -20,12 +20,7 @@ Pixel pixel_at(const fw::Image& image, std::uint32_t x, std::uint32_t y) {
   return {p[0], p[1], p[2], p[3]};
 }
 
-fw::Image decoded(const fw::Result<std::vector<std::uint8_t>>& png) {
-  if (!png.ok()) {
-    ADD_FAILURE() << png.error();
-    return {};
-  }
-  auto image = fw::image_from_png(png.value());
+fw::Image rendered(const fw::Result<fw::Image>& image) {
   if (!image.ok()) {
     ADD_FAILURE() << image.error();
     return {};
@@ -87,8 +82,8 @@ TEST(TrayBaseImage, OnlyTheFortyRoundedCornerPixelsAreTransparent) {
 
 TEST(TrayRender, DotReplaces113PixelsInItsAreaAndLeavesTheRestAsTheBase) {
   const fw::Image& base = load_tray_base_image();
-  const fw::Image dotted = decoded(render_tray_image(1.0f, true));
-  const fw::Image plain = decoded(render_tray_image(1.0f, false));
+  const fw::Image dotted = rendered(render_tray_image(1.0f, true));
+  const fw::Image plain = rendered(render_tray_image(1.0f, false));
   ASSERT_EQ(dotted.rgba.size(), base.rgba.size());
   EXPECT_EQ(plain.rgba, base.rgba);
 
@@ -128,7 +123,7 @@ TEST(TrayRender, DimFlashFrameKeepsColoursAndScalesAlphaTo46) {
     EXPECT_EQ(dim->rgba[i + 2], base.rgba[i + 2]);
     EXPECT_EQ(dim->rgba[i + 3], base.rgba[i + 3] == 255 ? 46 : 0);
   }
-  EXPECT_EQ(decoded(render_tray_image(FLASH_DIM_OPACITY, false)).rgba, dim->rgba);
+  EXPECT_EQ(rendered(render_tray_image(FLASH_DIM_OPACITY, false)).rgba, dim->rgba);
 
   auto bright = flash_tray_image(true);
   ASSERT_TRUE(bright.ok()) << bright.error();
@@ -152,11 +147,11 @@ TEST(TrayRender, OpacityIsClampedToZeroThroughOne) {
       auto clamped = render_tray_image(c.opacity, with_dot);
       auto expected = render_tray_image(c.same_as, with_dot);
       ASSERT_TRUE(clamped.ok() && expected.ok());
-      EXPECT_EQ(clamped.value(), expected.value());
+      EXPECT_EQ(clamped->rgba, expected->rgba);
     }
   }
 
-  const fw::Image clear = decoded(render_tray_image(-1.0f, false));
+  const fw::Image clear = rendered(render_tray_image(-1.0f, false));
   ASSERT_EQ(clear.rgba.size(), base.rgba.size());
   for (std::size_t i = 0; i < base.rgba.size(); i += 4) {
     EXPECT_EQ(clear.rgba[i + 3], 0);
@@ -169,7 +164,7 @@ TEST(TrayRender, AlphaRoundsHalvesAwayFromZero) {
   const std::uint8_t alphas[] = {5, 1, 255, 3, 0};
   for (std::size_t i = 0; i < 5; ++i) base.rgba[i * 4 + 3] = alphas[i];
   // 2.5 -> 3, 0.5 -> 1, 127.5 -> 128, 1.5 -> 2, 0 -> 0
-  const fw::Image half = decoded(render_tray_image_from(base, 0.5f, false));
+  const fw::Image half = rendered(render_tray_image_from(base, 0.5f, false));
   ASSERT_EQ(half.rgba.size(), base.rgba.size());
   const std::uint8_t expected[] = {3, 1, 128, 2, 0};
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(half.rgba[i * 4 + 3], expected[i]) << "pixel " << i;
@@ -181,8 +176,8 @@ TEST(TrayRender, RendersAreRepeatableAndNeverChangeTheBase) {
   auto dim = render_tray_image(FLASH_DIM_OPACITY, true);
   auto second = render_tray_image(1.0f, true);
   ASSERT_TRUE(first.ok() && dim.ok() && second.ok());
-  EXPECT_EQ(first.value(), second.value());
-  EXPECT_NE(first.value(), dim.value());
+  EXPECT_EQ(first->rgba, second->rgba);
+  EXPECT_NE(first->rgba, dim->rgba);
   EXPECT_EQ(load_tray_base_image().rgba, before);
 }
 
@@ -197,7 +192,7 @@ TEST(TrayRender, DotIsClippedToSmallPictures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
     const fw::Image base = solid(c.w, c.h, green);
-    const fw::Image dotted = decoded(render_tray_image_from(base, 1.0f, true));
+    const fw::Image dotted = rendered(render_tray_image_from(base, 1.0f, true));
     ASSERT_EQ(dotted.width, c.w);
     ASSERT_EQ(dotted.height, c.h);
     int dot_pixels = 0;
@@ -219,9 +214,9 @@ TEST(TrayRender, ShortPixelBufferIsAnError) {
   fw::Image base = solid(4, 4, {1, 2, 3, 255});
   base.rgba.pop_back();
   for (bool with_dot : {false, true}) {
-    auto png = render_tray_image_from(base, 1.0f, with_dot);
-    ASSERT_FALSE(png.ok());
-    EXPECT_EQ(png.error(), "invalid tray icon buffer");
+    auto image = render_tray_image_from(base, 1.0f, with_dot);
+    ASSERT_FALSE(image.ok());
+    EXPECT_EQ(image.error(), "invalid tray icon buffer");
   }
 }
 

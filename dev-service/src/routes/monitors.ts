@@ -7,7 +7,11 @@ import type { DevelopmentRecord, MonitorRecord } from "../records.js";
 const MAX_PAGE_SIZE = 100;
 const TAPE_LENGTH = 20;
 
-const since = (time: string, start: number | null) => start === null || Date.parse(time) >= start;
+// Items whose time does not parse stay in every window: the client shows them apart.
+const since = (time: string, start: number | null) => {
+  const at = Date.parse(time);
+  return start === null || Number.isNaN(at) || at >= start;
+};
 const newestFirst = <T>(items: T[], time: (item: T) => string) =>
   [...items].sort((a, b) => time(b).localeCompare(time(a)));
 const developmentTime = (d: DevelopmentRecord) => d.timelineAt || d.occurredAt || d.createdAt;
@@ -69,7 +73,7 @@ export function monitorRoutes(state: ServiceState): Router {
 
   router.get("/:id/intelligence", withMonitor((_req, _caller, m) => {
     const found = state.intelligence.find((i) => i.monitorId === m.id);
-    return ok(found ?? { monitorId: m.id, intelligenceReady: false, lastActivityAt: m.updatedAt, weeklyBrief: [], briefMeta: null });
+    return ok(found ?? { monitorId: m.id, intelligenceReady: m.createStatus === "ready", lastActivityAt: m.updatedAt, weeklyBrief: [], briefMeta: null });
   }));
 
   router.get("/:id/feed-items", withMonitor((req, _caller, m) => {

@@ -8,6 +8,7 @@ import { RegisterPage } from '../foundation/auth/RegisterPage';
 import { AppLayout } from '../foundation/frame/AppLayout';
 import { GuestOnly, RequireAuth } from '../foundation/frame/guards';
 import { MonitorIndexRedirect } from '../foundation/frame/MonitorIndexRedirect';
+import '../monitoring/monitoringModule';
 import {
   DevelopmentsTab,
   EvidenceTab,
@@ -16,15 +17,15 @@ import {
   LegacyTimelineRedirect,
   ManagePage,
   MonitorIntelLayout,
-  MonitorRouteLayout,
   MonitorSettingsRoute,
-  MonitorsPage,
   NotificationDetailPage,
   NotificationsPage,
   OfficialOnboardingGate,
   OfficialOnboardingPage,
 } from '../foundation/frame/placeholders/pages';
 import { ProfilePage } from '../foundation/profile/ProfilePage';
+import { MonitorsPage } from '../monitoring/overview/MonitorsPage';
+import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
 
 export function AppRoutes() {
   return (

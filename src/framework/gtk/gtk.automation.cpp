@@ -7,7 +7,10 @@
 // of this.
 #ifdef QUORVEL_AUTOMATION
 
+#include <string>
+
 #include "framework/gtk/gtk.common.h"
+#include "framework/json.h"
 #include "framework/process.h"
 
 namespace qv::fw::gtk {
@@ -43,6 +46,16 @@ void allow_automation(WebKitWebContext* context, Shared& shared) {
   if (!started_for_automation()) return;
   webkit_web_context_set_automation_allowed(context, TRUE);
   g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &shared);
+}
+
+void add_automation_scripts(WebKitUserContentManager* manager) {
+  const char* base = g_getenv("QUORVEL_AUTOMATION_API_BASE");
+  if (!started_for_automation() || !base || !*base) return;
+  const std::string script = "window.__QUORVEL_API_BASE__ = " + Json(std::string(base)).dump() + ";";
+  WebKitUserScript* given = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, given);
+  webkit_user_script_unref(given);
 }
 
 }  // namespace qv::fw::gtk

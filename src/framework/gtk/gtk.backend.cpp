@@ -9,7 +9,11 @@ namespace qv::fw {
 namespace gtk {
 namespace {
 
+// Tasks handed to the main loop that have not started yet.
+std::atomic<int> queued_tasks{0};
+
 gboolean run_task(gpointer data) {
+  queued_tasks.fetch_sub(1, std::memory_order_acq_rel);
   (*static_cast<std::function<void()>*>(data))();
   return G_SOURCE_REMOVE;
 }
@@ -155,7 +159,12 @@ class GtkBackend final : public Backend {
 }  // namespace
 
 void post_to_main(std::function<void()> task, int priority) {
+  queued_tasks.fetch_add(1, std::memory_order_acq_rel);
   g_idle_add_full(priority, run_task, new std::function<void()>(std::move(task)), free_task);
+}
+
+bool main_loop_is_free() {
+  return g_main_context_is_owner(g_main_context_default()) && queued_tasks.load(std::memory_order_acquire) == 0;
 }
 
 GdkPixbuf* pixbuf_from_image(const Image& image) {

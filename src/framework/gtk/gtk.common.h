@@ -29,6 +29,9 @@ struct Shared {
 // Hands a heap-owned task to the default main context; any thread. The task
 // is freed by the loop's destroy notifier, run or not.
 void post_to_main(std::function<void()> task, int priority = G_PRIORITY_DEFAULT);
+// True on the main loop's own thread while no task handed to it is waiting:
+// work done now cannot overtake anything queued before it.
+bool main_loop_is_free();
 
 // A pixbuf of the picture (full reference), or nullptr when its pixel buffer
 // does not match its size.
@@ -42,6 +45,9 @@ WebKitWebContext* create_web_context(Shared& shared);
 // this process, and, when it did, letting it drive the window "main".
 bool started_for_automation();
 void allow_automation(WebKitWebContext* context, Shared& shared);
+// Hands the page the service address in QUORVEL_AUTOMATION_API_BASE, so that
+// tests run their own stand-in service on a port chosen at run time.
+void add_automation_scripts(WebKitUserContentManager* manager);
 #endif
 
 // The page interface and the relay, installed into a window's content
@@ -52,6 +58,8 @@ struct IpcEndpoint {
   std::string window_label;
   std::string extra_origin;
   WebKitWebView* view = nullptr;  // cleared when the view is gone
+  std::string seen_uri;           // the page address of the last call,
+  std::string seen_origin;        // and its origin
 };
 void install_ipc(WebKitUserContentManager* manager, IpcEndpoint* endpoint);
 void uninstall_ipc(WebKitUserContentManager* manager, IpcEndpoint* endpoint);

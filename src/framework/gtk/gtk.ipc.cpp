@@ -5,8 +5,11 @@
 // that world, injected into the top frame of the app's pages only, carries
 // requests from the page object `window.__QUORVEL_IPC__` (main world) to the
 // handler and the answers back, as JSON strings in document events; strings
-// are the one kind of event detail that crosses script worlds intact.
+// are the one kind of event detail that crosses script worlds intact. The
+// relay passes both texts through unread: the shell reads the request's id
+// and puts it into its answer, so each JSON text is encoded and decoded once.
 #include <cstdio>
+#include <string_view>
 
 #include "framework/gtk/gtk.common.h"
 #include "framework/json.h"
@@ -69,24 +72,18 @@ constexpr const char* kPageScript = R"JS((() => {
 constexpr const char* kRelayScript = R"JS((() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quorvel;
   if (!handler) return;
-  const answer = (id, replyText) => {
-    let reply;
-    try {
-      reply = JSON.parse(replyText);
-    } catch (_) {
-      reply = { ok: false, error: 'malformed answer from the shell' };
-    }
-    reply.id = id;
-    document.dispatchEvent(new CustomEvent('quorvel-ipc-reply', { detail: JSON.stringify(reply) }));
+  const answer = (detail) => document.dispatchEvent(new CustomEvent('quorvel-ipc-reply', { detail }));
+  const fail = (request, error) => {
+    let id;
+    try { id = JSON.parse(request).id; } catch (_) { return; }
+    answer(JSON.stringify({ id, ok: false, error }));
   };
   document.addEventListener('quorvel-ipc-request', (event) => {
-    let request;
-    try { request = JSON.parse(event.detail); } catch (_) { return; }
-    if (!request || typeof request !== 'object') return;
-    const id = request.id;
-    handler.postMessage(JSON.stringify({ cmd: request.cmd, args: request.args })).then(
-      (replyText) => answer(id, replyText),
-      (error) => answer(id, JSON.stringify({ ok: false, error: String((error && error.message) || error) })));
+    const request = event.detail;
+    if (typeof request !== 'string') return;
+    handler.postMessage(request).then(
+      (reply) => (typeof reply === 'string' ? answer(reply) : fail(request, 'malformed answer from the shell')),
+      (error) => fail(request, String((error && error.message) || error)));
   });
 })();)JS";
 
@@ -115,15 +112,29 @@ class PendingReply {
   JSCContext* context_;
 };
 
-ResponderPtr make_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
-  // The sink runs once, on any thread; it moves the reply out to a main-loop
-  // task, so the WebKit objects are only ever touched on the main thread.
+// The start of the answer's JSON text: the request's id, when it has one,
+// so that the page matches the answer to its call.
+std::string answer_head(const Json& request) {
+  auto id = request.is_object() ? request.find("id") : request.end();
+  return id == request.end() ? std::string("{") : R"({"id":)" + id->dump() + ",";
+}
+
+ResponderPtr make_responder(WebKitScriptMessageReply* reply, JSCContext* context, std::string head) {
+  // The sink runs once, on any thread. On the main loop's own thread with
+  // nothing queued (most commands answer there, inside this handler) the
+  // answer goes back at once. Otherwise it moves the reply out to a
+  // main-loop task: the WebKit objects are only ever touched on the main
+  // thread, and an answer never overtakes work queued before it, such as the
+  // event an emit command sends to the page's listeners.
   auto slot = std::make_shared<std::unique_ptr<PendingReply>>(std::make_unique<PendingReply>(reply, context));
-  return std::make_shared<Responder>([slot](bool ok, std::string json) {
+  return std::make_shared<Responder>([slot, head = std::move(head)](bool ok, std::string json) {
     std::shared_ptr<PendingReply> pending(slot->release());
     if (!pending) return;
-    std::string text = (ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)") + json + "}";
-    post_to_main([pending, text = std::move(text)] { pending->finish(text); });
+    std::string text = head + (ok ? R"("ok":true,"value":)" : R"("ok":false,"error":)") + json + "}";
+    if (main_loop_is_free())
+      pending->finish(text);
+    else
+      post_to_main([pending, text = std::move(text)] { pending->finish(text); });
   });
 }
 
@@ -131,24 +142,39 @@ bool admitted_origin(const std::string& origin, const IpcEndpoint& endpoint) {
   return origin == app_origin() || (!endpoint.extra_origin.empty() && origin == endpoint.extra_origin);
 }
 
+// The origin of the page the view shows, worked out again only when its
+// address changed since the last call.
+const std::string& page_origin(IpcEndpoint& endpoint) {
+  const char* uri = webkit_web_view_get_uri(endpoint.view);
+  std::string_view address = uri ? uri : "";
+  if (address != endpoint.seen_uri) {
+    endpoint.seen_uri = address;
+    endpoint.seen_origin = uri_origin(address);
+  }
+  return endpoint.seen_origin;
+}
+
+Json parse_message(JSCValue* message) {
+  if (!jsc_value_is_string(message)) return nullptr;
+  char* text = jsc_value_to_string(message);
+  Json parsed = Json::parse(text, nullptr, false);
+  g_free(text);
+  return parsed;
+}
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
   auto* endpoint = static_cast<IpcEndpoint*>(data);
-  ResponderPtr responder = make_responder(reply, jsc_value_get_context(message));
+  // Read before any check, so that even a refusal carries the call's id.
+  Json parsed = parse_message(message);
+  ResponderPtr responder = make_responder(reply, jsc_value_get_context(message), answer_head(parsed));
   if (!endpoint->view) {
     responder->reject("the window is closed");
     return TRUE;
   }
-  const char* page_uri = webkit_web_view_get_uri(endpoint->view);
-  std::string origin = page_uri ? uri_origin(page_uri) : std::string();
+  const std::string& origin = page_origin(*endpoint);
   if (!admitted_origin(origin, *endpoint)) {
     responder->reject("this page may not call the shell");
     return TRUE;
-  }
-  Json parsed;
-  if (jsc_value_is_string(message)) {
-    char* text = jsc_value_to_string(message);
-    parsed = Json::parse(text, nullptr, false);
-    g_free(text);
   }
   auto command = parsed.is_object() ? parsed.find("cmd") : parsed.end();
   if (!parsed.is_object() || command == parsed.end() || !command->is_string()) {

@@ -188,6 +188,9 @@ class GtkWebWindow final : public WindowBackend {
 #endif
     endpoint_.view = view_;
     install_ipc(manager_, &endpoint_);
+#ifdef QUORVEL_AUTOMATION
+    if (automated()) add_automation_scripts(manager_);
+#endif
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));
 

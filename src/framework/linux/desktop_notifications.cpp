@@ -1,4 +1,4 @@
-#include "framework/linux/desktop_notifications.h"
+#include "framework/notifications.h"
 
 #include <gio/gio.h>
 #include <libnotify/notify.h>

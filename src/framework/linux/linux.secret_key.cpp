@@ -61,6 +61,26 @@ Result<std::optional<StoreKeyBytes>> decode_hex_key(const char* hex) {
   return std::optional<StoreKeyBytes>(key);
 }
 
+// The keyring's default collection, only when it is there and unlocked: a
+// missing or locked one would need the user (a "choose a password for the
+// new keyring" or unlock dialog over the window), so the key goes to the key
+// file instead. Nothing here, nor the item creation below, unlocks or
+// creates a collection.
+Result<SecretCollection*> unlocked_default_collection(GCancellable* cancellable) {
+  GError* error = nullptr;
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, cancellable, &error);
+  if (!service) return fail(take_error(error, "the keyring did not answer"));
+  SecretCollection* collection =
+      secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, &error);
+  g_object_unref(service);
+  if (!collection) return fail(take_error(error, "the keyring has no default collection"));
+  if (secret_collection_get_locked(collection)) {
+    g_object_unref(collection);
+    return fail("the keyring's default collection is locked");
+  }
+  return collection;
+}
+
 Status secret_service_store(const std::string& identifier, const StoreKeyBytes& key,
                             std::chrono::milliseconds timeout) {
   char hex[2 * 32 + 1];
@@ -68,14 +88,23 @@ Status secret_service_store(const std::string& identifier, const StoreKeyBytes& 
   const std::string name = schema_name_for(identifier);
   const SecretSchema schema = make_schema(name);
   const std::string label = "Key of the private files of " + identifier;
-  GError* error = nullptr;
-  gboolean ok = with_deadline(timeout, [&](GCancellable* cancellable) {
-    return secret_password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, label.c_str(), hex, cancellable, &error,
-                                      "identifier", identifier.c_str(), nullptr);
-  });
+  SecretValue* value = secret_value_new(hex, -1, "text/plain");
   sodium_memzero(hex, sizeof hex);
-  if (!ok) return fail(take_error(error, "the keyring refused the key"));
-  return {};
+  auto stored = with_deadline(timeout, [&](GCancellable* cancellable) -> Status {
+    auto collection = unlocked_default_collection(cancellable);
+    if (!collection) return fail(collection.error());
+    GHashTable* attributes = secret_attributes_build(&schema, "identifier", identifier.c_str(), nullptr);
+    GError* error = nullptr;
+    SecretItem* item = secret_item_create_sync(*collection, &schema, attributes, label.c_str(), value,
+                                               SECRET_ITEM_CREATE_REPLACE, cancellable, &error);
+    g_hash_table_unref(attributes);
+    g_object_unref(*collection);
+    if (!item) return fail(take_error(error, "the keyring refused the key"));
+    g_object_unref(item);
+    return {};
+  });
+  secret_value_unref(value);
+  return stored;
 }
 
 Result<std::optional<StoreKeyBytes>> read_key_file(const std::filesystem::path& path) {

@@ -1,7 +1,9 @@
 // The key that protects the store's private files for the current user.
 // It lives in the Secret Service (the user's keyring, reached over the
-// session bus); where none answers, in a key file that only the user can
-// read inside the private per-user folder.
+// session bus) when the keyring's default collection is there and unlocked;
+// otherwise in a key file that only the user can read inside the private
+// per-user folder. Keeping the key never makes the keyring ask the user
+// anything.
 #pragma once
 
 #include <chrono>

@@ -8,23 +8,14 @@
 #include <mutex>
 #include <set>
 
-#include "framework/linux/desktop_notifications.h"
+#include "framework/args.h"
+#include "framework/notifications.h"
 #include "framework/plugins.h"
 
 namespace qv::fw {
 namespace {
 
 constexpr const char* kActionPerformed = "actionPerformed";
-
-std::optional<std::uint64_t> as_unsigned(const Json& v) {
-  if (v.is_number_unsigned()) return v.get<std::uint64_t>();
-  if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return std::uint64_t(v.get<std::int64_t>());
-  return std::nullopt;
-}
-
-std::string arg_error(const std::string& key, const std::string& command, const std::string& what) {
-  return "invalid args `" + key + "` for command `" + command + "`: " + what;
-}
 
 // Shared with the click callbacks, which may run after the plugin is gone.
 struct Listeners {
@@ -81,26 +72,26 @@ class NotificationPlugin final : public Plugin {
 
  private:
   void notify(App& app, Invocation& call) {
-    const Json& args = call.request.args;
-    if (!args.is_object() || !args.contains("options"))
-      return call.responder->reject("command notify missing required key options");
-    const Json& options = args["options"];
+    CallArgs args(call.request, "notify");
+    auto member = args.member("options");
+    if (!member) return call.responder->reject(member.error());
+    const Json& options = **member;
     if (!options.is_object())
-      return call.responder->reject(arg_error("options", "notify", "expected an object, found " + options.dump()));
+      return call.responder->reject(args.invalid("options", "expected an object, found " + options.dump()));
 
     Json action = Json::object();
     action["actionId"] = "default";
     action["id"] = 0;
     if (options.contains("id") && !options["id"].is_null()) {
       if (!options["id"].is_number_integer())
-        return call.responder->reject(arg_error("options", "notify", "`id` must be an integer"));
+        return call.responder->reject(args.invalid("options", "`id` must be an integer"));
       action["id"] = options["id"];
     }
     DesktopNotificationContent content;
     for (const char* key : {"title", "body"}) {
       if (!options.contains(key) || options[key].is_null()) continue;
       if (!options[key].is_string())
-        return call.responder->reject(arg_error("options", "notify", "`" + std::string(key) + "` must be a string"));
+        return call.responder->reject(args.invalid("options", "`" + std::string(key) + "` must be a string"));
       (key == std::string_view("title") ? content.title : content.body) = options[key].get<std::string>();
       action[key] = options[key];
     }
@@ -119,16 +110,15 @@ class NotificationPlugin final : public Plugin {
   }
 
   void register_listener(Invocation& call) {
-    const Json& args = call.request.args;
-    if (!args.is_object() || !args.contains("event"))
-      return call.responder->reject("command register_listener missing required key event");
-    if (!args.contains("handler"))
-      return call.responder->reject("command register_listener missing required key handler");
-    if (!args["event"].is_string())
-      return call.responder->reject(arg_error("event", "register_listener", "expected a string"));
-    const std::string event = args["event"].get<std::string>();
-    auto channel = as_unsigned(args["handler"]);
-    if (!channel) return call.responder->reject(arg_error("handler", "register_listener", "expected a channel id"));
+    CallArgs args(call.request, "register_listener");
+    auto event_arg = args.member("event");
+    if (!event_arg) return call.responder->reject(event_arg.error());
+    auto handler = args.member("handler");
+    if (!handler) return call.responder->reject(handler.error());
+    if (!(*event_arg)->is_string()) return call.responder->reject(args.invalid("event", "expected a string"));
+    const std::string event = (*event_arg)->get<std::string>();
+    auto channel = json_as_unsigned(**handler);
+    if (!channel) return call.responder->reject(args.invalid("handler", "expected a channel id"));
     if (event != kActionPerformed)
       return call.responder->reject("notification: listening for " + event + " is not supported");
     {

@@ -1,6 +1,7 @@
 // The key-value store: JSON files in the per-user folder that the page
-// opens by name and holds by resource id. quorvel-auth.dat is kept sealed
-// under the user's key; every other file is plain JSON.
+// opens by name and holds by resource id. The files the application names
+// as sealed are kept sealed under the user's key; every other file is plain
+// JSON.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -8,6 +9,8 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "framework/linux/linux.secret_key.h"
 #include "framework/linux/store_file.h"
@@ -20,7 +23,6 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kMaxStoreBytes = 16u << 20;
 constexpr std::chrono::milliseconds kDefaultAutoSave = 100ms;
-constexpr std::array<std::string_view, 1> kProtectedFiles = {"quorvel-auth.dat"};
 constexpr std::array<std::string_view, 14> kCommands = {"load",  "get",   "set",    "delete",   "save",
                                                         "has",   "keys",  "values", "entries",  "length",
                                                         "clear", "reset", "reload", "get_store"};
@@ -205,7 +207,8 @@ const Json& arg(const Invocation& call, const char* key) {
 
 class StorePlugin final : public Plugin {
  public:
-  StorePlugin() : service_(std::make_shared<Service>()) {}
+  explicit StorePlugin(std::vector<std::string> sealed_files)
+      : sealed_files_(std::move(sealed_files)), service_(std::make_shared<Service>()) {}
   ~StorePlugin() override {
     service_->closing = true;
     service_->flush();
@@ -280,7 +283,8 @@ class StorePlugin final : public Plugin {
     }
 
     // Reading may wait on the disk or the keyring: off the main thread.
-    app.spawn([&app, service = service_, slot, keys, name, file = *dir / name, auto_save,
+    const bool sealed = std::find(sealed_files_.begin(), sealed_files_.end(), name) != sealed_files_.end();
+    app.spawn([&app, service = service_, slot, keys, name, file = *dir / name, sealed, auto_save,
                defaults = std::move(defaults), responder = call.responder]() mutable {
       if (service->closing) return responder->reject("store: the application is exiting");
       std::lock_guard slot_lock(slot->mutex);
@@ -290,7 +294,7 @@ class StorePlugin final : public Plugin {
         auto store = std::make_shared<Store>();
         store->name = name;
         store->path = file;
-        store->sealed = std::find(kProtectedFiles.begin(), kProtectedFiles.end(), name) != kProtectedFiles.end();
+        store->sealed = sealed;
         store->keys = keys;
         store->defaults = std::move(defaults);
         store->auto_save = auto_save;
@@ -395,11 +399,14 @@ class StorePlugin final : public Plugin {
     responder.reject("store: " + command + " is not supported");
   }
 
+  const std::vector<std::string> sealed_files_;
   std::shared_ptr<Service> service_;
 };
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_store_plugin() { return std::make_unique<StorePlugin>(); }
+std::unique_ptr<Plugin> make_store_plugin(std::vector<std::string> sealed_files) {
+  return std::make_unique<StorePlugin>(std::move(sealed_files));
+}
 
 }  // namespace qv::fw

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 
+#include "framework/args.h"
 #include "framework/linux/http_fetch.h"
 #include "framework/linux/minisign.h"
 #include "framework/plugins.h"
@@ -50,25 +51,6 @@ struct Settings {
   std::vector<std::string> endpoints;
   minisign::PublicKey pubkey;
 };
-
-std::string arg_error(const std::string& key, const std::string& command, const std::string& what) {
-  return "invalid args `" + key + "` for command `" + command + "`: " + what;
-}
-
-std::optional<std::uint64_t> as_unsigned(const Json& v) {
-  if (v.is_number_unsigned()) return v.get<std::uint64_t>();
-  if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return std::uint64_t(v.get<std::int64_t>());
-  return std::nullopt;
-}
-
-Result<std::uint64_t> unsigned_arg(const Json& args, const std::string& key, const std::string& command,
-                                   std::uint64_t max) {
-  if (!args.is_object() || !args.contains(key)) return fail("command " + command + " missing required key " + key);
-  auto v = as_unsigned(args[key]);
-  if (!v || *v > max)
-    return fail(arg_error(key, command, "expected a non-negative integer, found " + args[key].dump()));
-  return *v;
-}
 
 // What the plugin and its running downloads share; workers hold it, so it
 // outlives the plugin when a download is still running at exit.
@@ -226,7 +208,7 @@ class UpdaterPlugin final : public Plugin {
     const Json& args = call.request.args;
     std::chrono::milliseconds timeout = kDefaultCheckTimeout;
     if (args.is_object() && args.contains("timeout") && !args["timeout"].is_null()) {
-      auto t = unsigned_arg(args, "timeout", "check", std::uint64_t(1) << 32);
+      auto t = CallArgs(call.request, "check").unsigned_up_to("timeout", std::uint64_t(1) << 32);
       if (!t) return call.responder->reject(t.error());
       timeout = std::chrono::milliseconds(*t);
     }
@@ -242,11 +224,10 @@ class UpdaterPlugin final : public Plugin {
   }
 
   void download(App& app, Invocation& call, bool then_install) {
-    const std::string command = then_install ? "download_and_install" : "download";
-    const Json& args = call.request.args;
-    auto channel = unsigned_arg(args, "onEvent", command, UINT64_MAX);
+    CallArgs args(call.request, then_install ? "download_and_install" : "download");
+    auto channel = args.unsigned_up_to("onEvent", UINT64_MAX);
     if (!channel) return call.responder->reject(channel.error());
-    auto rid = unsigned_arg(args, "rid", command, UINT32_MAX);
+    auto rid = args.unsigned_up_to("rid", UINT32_MAX);
     if (!rid) return call.responder->reject(rid.error());
     auto pending = state_->lookup(app, std::uint32_t(*rid), state_->updates);
     if (!pending) return call.responder->reject("no update with resource id " + std::to_string(*rid));
@@ -264,12 +245,12 @@ class UpdaterPlugin final : public Plugin {
 
   void install(App& app, Invocation& call) {
     const Json& args = call.request.args;
-    auto update_rid = unsigned_arg(args, "updateRid", "install", UINT32_MAX);
+    auto update_rid = CallArgs(call.request, "install").unsigned_up_to("updateRid", UINT32_MAX);
     if (!update_rid) return call.responder->reject(update_rid.error());
     if (!state_->lookup(app, std::uint32_t(*update_rid), state_->updates))
       return call.responder->reject("no update with resource id " + std::to_string(*update_rid));
     std::optional<std::uint64_t> bytes_rid;
-    if (args.contains("bytesRid")) bytes_rid = as_unsigned(args["bytesRid"]);
+    if (args.contains("bytesRid")) bytes_rid = json_as_unsigned(args["bytesRid"]);
     if (!bytes_rid || *bytes_rid > UINT32_MAX || !state_->lookup(app, std::uint32_t(*bytes_rid), state_->packages))
       return call.responder->reject(kNotDownloaded);
     call.responder->reject(kCannotInstall);

@@ -111,7 +111,6 @@ describe('route table', () => {
     ['/app/monitors/abc/timeline', 'monitors.timeline', false],
     ['/app/monitors/abc/developments', 'monitors.developments.tab', true],
     ['/app/monitors/abc/evidence', 'monitors.evidenceLibrary', true],
-    ['/app/monitors', 'nav.monitors', true],
     ['/app/notifications/n1', 'notifications.detail', false],
   ])('%s shows %s (monitor list pane: %s)', (path, titleKey, withListPane) => {
     signIn();
@@ -119,6 +118,14 @@ describe('route table', () => {
     expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate(titleKey));
     const pane = screen.queryByRole('complementary', { name: translate('monitors.listTitle') });
     expect(pane !== null).toBe(withListPane);
+  });
+
+  it('/app/monitors shows the monitor overview, not a placeholder, beside the list pane', () => {
+    signIn();
+    renderAt('/app/monitors');
+    expect(screen.getByRole('complementary', { name: translate('monitors.listTitle') })).toBeInTheDocument();
+    expect(screen.queryByText(translate('workspace.empty'))).toBeNull();
+    expect(screen.getAllByText(translate('common.loading')).length).toBeGreaterThan(0);
   });
 
   it('keeps a monitor id holding an encoded slash in one segment', () => {

@@ -12,11 +12,22 @@ export function isAbsoluteHttpUrl(text: string): boolean {
   return /^https?:\/\//i.test(text);
 }
 
+/**
+ * The service address that the shell's test build hands the page (its end-to-end tests run their
+ * own stand-in on a port chosen at run time); the shipped program hands none.
+ */
+export function shellGivenApiBaseUrl(inShell: boolean = isDesktopShell()): string | null {
+  if (!inShell || typeof window === 'undefined') return null;
+  const given = (window as { __QUORVEL_API_BASE__?: unknown }).__QUORVEL_API_BASE__;
+  return typeof given === 'string' && isAbsoluteHttpUrl(given) ? given : null;
+}
+
 export function resolveApiBaseUrl(
   configured: string = buildSettings.apiBaseUrl,
   inShell: boolean = isDesktopShell(),
 ): string {
-  const base = configured.endsWith('/') ? configured.slice(0, -1) : configured;
+  const chosen = shellGivenApiBaseUrl(inShell) ?? configured;
+  const base = chosen.endsWith('/') ? chosen.slice(0, -1) : chosen;
   if (isAbsoluteHttpUrl(base)) return base;
   if (inShell) return SHELL_DEFAULT_API_BASE_URL;
   return base || '/api';

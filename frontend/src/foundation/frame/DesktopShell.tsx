@@ -6,6 +6,7 @@ import { mergeClassNames } from '../ui/mergeClassNames';
 import { Toaster } from '../ui/Toaster';
 import { useWorkspaceLayoutStore } from '../workspace/useWorkspaceLayoutStore';
 import { AppTopBarProvider } from './appTopBar';
+import { FeedReaderMount } from './feedReaderMount';
 import { NAV_ITEMS, type NavItem } from './navItems';
 import { UnreadBadge } from './UnreadBadge';
 import { useShellUnreadCount } from './unreadCount';
@@ -121,7 +122,7 @@ export function DesktopShell() {
             <Outlet />
           </main>
         </AppTopBarProvider>
-        {/* The feed reader's drawer mounts here once the monitoring feature provides it. */}
+        <FeedReaderMount />
         <Toaster />
       </div>
     </div>

@@ -6,6 +6,7 @@ import { IconButton } from '../ui/Button';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { Toaster } from '../ui/Toaster';
 import { AppTopBarProvider } from './appTopBar';
+import { FeedReaderMount } from './feedReaderMount';
 import { isMobileTabActive, NAV_ITEMS, type NavItem } from './navItems';
 import { UnreadBadge } from './UnreadBadge';
 import { useShellUnreadCount } from './unreadCount';
@@ -77,7 +78,7 @@ export function MobileShell() {
           ))}
         </div>
       </nav>
-      {/* The feed reader's drawer mounts here once the monitoring feature provides it. */}
+      <FeedReaderMount />
       <Toaster />
     </div>
   );

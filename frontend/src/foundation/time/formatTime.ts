@@ -48,12 +48,27 @@ function withinHourText(age: number): string {
     : translate('datetime.minutesAgo', { count: minutes });
 }
 
+// One formatter per zone: building one, as the date library does for every conversion, costs
+// more than the rest of a list row together.
+const dayFormatters = new Map<string, Intl.DateTimeFormat>();
+
+/** The calendar date of an instant in a zone, as YYYY-MM-DD. */
+function calendarDate(epochMs: number, zone: string): string {
+  let formatter = dayFormatters.get(zone);
+  if (!formatter) {
+    formatter = new Intl.DateTimeFormat('en-US', { timeZone: zone, year: 'numeric', month: '2-digit', day: '2-digit' });
+    dayFormatters.set(zone, formatter);
+  }
+  const parts = Object.fromEntries(formatter.formatToParts(epochMs).map((part) => [part.type, part.value]));
+  return `${parts.year}-${parts.month}-${parts.day}`;
+}
+
 /** Whole minutes up to 59, whole hours up to 23, days up to three, then the date. */
 export function formatRelativeTime(iso: Timestamp, zone?: unknown): string {
   const instant = parseInstant(iso);
   if (!instant) return DASH;
   const age = Date.now() - instant.valueOf();
-  const dateText = () => instant.tz(normalizeTimeZone(zone)).format('YYYY-MM-DD');
+  const dateText = () => calendarDate(instant.valueOf(), normalizeTimeZone(zone));
   if (age < 0) return dateText();
   const minutes = Math.floor(age / MINUTE);
   if (minutes < 1) return translate('datetime.justNow');

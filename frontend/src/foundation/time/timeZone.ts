@@ -32,6 +32,19 @@ const PROBE_INSTANT = '2020-01-01T12:00:00Z';
 export function normalizeTimeZone(zone?: unknown): string {
   const name = typeof zone === 'string' ? zone.trim() : '';
   if (!name) return DEFAULT_TIME_ZONE;
+  // Checking a name builds a formatter, which costs about half a millisecond: lists of a
+  // thousand dates would spend most of their drawing here.
+  const known = checkedZones.get(name);
+  if (known !== undefined) return known;
+  const checked = checkZone(name);
+  if (checkedZones.size < CHECKED_ZONES_MAX) checkedZones.set(name, checked);
+  return checked;
+}
+
+const CHECKED_ZONES_MAX = 64;
+const checkedZones = new Map<string, string>();
+
+function checkZone(name: string): string {
   try {
     new Intl.DateTimeFormat('en-US', { timeZone: name });
     return dayjs(PROBE_INSTANT).tz(name).isValid() ? name : DEFAULT_TIME_ZONE;

@@ -127,4 +127,21 @@ describe('runtime lifecycle in the shell', () => {
       unregisterOpener();
     }
   });
+
+  it('bringing the window back clears the attention request and redraws the badge, until the runtime stops', async () => {
+    await notificationRuntime.start();
+    await settled();
+    const clears = () => shell.callsOf('clear_desktop_user_attention').length;
+    const before = clears();
+    window.dispatchEvent(new Event('focus'));
+    document.dispatchEvent(new Event('visibilitychange'));
+    await eventually(() => expect(clears()).toBe(before + 2));
+    await eventually(() => expect(shell.commands().at(-1)).toBe('set_desktop_unread_badge'));
+
+    notificationRuntime.stop();
+    await eventually(() => expect(clears()).toBe(before + 3));
+    window.dispatchEvent(new Event('focus'));
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    expect(clears()).toBe(before + 3);
+  });
 });

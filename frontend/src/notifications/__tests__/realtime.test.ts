@@ -1,10 +1,12 @@
 // The runtime against the real stand-in service and its Socket.IO channel: the handshake, the
 // resync after every connection, cuts from the server side, a revoked session, bad payloads.
-import { waitFor } from '@testing-library/react';
+import { render, waitFor } from '@testing-library/react';
+import { createElement } from 'react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { pageNavigation } from '../../foundation/api/unauthorized';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
 import type { RealtimeNotification } from '../api/notificationTypes';
+import { NotificationRuntimeBootstrap } from '../components/NotificationRuntimeBootstrap';
 import '../notificationsFeature';
 import { notificationRuntime } from '../runtime/notificationRuntime';
 import { useInAppAlertStore } from '../stores/useInAppAlertStore';
@@ -136,5 +138,20 @@ describe('the realtime runtime on the stand-in', () => {
     expect(useInAppAlertStore.getState().alerts.map((alert) => alert.title)).toEqual(['Good']);
     const refreshes = service.requests.slice(requestsBefore).filter((line) => line.includes('GET /api/notifications/unread-count'));
     expect(refreshes).toHaveLength(1);
+  });
+
+  it('runs while the root holds a session: sign-out stops it, a new token restarts it on a new connection', async () => {
+    const view = render(createElement(NotificationRuntimeBootstrap));
+    await waitFor(async () => expect(await connections()).toHaveLength(1), { timeout: 10_000 });
+    await useSessionStore.getState().clear();
+    expect(notificationRuntime.isStarted()).toBe(false);
+    await waitFor(async () => expect(await connections()).toHaveLength(0));
+
+    const again = await service.signIn(DEMO.email, DEMO.password);
+    token = again.token;
+    useSessionStore.getState().setSession(token, again.user);
+    await waitFor(async () => expect(await connections()).toHaveLength(1), { timeout: 10_000 });
+    view.unmount();
+    expect(notificationRuntime.isStarted()).toBe(false);
   });
 });

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { getApiOrigin, resolveApiBaseUrl, SHELL_DEFAULT_API_BASE_URL } from '../apiBaseUrl';
 
 describe('API base address', () => {
@@ -18,5 +18,20 @@ describe('API base address', () => {
     ['/api', window.location.origin],
   ])('the origin of %j is %j', (base, origin) => {
     expect(getApiOrigin(base)).toBe(origin);
+  });
+
+  describe('given by the shell', () => {
+    const scope = window as { __QUORVEL_API_BASE__?: unknown };
+    afterEach(() => delete scope.__QUORVEL_API_BASE__);
+
+    it.each([
+      ['http://127.0.0.1:41234/api/', true, 'http://127.0.0.1:41234/api'],
+      ['http://127.0.0.1:41234/api', false, 'https://svc.example.com/api'],
+      ['javascript:alert(1)', true, 'https://svc.example.com/api'],
+      [41234, true, 'https://svc.example.com/api'],
+    ])('%j (in the shell: %s) makes %j', (given, inShell, expected) => {
+      scope.__QUORVEL_API_BASE__ = given;
+      expect(resolveApiBaseUrl('https://svc.example.com/api', inShell)).toBe(expected);
+    });
   });
 });

@@ -148,7 +148,7 @@ describe('CommandPalette', () => {
       'Watchdesk',
       'Collapse',
       'Toggle inspector',
-      'workspace.monitorList',
+      'Monitors',
     ]);
   });
 });

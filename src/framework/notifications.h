@@ -1,5 +1,6 @@
-// Freedesktop notifications through libnotify, shared by the notification
-// plugin and the shell's toasts.
+// Desktop notifications, shared by the notification plugin and the shell's
+// toasts. On Linux they are freedesktop notifications through libnotify
+// (linux/desktop_notifications.cpp).
 //
 // show_desktop_notification waits for the notification server on D-Bus, so it
 // belongs on a worker thread. A click on the notification's body (the

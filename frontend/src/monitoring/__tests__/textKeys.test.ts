@@ -1,0 +1,45 @@
+// Text keys that the monitoring views keep in tables or choose at run time exist in every
+// dictionary; the dictionaries' own check only sees keys written as literal calls.
+import { readFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { expect, it } from 'vitest';
+import { SUPPORTED_LOCALES } from '../../foundation/i18n/locales';
+import {
+  BASELINE_EMPTY_HINT_KEYS,
+  BASELINE_EMPTY_TITLE_KEYS,
+  CREATE_ERROR_KEYS,
+  CREATE_HINT_KEYS,
+  CREATE_PHASE_HINT_KEYS,
+  CREATE_PHASE_LABEL_KEYS,
+  CREATE_STEP_LABEL_KEYS,
+} from '../create/createModel';
+
+const locales = resolve(dirname(fileURLToPath(import.meta.url)), '../../../locales');
+
+const chosenAtRunTime = [
+  'monitors.createFailed',
+  'monitors.createProgress.title',
+  'monitors.createProgress.done',
+  'monitors.creating',
+  'monitors.create',
+  'monitors.initializingIntel',
+  'monitors.briefCatchingUp',
+  'monitors.baseline.catchingUp',
+  'monitors.developments.empty',
+  'monitors.developments.emptyHint',
+  'common.loading',
+  'home.noMonitors',
+];
+
+const keys = [
+  ...[CREATE_STEP_LABEL_KEYS, CREATE_PHASE_LABEL_KEYS, CREATE_PHASE_HINT_KEYS, CREATE_HINT_KEYS, CREATE_ERROR_KEYS]
+    .concat([BASELINE_EMPTY_TITLE_KEYS, BASELINE_EMPTY_HINT_KEYS])
+    .flatMap((table) => Object.values(table)),
+  ...chosenAtRunTime,
+];
+
+it.each(SUPPORTED_LOCALES)('%s holds every key of the monitoring tables', (locale) => {
+  const dictionary = JSON.parse(readFileSync(join(locales, `${locale}.json`), 'utf8')) as Record<string, string>;
+  expect(keys.filter((key) => !(key in dictionary))).toEqual([]);
+});

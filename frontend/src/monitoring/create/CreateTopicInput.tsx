@@ -1,0 +1,72 @@
+import { useEffect, type FormEvent, type RefObject } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Button } from '../../foundation/ui/Button';
+import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+
+export interface CreateTopicInputProps {
+  topicDraft: string;
+  setTopicDraft: (value: string) => void;
+  onSubmit: (event: FormEvent<HTMLFormElement>) => void;
+  creating: boolean;
+  inputRef?: RefObject<HTMLInputElement | null>;
+  inputId?: string;
+  inputAriaLabelledBy?: string;
+  outerClassName?: string;
+  variant?: 'default' | 'hero';
+  /** An underlined line instead of a card on paper. */
+  flat?: boolean;
+  placeholder?: string;
+  submitLabel?: string;
+}
+
+/** One line of topic text and the button that creates a monitor from it. */
+export function CreateTopicInput({
+  topicDraft,
+  setTopicDraft,
+  onSubmit,
+  creating,
+  inputRef,
+  inputId,
+  inputAriaLabelledBy,
+  outerClassName,
+  variant = 'default',
+  flat = false,
+  placeholder,
+  submitLabel,
+}: CreateTopicInputProps) {
+  const { t } = useTranslation();
+  const hero = variant === 'hero';
+
+  useEffect(() => {
+    if (hero) inputRef?.current?.focus();
+  }, [hero, inputRef]);
+
+  return (
+    <form
+      onSubmit={onSubmit}
+      className={mergeClassNames(
+        'flex items-center gap-2',
+        flat ? 'border-b border-vel-border/35 pb-1.5' : 'tex-paper terminal-panel px-3 py-2',
+        hero && 'gap-3 px-4 py-3',
+        outerClassName,
+      )}
+    >
+      <input
+        ref={inputRef}
+        id={inputId}
+        aria-labelledby={inputAriaLabelledBy}
+        aria-label={inputAriaLabelledBy ? undefined : t('monitors.createPlaceholder')}
+        value={topicDraft}
+        onChange={(event) => setTopicDraft(event.target.value)}
+        placeholder={placeholder ?? t('monitors.createPlaceholder')}
+        className={mergeClassNames(
+          'min-w-0 flex-1 bg-transparent text-vel-text outline-none placeholder:text-vel-muted/60',
+          hero ? 'py-1 text-base md:text-lg' : 'text-sm',
+        )}
+      />
+      <Button type="submit" variant="primary" size={hero ? 'md' : 'sm'} disabled={creating} className="shrink-0">
+        {submitLabel ?? t(creating ? 'monitors.creating' : 'monitors.create')}
+      </Button>
+    </form>
+  );
+}

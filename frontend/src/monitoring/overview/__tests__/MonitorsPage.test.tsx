@@ -1,0 +1,108 @@
+// The page's choice of monitor, its address and its states, on rows the layout would hand it.
+import { act, cleanup, screen, waitFor } from '@testing-library/react';
+import { useEffect } from 'react';
+import { MemoryRouter, Outlet, Route, Routes, useLocation, useNavigationType } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
+import { useWorkspaceLayoutStore } from '../../../foundation/workspace/useWorkspaceLayoutStore';
+import { fetchCreateStatus, fetchDevelopments, fetchGateDecisions, fetchMonitorIntelligence } from '../../api/monitorsApi';
+import type { Monitor } from '../../api/monitorRecords';
+import type { WorkspaceOutletContext } from '../../workspace/workspaceOutlet';
+import { MonitorsPage } from '../MonitorsPage';
+
+vi.mock('../../api/monitorsApi', () => ({
+  fetchCreateStatus: vi.fn(),
+  fetchMonitors: vi.fn(async () => []),
+  fetchMonitorIntelligence: vi.fn(),
+  fetchDevelopments: vi.fn(),
+  fetchGateDecisions: vi.fn(),
+}));
+
+const ROWS: Monitor[] = [
+  { id: 'older', title: 'Older monitor', createdAt: '2024-01-01T00:00:00Z', createStatus: 'ready' },
+  { id: 'newer', title: 'Newer monitor', createdAt: '2024-03-01T00:00:00Z', createStatus: 'ready' },
+  { id: 'broken', title: 'Broken monitor', createdAt: '2024-04-01T00:00:00Z', createStatus: 'failed' },
+];
+
+const where = { path: '', type: '' };
+function Probe() {
+  const location = useLocation();
+  const type = useNavigationType();
+  useEffect(() => {
+    Object.assign(where, { path: location.pathname + location.search, type });
+  }, [location, type]);
+  return null;
+}
+
+function renderPage(entry: string, rows: Monitor[] = ROWS) {
+  const context: WorkspaceOutletContext = { rows, setRows: vi.fn(), listLoading: false, listError: null };
+  renderWithTexts(
+    <MemoryRouter initialEntries={[entry]}>
+      <Routes>
+        <Route element={<Outlet context={context} />}>
+          <Route path="/app/monitors" element={<MonitorsPage />} />
+        </Route>
+      </Routes>
+      <Probe />
+    </MemoryRouter>,
+  );
+}
+
+beforeEach(() => {
+  vi.mocked(fetchMonitorIntelligence).mockImplementation(async (id) => ({
+    monitorId: id,
+    intelligenceReady: true,
+    weeklyBrief: [`The **${id}** brief.`],
+    briefMeta: { completedAt: '2024-05-01T00:00:00Z', runId: 'r1', changeType: 'escalation' },
+  }));
+  vi.mocked(fetchDevelopments).mockResolvedValue({ items: [], total: 0 });
+  vi.mocked(fetchGateDecisions).mockResolvedValue({ items: [], total: 0 });
+  useWorkspaceLayoutStore.setState({ lastMonitorId: null });
+});
+
+afterEach(() => {
+  cleanup();
+  vi.clearAllMocks();
+});
+
+describe('MonitorsPage', () => {
+  it.each([
+    [null, 'newer'],
+    ['older', 'older'],
+    ['broken', 'newer'],
+  ])('without a query, remembered %s, shows %s and writes it into the address in place', async (remembered, shown) => {
+    useWorkspaceLayoutStore.setState({ lastMonitorId: remembered });
+    renderPage('/app/monitors');
+    await waitFor(() => expect(where).toEqual({ path: `/app/monitors?monitor=${shown}`, type: 'REPLACE' }));
+    expect(await screen.findByText(`${shown}`, { selector: 'strong' })).toBeInTheDocument();
+    expect(useWorkspaceLayoutStore.getState().lastMonitorId).toBe(shown);
+  });
+
+  it('shows a failed monitor named by the query on its skeleton under the creation error', async () => {
+    vi.mocked(fetchCreateStatus).mockResolvedValue({ createStatus: 'failed', createError: 'pipeline_failed' });
+    renderPage('/app/monitors?monitor=broken');
+    expect(await screen.findByRole('alert')).toHaveTextContent('Failed to create monitor');
+    expect(screen.getByRole('heading', { name: 'Broken monitor' })).toBeInTheDocument();
+    expect(fetchMonitorIntelligence).not.toHaveBeenCalled();
+  });
+
+  it('calls an id outside the rows invalid and links to the manage page', async () => {
+    renderPage('/app/monitors?monitor=ghost');
+    expect(await screen.findByText('Invalid monitor ID')).toBeInTheDocument();
+    expect(screen.getByRole('link', { name: 'Open Watchdesk' })).toHaveAttribute('href', '/app/monitors/manage');
+    expect(fetchMonitorIntelligence).not.toHaveBeenCalled();
+  });
+
+  it('opens the feedback dialog on the source request from the coverage notice', async () => {
+    vi.mocked(fetchMonitorIntelligence).mockResolvedValue({
+      monitorId: 'newer',
+      intelligenceReady: true,
+      weeklyBrief: [],
+      briefMeta: { completedAt: '2024-05-01T00:00:00Z', runId: 'r1' },
+    });
+    renderPage('/app/monitors?monitor=newer');
+    const notice = await screen.findByRole('button', { name: 'Suggest sources' });
+    await act(async () => notice.click());
+    expect(screen.getByRole('dialog', { name: 'Which sources should we watch?' })).toBeInTheDocument();
+  });
+});

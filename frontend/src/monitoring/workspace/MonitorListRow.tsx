@@ -1,0 +1,53 @@
+import { memo } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useSessionStore } from '../../foundation/session/useSessionStore';
+import { formatRelativeTime } from '../../foundation/time/formatTime';
+import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { heatIndex, lastActivityAt, newLast24h, sourceCount, type Monitor } from '../api/monitorRecords';
+import { activityLevel } from './activityLevel';
+import { MonitorSpine } from './MonitorSpine';
+
+export interface MonitorListRowProps {
+  monitor: Monitor;
+  active: boolean;
+  onSelect: (id: string) => void;
+}
+
+function MonitorListRowView({ monitor, active, onSelect }: MonitorListRowProps) {
+  const { t } = useTranslation();
+  const zone = useSessionStore((state) => state.user?.timeZone);
+  const creating = monitor.createStatus === 'processing';
+  const fresh = newLast24h(monitor);
+  const sources = sourceCount(monitor);
+  return (
+    <button
+      type="button"
+      role="option"
+      aria-selected={active}
+      aria-current={active ? 'true' : undefined}
+      onClick={() => onSelect(monitor.id)}
+      className={mergeClassNames(
+        'relative flex w-full items-center gap-3 px-4 py-2.5 text-left transition-colors hover:bg-vel-surface-high/30',
+        active && 'bg-vel-surface-high/45',
+      )}
+    >
+      {active && <span aria-hidden="true" className="absolute inset-y-1.5 left-0 w-0.5 rounded-full bg-vel-accent" />}
+      <MonitorSpine title={monitor.title} intensity={activityLevel(heatIndex(monitor), fresh, creating)} size="sm" />
+      <span className="min-w-0 flex-1">
+        <span className="block truncate text-sm font-medium text-vel-text">{monitor.title}</span>
+        <span className="mt-0.5 flex items-center gap-1.5 truncate text-[11px] text-vel-muted/70">
+          {monitor.isOfficial && (
+            <span className="rounded-sm bg-vel-accent/12 px-1 text-vel-accent">{t('monitors.official.badge')}</span>
+          )}
+          {creating && <span className="truncate">{t('monitors.baseline.pending')}</span>}
+          <span>{formatRelativeTime(lastActivityAt(monitor), zone)}</span>
+          {sources > 0 && <span>· {sources}</span>}
+        </span>
+      </span>
+      {fresh > 0 && !creating && <span className="shrink-0 font-mono text-xs text-vel-accent">{fresh}</span>}
+    </button>
+  );
+}
+
+/** One monitor of the list pane; drawn again only when its monitor, its active state or the callback changes. */
+export const MonitorListRow = memo(MonitorListRowView);

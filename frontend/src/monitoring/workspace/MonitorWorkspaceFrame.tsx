@@ -1,0 +1,33 @@
+import type { ReactNode } from 'react';
+import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
+import type { Monitor } from '../api/monitorRecords';
+import { MonitorListPane } from './MonitorListPane';
+import { MonitorSwitcher } from './MonitorSwitcher';
+
+export interface MonitorWorkspaceFrameProps {
+  monitors: readonly Monitor[];
+  currentId: string | null;
+  onSelect: (id: string) => void;
+  listLoading: boolean;
+  /** The list pane's footer on the desktop layout. */
+  listFooter?: ReactNode;
+  children?: ReactNode;
+}
+
+/** The list pane beside the page on the desktop layout; the page under a switcher on the mobile one. */
+export function MonitorWorkspaceFrame({ monitors, currentId, onSelect, listLoading, listFooter, children }: MonitorWorkspaceFrameProps) {
+  if (useLayoutMode() === 'mobile') {
+    return (
+      <div className="flex min-h-full flex-col">
+        {monitors.length > 0 && <MonitorSwitcher monitors={monitors} currentId={currentId} onSelect={onSelect} />}
+        <div className="min-w-0 flex-1">{children}</div>
+      </div>
+    );
+  }
+  return (
+    <div className="flex h-full min-h-0">
+      <MonitorListPane monitors={monitors} currentId={currentId} onSelect={onSelect} loading={listLoading} footer={listFooter} />
+      <div className="min-w-0 flex-1 overflow-y-auto">{children}</div>
+    </div>
+  );
+}

@@ -1,0 +1,68 @@
+// The mobile switcher: what the trigger shows, choosing from the popup, and closing it.
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { MemoryRouter } from 'react-router';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { EnglishTexts } from '../../../foundation/i18n/testTexts';
+import type { Monitor } from '../../api/monitorRecords';
+import { MonitorSwitcher } from '../MonitorSwitcher';
+
+const monitors: Monitor[] = [
+  { id: 'a', title: 'Grid storage', createdAt: '2026-01-01T00:00:00Z', metrics: { heatIndex: 4.25, newLast24h: 3 } },
+  { id: 'b', title: 'Port congestion', createdAt: '2026-01-01T00:00:00Z', createStatus: 'processing', metrics: { heatIndex: 9 } },
+  { id: 'c', title: 'Chip export rules', createdAt: '2026-01-01T00:00:00Z' },
+];
+
+function renderSwitcher(currentId: string | null, onSelect = vi.fn()) {
+  render(
+    <MemoryRouter>
+      <EnglishTexts>
+        <button type="button">elsewhere</button>
+        <MonitorSwitcher monitors={monitors} currentId={currentId} onSelect={onSelect} />
+      </EnglishTexts>
+    </MemoryRouter>,
+  );
+  return onSelect;
+}
+
+const trigger = () => screen.getByRole('button', { expanded: false });
+const popup = () => screen.queryByRole('listbox', { name: 'Monitor list' });
+
+afterEach(cleanup);
+
+describe('MonitorSwitcher', () => {
+  it.each([
+    ['a', 'Grid storage', '4.3'],
+    ['b', 'Port congestion', '…'],
+    ['c', 'Chip export rules', '—'],
+    ['gone', 'Grid storage', '4.3'],
+  ])('with current %s shows %s and the badge %s', (current, title, badge) => {
+    renderSwitcher(current);
+    expect(trigger()).toHaveTextContent(title);
+    expect(trigger()).toHaveTextContent(badge);
+  });
+
+  it('lists every monitor with its count, chooses one and closes', () => {
+    const onSelect = renderSwitcher('a');
+    fireEvent.click(trigger());
+    expect(screen.getByRole('button', { expanded: true })).toHaveAttribute('aria-controls', popup()!.id);
+    expect(popup()).toHaveTextContent('3 total');
+    expect(screen.getByRole('option', { name: /Grid storage/ })).toHaveAttribute('aria-selected', 'true');
+    expect(screen.getByRole('option', { name: /Chip export rules/ })).toHaveTextContent('+0');
+    expect(screen.getByRole('link', { name: 'All monitors (3)' })).toHaveAttribute('href', '/app/monitors/manage');
+    fireEvent.click(screen.getByRole('option', { name: /Port congestion/ }));
+    expect(onSelect).toHaveBeenCalledWith('b');
+    expect(popup()).toBeNull();
+  });
+
+  it.each([
+    ['a press outside', () => fireEvent.mouseDown(screen.getByRole('button', { name: 'elsewhere' }))],
+    ['Escape', () => fireEvent.keyDown(window, { key: 'Escape' })],
+  ])('closes on %s', (_name, act) => {
+    renderSwitcher('a');
+    fireEvent.click(trigger());
+    fireEvent.mouseDown(popup()!);
+    expect(popup()).not.toBeNull();
+    act();
+    expect(popup()).toBeNull();
+  });
+});
