@@ -22,8 +22,8 @@ import {
   NotificationsPage,
   OfficialOnboardingGate,
   OfficialOnboardingPage,
-  ProfilePage,
 } from '../foundation/frame/placeholders/pages';
+import { ProfilePage } from '../foundation/profile/ProfilePage';
 import { MonitorsPage } from '../monitoring/overview/MonitorsPage';
 import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
 
