@@ -12,11 +12,8 @@ import '../monitoring/monitoringModule';
 import {
   DevelopmentsTab,
   EvidenceTab,
-  GateDecisionsTab,
   HomePage,
-  LegacyTimelineRedirect,
   ManagePage,
-  MonitorIntelLayout,
   MonitorSettingsRoute,
   NotificationDetailPage,
   NotificationsPage,
@@ -24,6 +21,9 @@ import {
   OfficialOnboardingPage,
   ProfilePage,
 } from '../foundation/frame/placeholders/pages';
+import { GateDecisionsTab } from '../monitoring/intel/GateDecisionsTab';
+import { LegacyTimelineRedirect } from '../monitoring/intel/LegacyTimelineRedirect';
+import { MonitorIntelLayout } from '../monitoring/intel/MonitorIntelLayout';
 import { MonitorsPage } from '../monitoring/overview/MonitorsPage';
 import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
 

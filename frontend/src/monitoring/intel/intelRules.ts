@@ -15,6 +15,17 @@ export const DECISION_FILTERS: readonly DecisionFilter[] = ['all', 'wake', 'drop
 export const EVIDENCE_SUMMARY_MAX_LINES = 3;
 const LONG_SUMMARY_CHARS = 280;
 
+export const DECISION_FILTER_KEYS: Readonly<Record<DecisionFilter, string>> = {
+  all: 'monitors.gateDecisions.filterAll',
+  wake: 'monitors.gateDecisions.filterWake',
+  drop: 'monitors.gateDecisions.filterDrop',
+};
+
+export const DECISION_ACTION_KEYS: Readonly<Record<'wake' | 'drop', string>> = {
+  wake: 'monitors.gateDecisions.action.wake',
+  drop: 'monitors.gateDecisions.action.drop',
+};
+
 /**
  * The tab is the path segment right after the monitor id, so a monitor whose id is itself
  * "decisions" or "evidence" still opens on its developments.
