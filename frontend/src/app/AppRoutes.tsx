@@ -10,8 +10,6 @@ import { GuestOnly, RequireAuth } from '../foundation/frame/guards';
 import { MonitorIndexRedirect } from '../foundation/frame/MonitorIndexRedirect';
 import '../monitoring/monitoringModule';
 import {
-  DevelopmentsTab,
-  EvidenceTab,
   HomePage,
   ManagePage,
   MonitorSettingsRoute,
@@ -21,6 +19,8 @@ import {
   OfficialOnboardingPage,
   ProfilePage,
 } from '../foundation/frame/placeholders/pages';
+import { DevelopmentsTab } from '../monitoring/intel/DevelopmentsTab';
+import { EvidenceTab } from '../monitoring/intel/EvidenceTab';
 import { GateDecisionsTab } from '../monitoring/intel/GateDecisionsTab';
 import { LegacyTimelineRedirect } from '../monitoring/intel/LegacyTimelineRedirect';
 import { MonitorIntelLayout } from '../monitoring/intel/MonitorIntelLayout';

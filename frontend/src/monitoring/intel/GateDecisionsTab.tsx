@@ -4,6 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { useSearchParams } from 'react-router';
 import { IntelNotReady } from './IntelNotReady';
 import { IntelPager } from './IntelPager';
+import { IntelTabFrame } from './IntelTabFrame';
 import { alertIdFromQuery, DECISION_ACTION_KEYS, decisionFilterFromQuery, type DecisionFilter } from './intelRules';
 import { GateDecisionList } from './GateDecisionList';
 import { loadDecisionsPage } from './loadDecisionsPage';
@@ -54,16 +55,15 @@ export function GateDecisionsTab() {
       : t('monitors.gateDecisions.emptyFiltered', { action: t(DECISION_ACTION_KEYS[filter]) });
 
   return (
-    <div className="flex min-h-0 flex-col">
-      {error && <p className="mb-2 text-sm text-vel-danger">{error}</p>}
-      <div id="monitor-feed-scroll" className="min-h-0 flex-1 overflow-y-auto">
+    <IntelTabFrame
+      error={error}
+      pager={<IntelPager page={page} total={total} loading={loading} onPage={(next) => setPaging({ key: `${id}|${filter}`, page: next })} />}
+    >
         {items === null ? (
           <p className="py-12 text-center text-sm text-vel-muted">{t('common.loading')}</p>
         ) : (
           <GateDecisionList items={items ?? []} zone={viewerTz} emptyText={emptyText} highlightAlertId={alertId} />
         )}
-      </div>
-      <IntelPager page={page} total={total} loading={loading} onPage={(next) => setPaging({ key: `${id}|${filter}`, page: next })} />
-    </div>
+    </IntelTabFrame>
   );
 }

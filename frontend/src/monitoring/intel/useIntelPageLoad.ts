@@ -8,6 +8,8 @@ import { INTEL_DEBOUNCE_MS } from './intelRules';
 export interface IntelPage<T> {
   items: T[];
   total: number;
+  /** The entry a deep link points at, when the page holds it. */
+  highlightId?: string | null;
 }
 
 export interface IntelPageState<T> {
@@ -15,9 +17,10 @@ export interface IntelPageState<T> {
   total: number;
   loading: boolean;
   error: string | null;
+  highlightId: string | null;
 }
 
-const IDLE = { items: null, total: 0, loading: false, error: null };
+const IDLE = { items: null, total: 0, loading: false, error: null, highlightId: null };
 
 function messageOf(error: unknown): string {
   const message = error instanceof Error ? error.message.trim() : '';
@@ -51,15 +54,16 @@ export function useIntelPageLoad<T>(inputs: string, ready: boolean, load: () => 
             total: page.total,
             loading: false,
             error: null,
+            highlightId: page.highlightId ?? null,
           })),
-        (error: unknown) => current() && setHeld((prev) => ({ key: prev.key, items: [], total: 0, loading: false, error: messageOf(error) })),
+        (error: unknown) => current() && setHeld((prev) => ({ ...IDLE, key: prev.key, items: [], error: messageOf(error) })),
       );
     }, INTEL_DEBOUNCE_MS);
     return () => clearTimeout(timer);
   }, [key, ready, loader]);
 
-  const { items, total, loading, error } = held;
-  return { items, total, loading, error };
+  const { items, total, loading, error, highlightId } = held;
+  return { items, total, loading, error, highlightId };
 }
 
 /** `page` first, with any other copy of it removed; the total covers at least the list. */

@@ -14,6 +14,4 @@ export const NotificationsPage = () => <PlaceholderPage titleKey="notifications.
 export const NotificationDetailPage = () => <PlaceholderPage titleKey="notifications.detail" />;
 export const ManagePage = () => <PlaceholderPage titleKey="nav.manage" />;
 export const MonitorSettingsRoute = () => <PlaceholderPage titleKey="monitors.settings" />;
-export const DevelopmentsTab = () => <PlaceholderPage titleKey="monitors.developments.tab" />;
-export const EvidenceTab = () => <PlaceholderPage titleKey="monitors.evidenceLibrary" />;
 export const ProfilePage = () => <PlaceholderPage titleKey="profile.title" />;

@@ -37,7 +37,7 @@ describe('useIntelPageLoad', () => {
     await act(() => vi.advanceTimersByTimeAsync(INTEL_DEBOUNCE_MS));
     await act(async () => answers.get('page 3')!.resolve({ items: ['c'], total: 1 }));
     await act(async () => answers.get('page 2')!.resolve({ items: ['b'], total: 9 }));
-    expect(result.current).toEqual({ items: ['c'], total: 1, loading: false, error: null });
+    expect(result.current).toEqual({ items: ['c'], total: 1, loading: false, error: null, highlightId: null });
   });
 
   it('shows a failure with an empty list, and nothing at all while not ready', async () => {
@@ -46,10 +46,10 @@ describe('useIntelPageLoad', () => {
       { initialProps: { ready: true } },
     );
     await act(() => vi.advanceTimersByTimeAsync(INTEL_DEBOUNCE_MS));
-    expect(result.current).toEqual({ items: [], total: 0, loading: false, error: 'Service down' });
+    expect(result.current).toMatchObject({ items: [], total: 0, loading: false, error: 'Service down' });
 
     rerender({ ready: false });
-    expect(result.current).toEqual({ items: null, total: 0, loading: false, error: null });
+    expect(result.current).toMatchObject({ items: null, total: 0, loading: false, error: null });
   });
 
   it('keeps the held list when a refresh answers the same items', async () => {
