@@ -18,6 +18,7 @@ import type {
   UserRecord,
 } from "./records.js";
 import { defaultCreationSettings, type CreationSettings } from "./creationSettings.js";
+import { withIntelSeed } from "./intelSeed.js";
 import { withReadingSeed } from "./readingSeed.js";
 import { buildSeed } from "./seed.js";
 
@@ -78,7 +79,7 @@ export class ServiceState {
 
   reset(): void {
     const dropped = [...this.sessions.keys()];
-    const seed = withReadingSeed(buildSeed(this.now()), this.now());
+    const seed = withIntelSeed(withReadingSeed(buildSeed(this.now()), this.now()), this.now());
     this.users = seed.users;
     this.monitors = seed.monitors;
     this.subscriptions = seed.subscriptions;

@@ -10,13 +10,8 @@ import { GuestOnly, RequireAuth } from '../foundation/frame/guards';
 import { MonitorIndexRedirect } from '../foundation/frame/MonitorIndexRedirect';
 import '../monitoring/monitoringModule';
 import {
-  DevelopmentsTab,
-  EvidenceTab,
-  GateDecisionsTab,
   HomePage,
-  LegacyTimelineRedirect,
   ManagePage,
-  MonitorIntelLayout,
   MonitorSettingsRoute,
   NotificationDetailPage,
   NotificationsPage,
@@ -24,6 +19,11 @@ import {
   OfficialOnboardingPage,
 } from '../foundation/frame/placeholders/pages';
 import { ProfilePage } from '../foundation/profile/ProfilePage';
+import { DevelopmentsTab } from '../monitoring/intel/DevelopmentsTab';
+import { EvidenceTab } from '../monitoring/intel/EvidenceTab';
+import { GateDecisionsTab } from '../monitoring/intel/GateDecisionsTab';
+import { LegacyTimelineRedirect } from '../monitoring/intel/LegacyTimelineRedirect';
+import { MonitorIntelLayout } from '../monitoring/intel/MonitorIntelLayout';
 import { MonitorsPage } from '../monitoring/overview/MonitorsPage';
 import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
 

@@ -70,6 +70,8 @@ describe('route table', () => {
     ['/app', true, '/app/home', undefined],
     ['/app/monitors/abc', true, '/app/monitors/abc/developments', undefined],
     ['/app/monitors/new', true, '/app/monitors/manage', undefined],
+    ['/app/monitors/abc/timeline?tab=alerts', true, '/app/monitors/abc/decisions?filter=wake', undefined],
+    ['/app/monitors/abc/timeline', true, '/app/monitors/abc/developments', undefined],
     ['/app/sources', true, '/app/monitors', undefined],
     ['/app/monitors/abc/other', true, '/app/home', undefined],
     ['/nowhere', true, '/app/home', undefined],
@@ -109,9 +111,6 @@ describe('route table', () => {
   it.each([
     ['/app/monitors/manage', 'nav.manage', false],
     ['/app/monitors/abc/settings', 'monitors.settings', false],
-    ['/app/monitors/abc/timeline', 'monitors.timeline', false],
-    ['/app/monitors/abc/developments', 'monitors.developments.tab', true],
-    ['/app/monitors/abc/evidence', 'monitors.evidenceLibrary', true],
     ['/app/notifications/n1', 'notifications.detail', false],
   ])('%s shows %s (monitor list pane: %s)', (path, titleKey, withListPane) => {
     signIn();
@@ -119,6 +118,19 @@ describe('route table', () => {
     expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate(titleKey));
     const pane = screen.queryByRole('complementary', { name: translate('monitors.listTitle') });
     expect(pane !== null).toBe(withListPane);
+  });
+
+  it.each([
+    ['/app/monitors/abc/developments', 'monitors.developments.tab'],
+    ['/app/monitors/decisions/decisions', 'monitors.gateDecisions.tab'],
+    ['/app/monitors/evidence/developments', 'monitors.developments.tab'],
+    ['/app/monitors/abc/evidence', 'monitors.evidenceLibrary'],
+  ])('%s opens the monitor on its %s tab beside the list pane', (path, tabKey) => {
+    signIn();
+    renderAt(path);
+    const tabs = screen.getByRole('navigation', { name: translate('monitors.intelSubnav') });
+    expect(within(tabs).getByRole('button', { pressed: true })).toHaveTextContent(translate(tabKey));
+    expect(screen.getByRole('complementary', { name: translate('monitors.listTitle') })).toBeInTheDocument();
   });
 
   it('/app/monitors shows the monitor overview, not a placeholder, beside the list pane', () => {

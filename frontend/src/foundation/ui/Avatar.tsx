@@ -25,12 +25,18 @@ export function avatarInitial(name: string): string {
   return /^[a-z]$/.test(first) ? first.toUpperCase() : first;
 }
 
+/** A picture address from the service, kept only when it is http(s) or an inline data: image. */
+export function safeAvatarUrl(value: string | null | undefined): string {
+  const url = (value ?? '').trim();
+  return /^(https?:\/\/|data:image\/)/i.test(url) ? url : '';
+}
+
 export function Avatar({ name, avatarUrl, size = 'md', className }: AvatarProps) {
   const { t } = useTranslation();
   const [failedUrl, setFailedUrl] = useState<string | null>(null);
   const trimmedName = (name ?? '').trim();
   const label = trimmedName || t('sources.unnamed');
-  const url = (avatarUrl ?? '').trim();
+  const url = safeAvatarUrl(avatarUrl);
   const showPicture = url !== '' && url !== failedUrl;
 
   return (

@@ -7,6 +7,7 @@ import ko from '../../../locales/ko.json';
 import zhCN from '../../../locales/zh-CN.json';
 import { FEEDBACK_CATEGORY_KEYS } from '../feedback/feedbackRules';
 import { CHANGE_TYPE_STYLES } from '../overview/ChangeTypeCard';
+import { DECISION_ACTION_KEYS, DECISION_FILTER_KEYS, GATE_REASON_KEYS, GATE_STAGE_KEYS } from '../intel/intelRules';
 import { CONTENT_ROLE_KEYS } from '../reader/contentRole';
 import { STAGE_KEYS } from '../timeline/developmentTimes';
 
@@ -17,6 +18,10 @@ const TABLE_KEYS = [
   ...Object.values(FEEDBACK_CATEGORY_KEYS),
   ...Object.values(STAGE_KEYS),
   ...Object.values(CHANGE_TYPE_STYLES).map((style) => style.labelKey),
+  ...Object.values(GATE_REASON_KEYS),
+  ...Object.values(GATE_STAGE_KEYS),
+  ...Object.values(DECISION_FILTER_KEYS),
+  ...Object.values(DECISION_ACTION_KEYS),
 ];
 
 describe('table keys', () => {

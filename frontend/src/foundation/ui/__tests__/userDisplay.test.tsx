@@ -61,13 +61,29 @@ describe('Avatar', () => {
   });
 
   it('falls back to the initial when the picture fails and tries a new address afresh', () => {
-    const { rerender } = renderWithTexts(<Avatar name="ada" avatarUrl="/a.png" />);
+    const { rerender } = renderWithTexts(<Avatar name="ada" avatarUrl="https://img.example/a.png" />);
     const avatar = screen.getByRole('img', { name: 'ada' });
     fireEvent.error(avatar.querySelector('img')!);
     expect(avatar.querySelector('img')).toBeNull();
     expect(avatar).toHaveTextContent('A');
 
-    rerender(<Avatar name="ada" avatarUrl=" /b.png " />);
-    expect(avatar.querySelector('img')).toHaveAttribute('src', '/b.png');
+    rerender(<Avatar name="ada" avatarUrl=" https://img.example/b.png " />);
+    expect(avatar.querySelector('img')).toHaveAttribute('src', 'https://img.example/b.png');
+  });
+
+  it.each([
+    ['https://img.example/a.png', true],
+    ['HTTP://img.example/a.png', true],
+    ['data:image/png;base64,iVBORw0KGgo=', true],
+    ['javascript:alert(1)', false],
+    ['data:text/html,<b>x</b>', false],
+    ['file:///etc/passwd', false],
+    ['/relative.png', false],
+    ['//img.example/a.png', false],
+  ])('shows a picture from %j: %s', (address, shown) => {
+    renderWithTexts(<Avatar name="ada" avatarUrl={address} />);
+    const picture = screen.getByRole('img', { name: 'ada' }).querySelector('img');
+    if (shown) expect(picture).toHaveAttribute('src', address);
+    else expect(picture).toBeNull();
   });
 });

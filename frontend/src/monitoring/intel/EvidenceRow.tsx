@@ -1,0 +1,103 @@
+// One collected item of a monitor's evidence library.
+import { Languages, Loader2 } from 'lucide-react';
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { formatWeekRelative } from '../../foundation/time/formatTime';
+import { Avatar } from '../../foundation/ui/Avatar';
+import { TimelineItem } from '../../foundation/ui/Timeline';
+import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import type { FeedItem } from '../api/monitorRecords';
+import { ClusterDrawer } from '../reader/ClusterDrawer';
+import { ContentRoleBadge } from '../reader/ContentRoleBadge';
+import { evidenceTimeStamp } from '../reader/evidenceTimeStamp';
+import { FeedReaderLink } from '../reader/FeedReaderLink';
+import { useFeedTranslation } from '../reader/useFeedTranslation';
+import { scoreToPercent } from '../utils/scores';
+import { isLongSummary } from './intelRules';
+
+export interface EvidenceRowProps {
+  monitorId: string;
+  item: FeedItem;
+  zone: string;
+  isLast: boolean;
+  onReport: (item: FeedItem) => void;
+}
+
+function clusterLine(item: FeedItem): { key: string; count: number } | null {
+  const items = item.clusterItemCount ?? 1;
+  if (!item.clusterId || items <= 1) return null;
+  const sources = item.clusterSourceCount ?? 1;
+  return sources > 1 ? { key: 'monitors.clusterMoreSources', count: sources - 1 } : { key: 'monitors.clusterMoreItems', count: items - 1 };
+}
+
+export function EvidenceRow({ monitorId, item, zone, isLast, onReport }: EvidenceRowProps) {
+  const { t } = useTranslation();
+  const translation = useFeedTranslation(item.id);
+  const summary = translation.resolveSummary((item.summary ?? '').trim()).trim();
+  const long = isLongSummary(summary);
+  // The summary folds again whenever the item or the translation shown changes.
+  const foldKey = `${item.id}|${translation.showTranslation}`;
+  const [openFor, setOpenFor] = useState<string | null>(null);
+  const open = openFor === foldKey;
+  const [clusterOpen, setClusterOpen] = useState(false);
+  const when = formatWeekRelative(item.publishedAt ?? null, zone);
+  const cluster = clusterLine(item);
+  const source = (item.sourceDisplayName ?? '').trim();
+  const translateLabel = translation.translating ? 'feed.translating' : translation.showTranslation ? 'feed.showOriginal' : 'feed.translate';
+
+  return (
+    <TimelineItem isLast={isLast} stamp={evidenceTimeStamp(item.publishedAt, zone)}>
+      <div data-testid="evidence-row" className="flex flex-col gap-1 pb-4">
+        <div className="flex items-center gap-2 text-xs text-vel-muted">
+          <Avatar size="xs" name={source} avatarUrl={item.sourceAvatarUrl} />
+          <span className="truncate text-vel-text">{source}</span>
+          <ContentRoleBadge contentRole={item.social?.contentRole} />
+          <span>·</span>
+          <span title={when.absolute}>{when.display}</span>
+          <span className="hidden md:inline">{when.absolute}</span>
+          <span className="ml-auto flex items-center gap-2">
+            {typeof item.relevanceScore === 'number' && <span>{t('monitors.relevanceLabel', { score: scoreToPercent(item.relevanceScore) })}</span>}
+            <button
+              type="button"
+              aria-label={t(translateLabel)}
+              title={t(translateLabel)}
+              disabled={translation.translating}
+              onClick={translation.toggleTranslation}
+              className={mergeClassNames('rounded p-1 hover:text-vel-text', translation.showTranslation && 'text-vel-accent')}
+            >
+              {translation.translating ? <Loader2 aria-hidden className="size-4 animate-spin" /> : <Languages aria-hidden className="size-4" />}
+            </button>
+          </span>
+        </div>
+        <FeedReaderLink
+          feedItemId={item.id}
+          monitorId={monitorId}
+          title={translation.resolveTitle(item.title ?? '') || '—'}
+          className="text-sm font-medium text-vel-text"
+        />
+        {summary && (
+          <p className={mergeClassNames('text-sm whitespace-pre-line text-vel-muted', long && !open && 'line-clamp-3')}>{summary}</p>
+        )}
+        {long && (
+          <button type="button" className="self-start text-xs text-vel-accent" onClick={() => setOpenFor(open ? null : foldKey)}>
+            {t(open ? 'common.collapse' : 'common.expandFull')}
+          </button>
+        )}
+        {cluster && (
+          <p className="flex items-center gap-2 text-xs text-vel-muted">
+            {t(cluster.key, { count: cluster.count })}
+            <button type="button" className="text-vel-accent" onClick={() => setClusterOpen(true)}>
+              {t('common.view')}
+            </button>
+          </p>
+        )}
+        <button type="button" className="self-start text-xs text-vel-muted hover:text-vel-danger" onClick={() => onReport(item)}>
+          {t('feedback.monitorQuality.actionReport')}
+        </button>
+      </div>
+      {cluster && item.clusterId && (
+        <ClusterDrawer monitorId={monitorId} clusterId={item.clusterId} open={clusterOpen} onClose={() => setClusterOpen(false)} />
+      )}
+    </TimelineItem>
+  );
+}

@@ -1,0 +1,165 @@
+// The decisions tab inside its layout, as a user opens it from an alert and filters it.
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { useEffect } from 'react';
+import { MemoryRouter, Route, Routes, useLocation, useNavigationType } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { translate } from '../../../foundation/i18n/i18n';
+import type { GateDecision } from '../../api/monitorRecords';
+import { fetchAlert, fetchGateDecision, fetchGateDecisions, fetchMonitor } from '../../api/monitorsApi';
+import { GateDecisionsTab } from '../GateDecisionsTab';
+import { MonitorIntelLayout } from '../MonitorIntelLayout';
+import { useMonitorIntel } from '../monitorIntelContext';
+
+vi.mock('../../api/monitorsApi', () => ({
+  fetchMonitor: vi.fn(),
+  fetchGateDecisions: vi.fn(),
+  fetchAlert: vi.fn(),
+  fetchGateDecision: vi.fn(),
+}));
+
+const decisions = vi.mocked(fetchGateDecisions);
+const alerts = vi.mocked(fetchAlert);
+const oneDecision = vi.mocked(fetchGateDecision);
+
+const decision = (n: number, fields: Partial<GateDecision> = {}): GateDecision => ({
+  id: `d${n}`,
+  alertId: `a${n}`,
+  itemTitle: `Item ${n}`,
+  finalAction: 'wake',
+  createdAt: new Date(Date.UTC(2026, 0, 1, 12, 0, 0) - n * 60_000).toISOString(),
+  ...fields,
+});
+const PAGE_ONE = Array.from({ length: 30 }, (_, i) => decision(i + 1));
+
+const visits: Array<{ path: string; type: string }> = [];
+function Probe() {
+  const location = useLocation();
+  const type = useNavigationType();
+  useEffect(() => {
+    visits.push({ path: location.pathname + location.search, type });
+  }, [location, type]);
+  return null;
+}
+
+function renderAt(path: string) {
+  return render(
+    <MemoryRouter initialEntries={[path]}>
+      <Routes>
+        <Route path="/app/monitors/:id" element={<MonitorIntelLayout />}>
+          <Route path="decisions" element={<GateDecisionsTab />} />
+          <Route path="developments" element={<p>developments</p>} />
+        </Route>
+      </Routes>
+      <Probe />
+    </MemoryRouter>,
+  );
+}
+
+const lastPath = () => visits[visits.length - 1].path;
+const filterSelect = () => screen.queryByRole('button', { name: translate('monitors.gateDecisions.filterLabel') });
+
+beforeEach(() => {
+  visits.length = 0;
+  vi.mocked(fetchMonitor).mockResolvedValue({ id: 'm1', title: 'Solid-state batteries', sourceIds: ['s1', 's2'] } as never);
+  decisions.mockResolvedValue({ items: PAGE_ONE, total: 40 });
+});
+
+afterEach(() => {
+  cleanup();
+  vi.clearAllMocks();
+});
+
+describe('GateDecisionsTab', () => {
+  it('puts a linked decision that is not on page 1 first, opened and highlighted, and holds the filter at wake', async () => {
+    alerts.mockResolvedValue({ decisionId: ' d77 ' });
+    oneDecision.mockResolvedValue(decision(77, { stages: [{ stage: 'semantic', action: 'pass', score: 0.5, band: 'mid' }] }));
+    renderAt('/app/monitors/m1/decisions?alertId=a77');
+
+    // The list reads newest first, so the linked (older) decision takes its place by time.
+    const linked = await screen.findByText('Item 77');
+    const row = linked.closest('li')!;
+    expect(screen.getAllByTestId('gate-decision')).toHaveLength(31);
+    expect(row).toHaveAttribute('data-highlighted', 'true');
+    expect(await within(row).findByText('Relevance · pass · 0.500 · mid')).toBeInTheDocument();
+    expect(screen.getAllByTestId('gate-decision').filter((r) => r.hasAttribute('data-highlighted'))).toEqual([row]);
+    expect(oneDecision).toHaveBeenCalledWith('m1', 'd77');
+    expect(lastPath()).toBe('/app/monitors/m1/decisions?alertId=a77&filter=wake');
+    expect(visits[visits.length - 1].type).toBe('REPLACE');
+    await waitFor(() => expect(decisions).toHaveBeenLastCalledWith('m1', expect.objectContaining({ action: 'wake', page: 1 })));
+    expect(screen.getByText(translate('common.pageOf', { page: 1, total: 2 }))).toBeInTheDocument();
+  });
+
+  it.each([
+    ['the alert lookup fails', () => alerts.mockRejectedValue(new Error('gone'))],
+    ['the alert has no decision', () => alerts.mockResolvedValue({ decisionId: '  ' })],
+  ])('shows the plain page when %s', async (_, arrange) => {
+    arrange();
+    renderAt('/app/monitors/m1/decisions?alertId=a77&filter=wake');
+    await waitFor(() => expect(screen.getAllByTestId('gate-decision')).toHaveLength(30));
+    expect(screen.queryByText(/gone/)).toBeNull();
+    expect(screen.getAllByTestId('gate-decision').filter((row) => row.hasAttribute('data-highlighted'))).toEqual([]);
+    expect(oneDecision).not.toHaveBeenCalled();
+  });
+
+  it('does not fetch the linked decision again when page 1 holds it', async () => {
+    renderAt('/app/monitors/m1/decisions?alertId=a3&filter=wake');
+    await waitFor(() => expect(screen.getAllByTestId('gate-decision')[2]).toHaveAttribute('data-highlighted', 'true'));
+    expect(alerts).not.toHaveBeenCalled();
+  });
+
+  it('filters through the address, replacing the entry, and withdraws the select when the tab is left', async () => {
+    decisions.mockResolvedValue({ items: [], total: 0 });
+    renderAt('/app/monitors/m1/decisions');
+    expect(await screen.findByText(translate('monitors.gateDecisions.empty'))).toBeInTheDocument();
+
+    fireEvent.click(filterSelect()!);
+    fireEvent.click(await screen.findByRole('option', { name: translate('monitors.gateDecisions.filterDrop') }));
+    expect(lastPath()).toBe('/app/monitors/m1/decisions?filter=drop');
+    expect(visits[visits.length - 1].type).toBe('REPLACE');
+    expect(filterSelect()).toHaveTextContent(translate('monitors.gateDecisions.filterDrop'));
+    const dropped = translate('monitors.gateDecisions.emptyFiltered', { action: translate('monitors.gateDecisions.action.drop') });
+    expect(await screen.findByText(dropped)).toBeInTheDocument();
+    await waitFor(() =>
+      expect(decisions).toHaveBeenLastCalledWith('m1', expect.objectContaining({ action: 'drop', pageSize: 30, recentHours: 2160 })),
+    );
+    expect(screen.queryByRole('navigation', { name: /page/i })).toBeNull();
+
+    fireEvent.click(screen.getByRole('button', { name: translate('monitors.developments.tab') }));
+    expect(lastPath()).toBe('/app/monitors/m1/developments');
+    expect(filterSelect()).toBeNull();
+  });
+
+  it('reads the reason of the last stage, hiding it when it repeats the title', async () => {
+    decisions.mockResolvedValue({
+      total: 2,
+      items: [
+        decision(1, { finalAction: 'drop', stages: [{ stage: 'rule', reasonCode: 'content_role_repost' }] }),
+        decision(2, { itemTitle: 'same words', summaryReason: 'brand_new', stages: [{ stage: 'llm', reasonText: 'same words' }] }),
+      ],
+    });
+    renderAt('/app/monitors/m1/decisions');
+    expect(await screen.findByText('Content role “repost” — dropped')).toBeInTheDocument();
+    expect(screen.getAllByText('same words')).toHaveLength(1);
+  });
+});
+
+describe('MonitorIntelLayout', () => {
+  it('refuses to hand its context out to a view outside it', () => {
+    function Outside() {
+      useMonitorIntel();
+      return null;
+    }
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    expect(() => render(<Outside />)).toThrow('useMonitorIntel must be used within MonitorIntelLayout');
+  });
+
+  it('shows the failure above the panel and the loading text in place of the tab', async () => {
+    vi.mocked(fetchMonitor).mockRejectedValue(new Error('Monitor not found'));
+    renderAt('/app/monitors/m1/decisions');
+    expect(await screen.findByText('Monitor not found')).toBeInTheDocument();
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent('—');
+    expect(screen.getByText(translate('common.loading'))).toBeInTheDocument();
+    await act(() => new Promise((resolve) => setTimeout(resolve, 200)));
+    expect(decisions).not.toHaveBeenCalled();
+  });
+});
