@@ -20,10 +20,10 @@ import {
   MonitorSettingsRoute,
   NotificationDetailPage,
   NotificationsPage,
-  OfficialOnboardingGate,
-  OfficialOnboardingPage,
   ProfilePage,
 } from '../foundation/frame/placeholders/pages';
+import { OfficialOnboardingGate } from '../monitoring/onboarding/OfficialOnboardingGate';
+import { OfficialOnboardingPage } from '../monitoring/onboarding/OfficialOnboardingPage';
 import { MonitorsPage } from '../monitoring/overview/MonitorsPage';
 import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
 
