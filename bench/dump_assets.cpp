@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   qv::fw::FrontendAssetTable table = qv::context::frontend_asset_table();
   for (const qv::fw::AssetEntry& entry : table.entries()) {
-    auto bytes = qv::fw::inflate_asset(entry.compressed);
+    auto bytes = qv::fw::inflate_asset(entry.compressed, entry.size);
     if (!bytes) {
       std::fprintf(stderr, "[dump_assets] %.*s: %s\n", int(entry.path.size()), entry.path.data(),
                    bytes.error().c_str());

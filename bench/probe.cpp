@@ -7,6 +7,10 @@
 //    not one flat colour (the boot screen or the page itself, not a blank
 //    view and not a bare background). The first frame where the page's
 //    background colour covers a good part of the window is reported too.
+//  - window mapped: the X server's MapNotify of the program's main window
+//    (the first top-level window of a useful size that is mapped), seen on a
+//    connection of its own that listens to the root window, so its time is
+//    not rounded to the frame interval.
 //  - memory: the proportional set size (Pss in /proc/<pid>/smaps_rollup) of
 //    every process in the program's tree (the program and the web engine's
 //    processes) is summed every few milliseconds from the start until a while
@@ -26,12 +30,17 @@
 //   --pss-ms N           memory sample interval (20)
 //   --background R,G,B   the page's background colour (243,234,216)
 //   --frames PREFIX      write PREFIX-paint.ppm and PREFIX-end.ppm
-//   --trace              one line on stderr for every frame that differs
+//   --until-mapped       end the run once the window is mapped (no paint,
+//                        no memory peak): many short starts for that figure
+//   --trace              one line on stderr for every frame that differs, and
+//                        the monotonic clock at the spawn (to line up with the
+//                        program's own start-up trace)
 // Prints one line of key=value pairs; exits 1 when the page never showed.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/prctl.h>
@@ -67,6 +76,7 @@ struct Options {
   int bg[3] = {243, 234, 216};
   std::string frames;
   bool trace = false;
+  bool until_mapped = false;
   std::vector<char*> command;
 };
 
@@ -185,7 +195,7 @@ void sample_memory(pid_t root, long interval_ms, const std::atomic<bool>& stop, 
 
 // ---- the window and its frames ----
 
-int x_errors = 0;
+std::atomic<int> x_errors{0};
 int count_x_error(Display*, XErrorEvent*) {
   ++x_errors;
   return 0;
@@ -209,6 +219,57 @@ Window find_window(Display* display) {
   if (children) XFree(children);
   return found;
 }
+
+// Waits for the MapNotify of the program's main window. The connection
+// listens before the program starts, so no map goes unseen; the time is
+// taken when the event arrives.
+class MapWatch {
+ public:
+  MapWatch() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) return;
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+  }
+  ~MapWatch() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (display_) XCloseDisplay(display_);
+  }
+  MapWatch(const MapWatch&) = delete;
+  MapWatch& operator=(const MapWatch&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+  void start() {
+    thread_ = std::thread([this] { watch(); });
+  }
+  // Nanoseconds on the monotonic clock, 0 until the window was mapped.
+  std::int64_t mapped_at() const { return mapped_at_.load(); }
+
+ private:
+  void watch() {
+    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+    while (!stop_.load() && !mapped_at_.load()) {
+      if (!XPending(display_) && poll(&fd, 1, 20) <= 0) continue;
+      while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type != MapNotify || event.xmap.override_redirect) continue;
+        const std::int64_t at = now_ns();
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, event.xmap.window, &attributes) && attributes.width >= 320 &&
+            attributes.height >= 240) {
+          mapped_at_ = at;
+          break;
+        }
+      }
+    }
+  }
+
+  Display* display_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::int64_t> mapped_at_{0};
+  std::thread thread_;
+};
 
 struct Frame {
   int width = 0, height = 0;
@@ -411,6 +472,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.frames = argv[++i];
     else if (arg == "--trace")
       options.trace = true;
+    else if (arg == "--until-mapped")
+      options.until_mapped = true;
     else
       ok = false;
     if (!ok) return false;
@@ -427,10 +490,11 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: %s [--after-ms N] [--timeout-ms N] [--poll-ms N] [--pss-ms N] [--background R,G,B] "
-                 "[--frames PREFIX] [--trace] -- program [args...]\n",
+                 "[--frames PREFIX] [--trace] [--until-mapped] -- program [args...]\n",
                  argv[0]);
     return 2;
   }
+  XInitThreads();  // the map watch has a thread and a connection of its own
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "[bench_probe] cannot open the display\n");
@@ -439,8 +503,15 @@ int main(int argc, char** argv) {
   XSetErrorHandler(count_x_error);
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   Grabber grabber(display);
+  MapWatch map_watch;
+  if (!map_watch.ok()) {
+    std::fprintf(stderr, "[bench_probe] cannot open a second connection to the display\n");
+    return 2;
+  }
+  map_watch.start();
 
   const std::int64_t start = now_ns();
+  if (options.trace) std::fprintf(stderr, "[bench_probe] spawn at clock %.3f\n", double(start) / 1e6);
   pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
@@ -475,6 +546,7 @@ int main(int argc, char** argv) {
       break;
     }
     const std::int64_t at = now_ns();
+    if (options.until_mapped && map_watch.mapped_at()) break;
     if (paint_ms && ms_since(start, at) >= *paint_ms + double(options.after_ms)) break;
     if (ms_since(start, at) >= double(options.timeout_ms)) {
       failure = "the page did not show in time";
@@ -505,6 +577,8 @@ int main(int argc, char** argv) {
   }
   stop = true;
   memory.join();
+  std::optional<double> mapped_ms;
+  if (std::int64_t at = map_watch.mapped_at()) mapped_ms = ms_since(start, at);
   if (window && !options.frames.empty())
     if (XImage* image = grabber.grab(window)) end_frame = copy_frame(image);
   end_tree(child);
@@ -526,12 +600,12 @@ int main(int argc, char** argv) {
     by_name += (by_name.empty() ? "" : ",") + clean + ":" + std::to_string(kib);
   }
   std::printf(
-      "status=%s window_ms=%s background_ms=%s paint_ms=%s peak_pss_kib=%ld peak_private_dirty_kib=%ld "
+      "status=%s mapped_ms=%s window_ms=%s background_ms=%s paint_ms=%s peak_pss_kib=%ld peak_private_dirty_kib=%ld "
       "peak_by_process=%s "
       "processes=%d pss_samples=%d frames=%d\n",
-      failure.empty() ? "ok" : "failed", ms(window_ms).c_str(), ms(background_ms).c_str(), ms(paint_ms).c_str(),
-      peak.total_kib, peak.dirty_kib, by_name.empty() ? "-" : by_name.c_str(), peak.max_processes, peak.samples,
-      frames);
+      failure.empty() ? "ok" : "failed", ms(mapped_ms).c_str(), ms(window_ms).c_str(), ms(background_ms).c_str(),
+      ms(paint_ms).c_str(), peak.total_kib, peak.dirty_kib, by_name.empty() ? "-" : by_name.c_str(), peak.max_processes,
+      peak.samples, frames);
   std::fflush(stdout);
   if (!failure.empty()) std::fprintf(stderr, "[bench_probe] %s\n", failure.c_str());
   return failure.empty() ? 0 : 1;

@@ -6,7 +6,11 @@
 # Usage: bench/run.sh [runs]          (10 runs of each program by default)
 # Settings: BUILD_DIR (build), AFTER_MS (3000: memory is sampled this long
 # after the first paint), SHADER_CACHE=fresh gives every run an empty Mesa
-# shader cache too, KEEP=1 keeps the work folder (frames, logs).
+# shader cache too, KEEP=1 keeps the work folder (frames, logs), BEFORE=<a
+# copy of an older quorvel-desktop> adds it as a third program in every run,
+# so one run gives before-and-after figures against the same bare window;
+# MAPPED_ONLY=1 ends every start once its window is mapped, for many short
+# starts that measure only that.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -24,6 +28,12 @@ cmake --build "$build" --target quorvel-desktop bench_bare_webview bench_probe b
 
 shell_exe=$build/quorvel-desktop
 bare_exe=$build/bench/bench_bare_webview
+before_exe=${BEFORE:-}
+programs=(shell bare)
+if [ -n "$before_exe" ]; then
+  [ -x "$before_exe" ] || { echo "[bench] BEFORE=$before_exe is not a program" >&2; exit 1; }
+  programs+=(before)
+fi
 probe=$build/bench/bench_probe
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-bench.XXXXXX")
@@ -44,10 +54,12 @@ one_run() {
   chmod 700 "$dir/runtime"
   local program=("$shell_exe")
   [ "$name" = bare ] && program=("$bare_exe" "$work/page")
+  [ "$name" = before ] && program=("$before_exe")
   local shader_cache=$work/mesa-shader-cache
   [ "${SHADER_CACHE:-shared}" = fresh ] && shader_cache=$dir/cache/mesa_shader_cache
   local frame_args=()
   [ "$frames" = 1 ] && frame_args=(--frames "$work/$name")
+  [ "${MAPPED_ONLY:-0}" = 1 ] && frame_args=(--until-mapped)
   if ! env HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" \
       XDG_CACHE_HOME="$dir/cache" XDG_STATE_HOME="$dir/state" XDG_RUNTIME_DIR="$dir/runtime" \
       MESA_SHADER_CACHE_DIR="$shader_cache" QUORVEL_SECRET_SERVICE=off \
@@ -62,14 +74,20 @@ one_run() {
 }
 
 # Warm-up, not counted: fills the OS file cache and the shader cache for both.
-one_run shell warmup 0 >/dev/null
-one_run bare warmup 0 >/dev/null
+for name in "${programs[@]}"; do one_run "$name" warmup 0 >/dev/null; done
 
 results=$work/results.txt
 : >"$results"
 for i in $(seq 1 "$runs"); do
-  # Alternate which program goes first.
-  if ((i % 2)); then order=(shell bare); else order=(bare shell); fi
+  # Alternate the order: with two programs each goes first every other
+  # run; with three, the runs go through all six orders in turn.
+  if [ ${#programs[@]} = 2 ]; then
+    if ((i % 2)); then order=(shell bare); else order=(bare shell); fi
+  else
+    orders=("shell bare before" "bare before shell" "before shell bare"
+      "bare shell before" "before bare shell" "shell before bare")
+    read -r -a order <<<"${orders[(i - 1) % 6]}"
+  fi
   for name in "${order[@]}"; do
     line=$(one_run "$name" "$i" "$([ "$i" = 1 ] && echo 1 || echo 0)")
     echo "$line" | tee -a "$results"
@@ -82,6 +100,6 @@ if command -v compare >/dev/null && [ -f "$work/shell-end.ppm" ] && [ -f "$work/
   echo "end frames of run 1: $differing of $((1280 * 800)) pixels differ"
 fi
 
-awk -v runs="$runs" -f "$root/bench/summarise.awk" "$results"
+awk -v runs="$runs" -v mapped_only="${MAPPED_ONLY:-0}" -f "$root/bench/summarise.awk" "$results"
 [ "${KEEP:-0}" = 1 ] && echo "work folder: $work"
 exit 0

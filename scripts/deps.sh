@@ -13,6 +13,8 @@ packages=(
 )
 if [ "$mode" = test ]; then
   packages+=(clang-format chromium dunst trayer minisign openssl gnome-keyring libsecret-tools xclip libx11-dev webkit2gtk-driver)
+  # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
+  packages+=(clang-14 llvm-14 libclang-rt-14-dev)
 fi
 
 missing=()

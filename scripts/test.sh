@@ -21,6 +21,7 @@ run() {
 run "C++ formatting" "$root/scripts/format.sh" --check
 run "lint (ESLint, import boundaries, folder cycles)" "$root/scripts/lint.sh"
 run "C++ unit tests" ctest --test-dir "$build" -L unit --output-on-failure -j"$(nproc)"
+run "fuzz targets (reproducers, then a few seconds each)" env FUZZ_INPUT_TIMEOUT=5 "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-10}"
 run "front-end tests" bash -c "cd '$root/frontend' && npx vitest run"
 run "stand-in service tests" bash -c "'$root/scripts/npm-install.sh' '$root/dev-service' && cd '$root/dev-service' && npm test --silent"
 run "shell tests (Xvfb, private D-Bus)" xvfb-run -a -s "-screen 0 1280x800x24" \

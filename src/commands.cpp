@@ -21,7 +21,9 @@ void answer(const fw::ResponderPtr& responder, const fw::Status& st) {
 
 // A task command: decoded and run on the worker pool; it owns the call.
 void run_task(fw::App& app, fw::Invocation& call, std::function<void(fw::App&, fw::Invocation&)> body) {
-  app.spawn([&app, call = call, body = std::move(body)]() mutable { body(app, call); });
+  app.spawn([&app, call = call, body = std::move(body)]() mutable {
+    (void)fw::answer_exception(*call.responder, [&] { body(app, call); });
+  });
 }
 
 using Body = void (*)(fw::App&, fw::Invocation&);

@@ -11,6 +11,7 @@
 #include "desktop_state.h"
 #include "framework/plugins.h"
 #include "framework/process.h"
+#include "framework/startup_trace.h"
 #include "shell.h"
 
 namespace qv {
@@ -33,10 +34,13 @@ fw::AppBuilder make_desktop_builder(std::unique_ptr<fw::Backend> backend, std::v
 }
 
 int run_app(std::unique_ptr<fw::Backend> backend, fw::FrontendAssetTable assets) {
+  fw::startup_mark("run");
   auto builder = make_desktop_builder(std::move(backend), fw::process_arguments());
   auto context = context::build_context_on_thread(std::move(assets), context::build_app_context);
+  fw::startup_mark("context built");
   auto app = builder.build(std::move(context));
   if (!app) fatal("error while running Quorvel desktop: " + app.error());
+  fw::startup_mark("application built");
   int code = (*app)->run();
   // The plugins have seen the exit event; end here rather than tear down
   // the web view, the tray and the workers one by one.

@@ -4,7 +4,6 @@
 #include "framework/text.h"
 
 #include <fcntl.h>
-#include <sodium.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,17 +18,10 @@ fw::Result<std::vector<std::uint8_t>> decode_png_data_url(const std::string& dat
   const std::string_view rest = fw::trim_whitespace(std::string_view(data_url).substr(comma + 1));
   if (rest.empty()) return fw::fail("invalid png data url");
 
-  std::vector<std::uint8_t> bytes(rest.size() / 4 * 3 + 3);
-  std::size_t len = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(bytes.data(), bytes.size(), rest.data(), rest.size(), nullptr, &len, &end,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != rest.data() + rest.size()) {
-    std::size_t at = end ? static_cast<std::size_t>(end - rest.data()) : 0;
-    return fw::fail("decode png failed: invalid base64 at offset " + std::to_string(at) +
+  auto bytes = fw::decode_base64(rest);
+  if (!bytes)
+    return fw::fail("decode png failed: " + bytes.error() +
                     " (the standard alphabet with closing \"=\" signs is required)");
-  }
-  bytes.resize(len);
   return bytes;
 }
 

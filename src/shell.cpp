@@ -5,6 +5,7 @@
 
 #include "desktop_state.h"
 #include "framework/process.h"
+#include "framework/startup_trace.h"
 #include "tray_image.h"
 
 namespace qv {
@@ -90,6 +91,7 @@ fw::Status setup_desktop_shell(fw::App& app) {
   tray.menu_on_left_click = false;
   auto picture = badge_tray_image(false);
   if (!picture) fatal("tray icon: " + picture.error());
+  fw::startup_mark("tray picture drawn");
   tray.icon = std::move(*picture);
   auto created = app.create_tray(tray, {handle_tray_icon_event, handle_tray_menu_event});
   if (!created) return fw::fail(created.error());

@@ -218,7 +218,8 @@ std::string emit_asset_source(const PackedAssets& packed) {
 
   out += "constexpr qv::fw::AssetEntry ENTRIES[] = {\n";
   for (std::size_t i = 0; i < packed.files.size(); ++i) {
-    out += "    {" + cpp_literal(packed.files[i].path) + ", ASSET_" + std::to_string(i) + "},\n";
+    out += "    {" + cpp_literal(packed.files[i].path) + ", ASSET_" + std::to_string(i) + ", " +
+           std::to_string(packed.files[i].size) + "u},\n";
   }
   out += "};\n\n";
   out += "constexpr std::uint32_t DISPLACEMENTS[] = {";
@@ -273,7 +274,7 @@ namespace {
 std::vector<fw::AssetEntry> entries_of(const PackedAssets& packed) {
   std::vector<fw::AssetEntry> entries;
   entries.reserve(packed.files.size());
-  for (const PackedFile& f : packed.files) entries.push_back(fw::AssetEntry{f.path, f.compressed});
+  for (const PackedFile& f : packed.files) entries.push_back(fw::AssetEntry{f.path, f.compressed, f.size});
   return entries;
 }
 

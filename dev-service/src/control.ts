@@ -13,7 +13,7 @@ import { notificationView } from "./views.js";
 const isLoopback = (address: string | undefined) =>
   address !== undefined && (address === "::1" || /^(::ffff:)?127\./.test(address));
 
-const loopbackOnly: RequestHandler = (req, res, next) => {
+export const loopbackOnly: RequestHandler = (req, res, next) => {
   if (isLoopback(req.socket.remoteAddress)) next();
   else sendReply(res, fail(403, "The control API answers loopback callers only"));
 };

@@ -2,9 +2,10 @@ import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import cors from "cors";
 import express, { Router, type ErrorRequestHandler, type RequestHandler } from "express";
-import { controlRoutes } from "./control.js";
+import { controlRoutes, loopbackOnly } from "./control.js";
 import { creationControlRoutes, monitorWriteRoutes } from "./creation.js";
 import { allowedOrigins, corsOptions } from "./cors.js";
+import { DesktopReleases, desktopReleaseControl, desktopReleaseRoutes } from "./desktopRelease.js";
 import { fail, handle, ok, sendReply } from "./http.js";
 import { knobMiddleware } from "./knobs.js";
 import { attachRealtime } from "./realtime.js";
@@ -80,11 +81,13 @@ export function createDevService(options: DevServiceOptions = {}): DevService {
   app.use(express.json({ limit: "1mb" }));
   app.use(knobMiddleware(state.knobs));
   app.use("/api", api);
+  const releases = new DesktopReleases();
+  app.use("/app", desktopReleaseRoutes(releases));
 
   const httpServer = createServer(app);
   const realtime = attachRealtime(httpServer, state, corsPolicy);
-  // The control router answers loopback callers only and passes on the paths it does not know.
-  app.use("/__control", controlRoutes(state, realtime));
+  // The control routers answer loopback callers only and pass on the paths they do not know.
+  app.use("/__control", loopbackOnly, desktopReleaseControl(releases), controlRoutes(state, realtime));
   app.use("/__control/creation", creationControlRoutes(state));
   app.use(errorHandler);
 

@@ -78,3 +78,22 @@ test('a count still on its way when the user signs out is not shown after the ne
   await screenshot(page, 'notifications-after-sign-out');
   assert.deepEqual(harness.pageErrors(page), []);
 });
+
+test('on a phone the alert keeps 16 px from both edges', async () => {
+  const auth = await signInViaApi(DEMO.email, DEMO.password);
+  const page = await harness.newPage({ session: auth, viewport: { width: 390, height: 844 } });
+  await page.goto(pageUrl('/app/home'));
+  await connected(auth.access_token);
+  await control('emit', {
+    email: DEMO.email,
+    notification: { title: 'A long title about the north terminal that has to wrap on a narrow screen' },
+  });
+  const alert = page.getByRole('status').filter({ hasText: 'north terminal' });
+  await alert.waitFor();
+  const box = await alert.boundingBox();
+  assert.ok(box, 'the alert has no box');
+  assert.equal(Math.round(box.x), 16);
+  assert.equal(Math.round(box.x + box.width), 390 - 16);
+  await screenshot(page, 'notifications-alert-390');
+  assert.deepEqual(harness.pageErrors(page), []);
+});

@@ -11,6 +11,7 @@
 
 #include "build_settings.h"
 #include "context/acl_tables.h"
+#include "context/update_settings.h"
 #include "context/window_icon.h"
 
 namespace qv::context {

@@ -8,6 +8,7 @@
 
 #include "framework/core_plugins.h"
 #include "framework/process.h"
+#include "framework/startup_trace.h"
 
 namespace qv::fw {
 
@@ -96,6 +97,7 @@ Result<std::unique_ptr<App>> AppBuilder::build(AppContext context) {
   const auto& cfg = app->context_.config;
   BackendOptions options{cfg.identifier, cfg.product_name};
   if (auto st = app->backend_->init(options, app->hooks()); !st) return fail(st.error());
+  startup_mark("backend initialised");
 
   for (auto& plugin : plugins_) {
     Plugin& p = *plugin;
@@ -105,6 +107,7 @@ Result<std::unique_ptr<App>> AppBuilder::build(AppContext context) {
     static const Json kNone;
     if (auto st = p.init(*app, it == all.end() ? kNone : *it); !st)
       return fail("plugin " + std::string(p.name()) + " failed to initialize: " + st.error());
+    startup_mark("plugin " + std::string(p.name()));
   }
   return app;
 }
@@ -176,10 +179,12 @@ Status App::start() {
     auto window = backend_->create_window(config, start_url(config), default_icon);
     if (!window) return fail("Failed to setup app: " + window.error());
     windows_.emplace(config.label, std::move(*window));
+    startup_mark("window " + config.label + " created");
   }
   if (setup_hook_) {
     if (auto st = setup_hook_(*this); !st)
       return fail("Failed to setup app: error encountered during setup hook: " + st.error());
+    startup_mark("setup hook done");
   }
   return {};
 }
@@ -207,6 +212,7 @@ Result<TrayBackend*> App::create_tray(const TrayConfig& config, TrayHandlers han
   if (!tray) return fail(tray.error());
   TrayBackend* raw = tray->get();
   trays_.insert_or_assign(config.id, std::make_pair(std::move(*tray), std::move(handlers)));
+  startup_mark("tray " + config.id + " created");
   return raw;
 }
 
@@ -288,15 +294,18 @@ void App::handle_ipc(IpcRequest request, ResponderPtr responder) {
   }
   Invocation call{std::move(request), responder};
   bool handled = false;
-  if (key.starts_with("plugin:")) {
-    auto bar = key.find('|');
-    if (bar != std::string::npos) {
-      std::string name = key.substr(7, bar - 7);
-      if (Plugin* p = plugin(name)) handled = p->handle(*this, key.substr(bar + 1), call);
+  // A body that throws has failed this one call; the shell carries on.
+  answer_exception(*responder, [&] {
+    if (key.starts_with("plugin:")) {
+      auto bar = key.find('|');
+      if (bar != std::string::npos) {
+        std::string name = key.substr(7, bar - 7);
+        if (Plugin* p = plugin(name)) handled = p->handle(*this, key.substr(bar + 1), call);
+      }
+    } else if (command_handler_) {
+      handled = command_handler_(*this, call);
     }
-  } else if (command_handler_) {
-    handled = command_handler_(*this, call);
-  }
+  });
   if (!handled) responder->reject("Command " + key + " not found");
 }
 

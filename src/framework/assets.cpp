@@ -65,36 +65,33 @@ std::vector<std::string> FrontendAssetTable::script_hashes(std::string_view /*pa
   return std::vector<std::string>(hashes_.begin(), hashes_.end());
 }
 
-Result<std::vector<std::uint8_t>> inflate_asset(std::span<const std::uint8_t> compressed) {
+Result<std::vector<std::uint8_t>> inflate_asset(std::span<const std::uint8_t> compressed, std::size_t size) {
   std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> decoder(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
   if (!decoder) return fail("brotli decoder could not be created");
 
-  std::vector<std::uint8_t> out(std::max<std::size_t>(compressed.size() * 4, 4096));
+  std::vector<std::uint8_t> out(size);
   std::size_t available_in = compressed.size();
   const std::uint8_t* next_in = compressed.data();
-  std::size_t written = 0;
-  while (true) {
-    std::size_t available_out = out.size() - written;
-    std::uint8_t* next_out = out.data() + written;
-    const BrotliDecoderResult result =
-        BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
-    written = out.size() - available_out;
-    switch (result) {
-      case BROTLI_DECODER_RESULT_SUCCESS:
-        if (available_in != 0) return fail("brotli stream is followed by stray bytes");
-        out.resize(written);
-        return out;
-      case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
-        out.resize(out.size() * 2);
-        break;
-      case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
-        return fail("brotli stream is truncated");
-      case BROTLI_DECODER_RESULT_ERROR:
-      default:
-        return fail(std::string("brotli stream is corrupt: ") +
-                    BrotliDecoderErrorString(BrotliDecoderGetErrorCode(decoder.get())));
-    }
+  std::size_t available_out = out.size();
+  std::uint8_t* next_out = out.data();
+  const BrotliDecoderResult result =
+      BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
+  switch (result) {
+    case BROTLI_DECODER_RESULT_SUCCESS:
+      if (available_in != 0) return fail("brotli stream is followed by stray bytes");
+      if (available_out != 0)
+        return fail("brotli stream inflates to " + std::to_string(size - available_out) + " bytes, not the " +
+                    std::to_string(size) + " recorded");
+      return out;
+    case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
+      return fail("brotli stream inflates past the " + std::to_string(size) + " bytes recorded");
+    case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
+      return fail("brotli stream is truncated");
+    case BROTLI_DECODER_RESULT_ERROR:
+    default:
+      return fail(std::string("brotli stream is corrupt: ") +
+                  BrotliDecoderErrorString(BrotliDecoderGetErrorCode(decoder.get())));
   }
 }
 
@@ -140,7 +137,7 @@ const AssetEntry* resolve_asset(const Assets& assets, std::string_view request_p
 std::optional<Result<ServedAsset>> serve_asset(const Assets& assets, std::string_view request_path) {
   const AssetEntry* entry = resolve_asset(assets, request_path);
   if (!entry) return std::nullopt;
-  auto bytes = inflate_asset(entry->compressed);
+  auto bytes = inflate_asset(entry->compressed, entry->size);
   if (!bytes) return Result<ServedAsset>(fail(std::string(entry->path) + ": " + bytes.error()));
   // The type follows the file actually served, not the path asked for.
   return Result<ServedAsset>(ServedAsset{std::move(bytes).value(), content_type_for(entry->path)});

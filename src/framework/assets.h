@@ -15,6 +15,7 @@ namespace qv::fw {
 struct AssetEntry {
   std::string_view path;                     // "/index.html": leading "/", "/" between folders
   std::span<const std::uint8_t> compressed;  // one Brotli stream
+  std::size_t size = 0;                      // bytes once inflated
 };
 
 // A constant-time exact-path table generated at build time.
@@ -69,8 +70,11 @@ struct ServedAsset {
   std::string content_type;
 };
 
-// Inflates one stored stream; an error names what went wrong.
-Result<std::vector<std::uint8_t>> inflate_asset(std::span<const std::uint8_t> compressed);
+// Inflates one stored stream into exactly `size` bytes (what the table
+// records); a stream that gives more or fewer is an error, so a damaged
+// stream never takes more memory than its file. An error names what went
+// wrong.
+Result<std::vector<std::uint8_t>> inflate_asset(std::span<const std::uint8_t> compressed, std::size_t size);
 
 // The content type for a served file name.
 std::string content_type_for(std::string_view path);

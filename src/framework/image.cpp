@@ -65,6 +65,15 @@ std::string job_error(const PngJob& job, const char* fallback) {
 }
 
 constexpr std::uint32_t MAX_SIDE = kMaxPictureSide;
+// The largest single allocation libpng may make for a chunk or for text it
+// inflates, and how many ancillary chunks it keeps.
+constexpr png_alloc_size_t kMaxChunkBytes = 1u << 20;
+constexpr png_uint_32 kMaxCachedChunks = 64;
+// Ancillary chunks that say nothing about the pixels (text, palette
+// suggestions, colour profiles, metadata), each name ending in a NUL.
+constexpr png_byte kSkippedChunks[] =
+    "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0eXIf\0hIST\0tIME\0pHYs\0sCAL\0pCAL\0oFFs\0sBIT\0bKGD";
+constexpr int kSkippedChunkCount = sizeof kSkippedChunks / 5;
 
 // Decodes into image; returns false with job->message set on failure.
 bool decode(PngJob* job, Image* image, std::vector<png_bytep>* rows) {
@@ -81,6 +90,14 @@ bool decode(PngJob* job, Image* image, std::vector<png_bytep>* rows) {
   }
   png_set_read_fn(png, job, read_bytes);
   png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
+  // A chunk's declared length is taken at its word before its data is
+  // read: without these caps a tiny file can ask for a gigabyte. Only the
+  // pixels matter here, so every chunk the decoder does not need is skipped
+  // unread, whatever it claims.
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, kMaxCachedChunks);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
   png_read_info(png, info);
 
   const png_byte color_type = png_get_color_type(png, info);

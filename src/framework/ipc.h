@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/json.h"
+#include "framework/result.h"
 
 namespace qv::fw {
 
@@ -18,6 +19,18 @@ struct IpcRequest {
   Json args;  // normally an object
   bool bytes_payload = false;
 };
+
+// What the page's message text names: {"id": value, "cmd": string, "args":
+// value}, args an empty object when absent. Text that is not such an object,
+// or nests deeper than the shell reads, is refused with `error` set; the id
+// is read from the top level even then, so the refusal reaches its call.
+struct IpcMessage {
+  Json id;            // null when the text names none
+  std::string error;  // empty unless refused
+  std::string command;
+  Json args;
+};
+IpcMessage parse_ipc_message(std::string_view text);
 
 // Answers exactly once. resolve/reject may be called from any thread; the
 // first answer wins and later ones are ignored. A responder dropped without
@@ -44,5 +57,10 @@ class Responder {
 };
 
 using ResponderPtr = std::shared_ptr<Responder>;
+
+// Runs `body`; an exception escaping it becomes the call's error answer
+// ("the command failed: <what>") instead of ending the process. Returns
+// whether the body finished.
+bool answer_exception(Responder& responder, const std::function<void()>& body);
 
 }  // namespace qv::fw

@@ -62,6 +62,19 @@ bool read_all(int fd, std::string& out, int timeout_ms) {
 
 }  // namespace
 
+std::optional<InstanceMessage> decode_instance_message(std::string_view data) {
+  auto json = parse_json(data);
+  if (!json || !json->is_object()) return std::nullopt;
+  auto args = json->find("args");
+  auto cwd = json->find("cwd");
+  if (args == json->end() || !args->is_array() || cwd == json->end() || !cwd->is_string()) return std::nullopt;
+  InstanceMessage msg;
+  for (const auto& a : *args)
+    if (a.is_string()) msg.args.push_back(a.get<std::string>());
+  msg.cwd = cwd->get<std::string>();
+  return msg;
+}
+
 SingleInstanceGuard::SingleInstanceGuard(std::filesystem::path dir, std::string name)
     : dir_(std::move(dir)), name_(std::move(name)) {}
 
@@ -117,14 +130,9 @@ void SingleInstanceGuard::serve() {
     std::string data;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid() &&
         read_all(fd, data, 5000)) {
-      auto json = Json::parse(data, nullptr, false);
-      if (json.is_object() && json["args"].is_array() && json["cwd"].is_string()) {
-        InstanceMessage msg;
-        for (const auto& a : json["args"])
-          if (a.is_string()) msg.args.push_back(a.get<std::string>());
-        msg.cwd = json["cwd"].get<std::string>();
+      if (auto msg = decode_instance_message(data)) {
         write_all(fd, "ok");
-        if (on_message_) on_message_(std::move(msg));
+        if (on_message_) on_message_(std::move(*msg));
       }
     }
     ::close(fd);

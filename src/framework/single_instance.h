@@ -7,7 +7,9 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -19,6 +21,10 @@ struct InstanceMessage {
   std::vector<std::string> args;
   std::string cwd;
 };
+
+// What a later launch sends: {"args": [string...], "cwd": string}. Anything
+// else (or JSON nested deeper than the shell reads) is no message.
+std::optional<InstanceMessage> decode_instance_message(std::string_view data);
 
 class SingleInstanceGuard {
  public:

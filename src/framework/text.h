@@ -1,7 +1,11 @@
 // Small text checks shared by the shell's commands.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "framework/result.h"
 
 namespace qv::fw {
 
@@ -13,8 +17,13 @@ constexpr std::string_view trim_whitespace(std::string_view text) {
   return text.substr(first, text.find_last_not_of(ws) - first + 1);
 }
 
-// Whether `text` is well-formed UTF-8 (no overlong two-byte forms, nothing
-// past U+10FFFF).
+// Whether `text` is well-formed UTF-8: no overlong forms, no UTF-16
+// surrogates, nothing past U+10FFFF.
 bool is_valid_utf8(std::string_view text);
+
+// Strict Base64: the standard alphabet, closing "=" signs required, no white
+// space, no stray bits. The error names the offset of the first bad
+// character ("invalid base64 at offset 12").
+Result<std::vector<std::uint8_t>> decode_base64(std::string_view text);
 
 }  // namespace qv::fw

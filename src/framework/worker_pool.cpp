@@ -1,5 +1,8 @@
 #include "framework/worker_pool.h"
 
+#include <exception>
+#include <iostream>
+
 namespace qv::fw {
 
 WorkerPool::WorkerPool(std::size_t threads) {
@@ -35,7 +38,15 @@ void WorkerPool::work() {
       task = std::move(queue_.front());
       queue_.pop_front();
     }
-    task();
+    // A task that throws loses its own work, not the process; a call it
+    // held is answered when its responder goes.
+    try {
+      task();
+    } catch (const std::exception& e) {
+      std::cerr << "[worker] a task failed: " << e.what() << std::endl;
+    } catch (...) {
+      std::cerr << "[worker] a task failed" << std::endl;
+    }
   }
 }
 

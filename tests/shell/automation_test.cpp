@@ -171,6 +171,10 @@ TEST_F(AutomationTest, ThePageCallsTheShellThroughTheBridgeAndRefusedKeysReject)
        {{"ok", false},
         {"error",
          "invalid args `count` for command `set_desktop_unread_badge`: invalid type: string \"3\", expected i32"}}},
+      // The shell reads no page message nested deeper than it can copy.
+      {"set_desktop_unread_badge",
+       {{"count", Json::parse(std::string(70, '[') + std::string(70, ']'))}},
+       {{"ok", false}, {"error", "malformed IPC message: JSON is nested deeper than 64 levels"}}},
       // The window plugin's close is not on the allow-list.
       {"plugin:window|close",
        Json::object(),

@@ -467,12 +467,48 @@ TrayConfig main_tray_config() {
   return config;
 }
 
+struct Pixmap {
+  gint32 width = 0, height = 0;
+  std::vector<std::uint8_t> argb;
+};
+
+// The item's "IconPixmap", read through the bus; empty when unreadable.
+std::vector<Pixmap> item_pixmaps(TestWatcher& watcher, const std::string& service) {
+  std::vector<Pixmap> out;
+  GVariant* pixmaps = item_property(watcher, service, "IconPixmap");
+  if (!pixmaps) return out;
+  for (gsize i = 0; i < g_variant_n_children(pixmaps); ++i) {
+    Pixmap pixmap;
+    GVariant* bytes = nullptr;
+    g_variant_get_child(pixmaps, i, "(ii@ay)", &pixmap.width, &pixmap.height, &bytes);
+    gsize length = 0;
+    auto* argb = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(bytes, &length, 1));
+    pixmap.argb.assign(argb, argb + length);
+    g_variant_unref(bytes);
+    out.push_back(std::move(pixmap));
+  }
+  g_variant_unref(pixmaps);
+  return out;
+}
+
+// The title of the item's "ToolTip"; nullopt when unreadable.
+std::optional<std::string> item_tooltip_title(TestWatcher& watcher, const std::string& service) {
+  GVariant* tooltip = item_property(watcher, service, "ToolTip");
+  if (!tooltip) return std::nullopt;
+  const char* title = nullptr;
+  g_variant_get_child(tooltip, 2, "&s", &title);
+  std::string text = title ? title : "";
+  g_variant_unref(tooltip);
+  return text;
+}
+
 TEST_F(GtkBackendTest, TrayIsAStatusNotifierItemWhenAWatcherIsOnTheBus) {
   if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
   TestWatcher watcher;
   auto made = backend_->create_tray(main_tray_config());
   ASSERT_TRUE(made.ok()) << made.error();
   std::unique_ptr<TrayBackend> tray = std::move(made).value();
+  ASSERT_TRUE(pump_until([&] { return gtk_tray_variant(*tray).has_value(); })) << "the bus never answered";
   EXPECT_EQ(gtk_tray_variant(*tray), GtkTrayVariant::StatusNotifierItem);
   ASSERT_TRUE(pump_until([&] { return !watcher.registered.empty(); })) << "the item never registered";
   const std::string service = watcher.registered[0];
@@ -481,20 +517,13 @@ TEST_F(GtkBackendTest, TrayIsAStatusNotifierItemWhenAWatcherIsOnTheBus) {
       << service;
 
   // One 32x32 pixmap, ARGB in network byte order.
-  GVariant* pixmaps = item_property(watcher, service, "IconPixmap");
-  ASSERT_NE(pixmaps, nullptr);
-  ASSERT_EQ(g_variant_n_children(pixmaps), 1u);
-  gint32 width = 0, height = 0;
-  GVariant* bytes = nullptr;
-  g_variant_get_child(pixmaps, 0, "(ii@ay)", &width, &height, &bytes);
-  EXPECT_EQ(width, 32);
-  EXPECT_EQ(height, 32);
-  gsize length = 0;
-  auto* argb = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(bytes, &length, 1));
-  ASSERT_EQ(length, 32u * 32u * 4u);
-  EXPECT_EQ(std::vector<std::uint8_t>(argb, argb + 4), (std::vector<std::uint8_t>{0x44, 0x11, 0x22, 0x33}));
-  g_variant_unref(bytes);
-  g_variant_unref(pixmaps);
+  std::vector<Pixmap> pixmaps = item_pixmaps(watcher, service);
+  ASSERT_EQ(pixmaps.size(), 1u);
+  EXPECT_EQ(pixmaps[0].width, 32);
+  EXPECT_EQ(pixmaps[0].height, 32);
+  ASSERT_EQ(pixmaps[0].argb.size(), 32u * 32u * 4u);
+  EXPECT_EQ(std::vector<std::uint8_t>(pixmaps[0].argb.begin(), pixmaps[0].argb.begin() + 4),
+            (std::vector<std::uint8_t>{0x44, 0x11, 0x22, 0x33}));
 
   // The menu, in order, and a click on one of its items.
   GVariant* menu_path = item_property(watcher, service, "Menu");
@@ -535,25 +564,42 @@ TEST_F(GtkBackendTest, TrayIsAStatusNotifierItemWhenAWatcherIsOnTheBus) {
         *static_cast<bool*>(flag) = true;
       },
       &announced, nullptr);
-  GVariant* tooltip = item_property(watcher, service, "ToolTip");
-  ASSERT_NE(tooltip, nullptr);
-  const char* title = nullptr;
-  g_variant_get_child(tooltip, 2, "&s", &title);
-  EXPECT_STREQ(title, "Quorvel - 3");
-  g_variant_unref(tooltip);
+  EXPECT_EQ(item_tooltip_title(watcher, service), "Quorvel - 3");
   ASSERT_TRUE(tray->set_tooltip(std::nullopt).ok());
   EXPECT_TRUE(pump_until([&] { return announced; }));
-  tooltip = item_property(watcher, service, "ToolTip");
-  ASSERT_NE(tooltip, nullptr);
-  g_variant_get_child(tooltip, 2, "&s", &title);
-  EXPECT_STREQ(title, "");
-  g_variant_unref(tooltip);
+  EXPECT_EQ(item_tooltip_title(watcher, service), "");
   g_dbus_connection_signal_unsubscribe(watcher.bus(), subscription);
+}
+
+// The bus answers through the main loop; the shell sets the icon's tooltip
+// and picture from the page at any time, also before that answer.
+TEST_F(GtkBackendTest, TrayChangesMadeBeforeTheBusAnswersReachTheItem) {
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
+  TestWatcher watcher;
+  auto made = backend_->create_tray(main_tray_config());
+  ASSERT_TRUE(made.ok()) << made.error();
+  std::unique_ptr<TrayBackend> tray = std::move(made).value();
+  ASSERT_TRUE(tray->set_tooltip("Quorvel - 7").ok());
+  ASSERT_TRUE(tray->set_icon(solid_image(16, {0x55, 0x66, 0x77, 0xff})).ok());
+  ASSERT_TRUE(tray->set_visible(false).ok());
+  ASSERT_TRUE(pump_until([&] { return !watcher.registered.empty(); })) << "the item never registered";
+  const std::string service = watcher.registered[0];
+
+  EXPECT_EQ(item_tooltip_title(watcher, service), "Quorvel - 7");
+  std::vector<Pixmap> pixmaps = item_pixmaps(watcher, service);
+  ASSERT_EQ(pixmaps.size(), 1u);
+  EXPECT_EQ(pixmaps[0].width, 16);
+
+  GVariant* status = item_property(watcher, service, "Status");
+  ASSERT_NE(status, nullptr);
+  EXPECT_STREQ(g_variant_get_string(status, nullptr), "Passive");
+  g_variant_unref(status);
 }
 
 TEST_F(GtkBackendTest, TrayFallsBackToTheStatusIconWithoutAWatcher) {
   auto made = backend_->create_tray(main_tray_config());
   ASSERT_TRUE(made.ok()) << made.error();
+  ASSERT_TRUE(pump_until([&] { return gtk_tray_variant(*made.value()).has_value(); })) << "the bus never answered";
   EXPECT_EQ(gtk_tray_variant(*made.value()), GtkTrayVariant::StatusIcon);
   EXPECT_TRUE(made.value()->set_tooltip("Quorvel - 99+").ok());
   EXPECT_FALSE(made.value()->set_icon(Image{{1, 2, 3}, 4, 4}).ok()) << "pixels that do not match the size";

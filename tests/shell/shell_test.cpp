@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,11 +55,14 @@ class ShellHome : public PrivateHome {
 // also ends the web processes it started.
 class ShellProcess {
  public:
-  ShellProcess(const ShellHome& home, std::vector<std::string> args, std::string name)
+  ShellProcess(const ShellHome& home, std::vector<std::string> args, std::string name,
+               std::vector<std::string> extra_env = {})
       : log_(home.root() / (name + ".log")), name_(std::move(name)) {
     std::vector<std::string> argv{QV_SHELL_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
-    pid_ = spawn_in_own_group(std::move(argv), home.environment(), log_);
+    std::vector<std::string> env = home.environment();
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    pid_ = spawn_in_own_group(std::move(argv), std::move(env), log_);
   }
 
   ~ShellProcess() {
@@ -183,12 +187,66 @@ TEST_F(ShellTest, TheWindowShowsThePageAndClosingItOnlyHidesIt) {
   pump_until([] { return false; }, 1);
   EXPECT_EQ(shell.outcome(), "running");
   EXPECT_EQ(main_window(shell), window);
+  EXPECT_EQ(shell.log().find("[startup]"), std::string::npos) << "the start-up trace is on without being asked for";
+}
+
+// The steps of the start-up trace, in the order they were written.
+std::vector<std::string> traced_steps(const std::string& log) {
+  static const std::regex line(R"(\[startup\] +[0-9.]+ ms  clock [0-9.]+  (.+))");
+  std::vector<std::string> steps;
+  std::istringstream in(log);
+  for (std::string text; std::getline(in, text);) {
+    std::smatch match;
+    if (std::regex_match(text, match, line)) steps.push_back(match[1]);
+  }
+  return steps;
+}
+
+TEST_F(ShellTest, TheStartUpTraceShowsTheWindowRightAfterTheStartUpStepsInTheirOrder) {
+  ShellProcess shell(home_, {}, "shell", {"QUORVEL_STARTUP_TRACE=1"});
+  ASSERT_TRUE(shell.started());
+  ASSERT_TRUE(wait_viewable(shell, true, kStartSeconds)) << "no window; the program: " << shell.outcome();
+  std::vector<std::string> steps;
+  auto has = [&](const std::string& step) { return std::find(steps.begin(), steps.end(), step) != steps.end(); };
+  pump_until(
+      [&] {
+        steps = traced_steps(shell.log());
+        return has("window mapped") && has("tray main shown");
+      },
+      kStepSeconds);
+
+  // The plugins in their order and the single-instance guard last, all
+  // before any window; the window on screen as soon as the main loop runs,
+  // before the tray icon, whose kind waits for the session bus.
+  const std::vector<std::string> order = {"run",
+                                          "context built",
+                                          "display opened",
+                                          "plugin notification",
+                                          "plugin autostart",
+                                          "plugin store",
+                                          "plugin opener",
+                                          "plugin updater",
+                                          "plugin process",
+                                          "plugin single-instance",
+                                          "application built",
+                                          "window main created",
+                                          "tray main created",
+                                          "setup hook done",
+                                          "main loop",
+                                          "window shown",
+                                          "tray main shown"};
+  std::vector<std::string> seen;
+  for (const std::string& step : steps)
+    if (std::find(order.begin(), order.end(), step) != order.end()) seen.push_back(step);
+  EXPECT_EQ(seen, order) << shell.log();
+  EXPECT_TRUE(has("window mapped")) << shell.log();
 }
 
 TEST_F(ShellTest, AtLoginTheWindowStaysHiddenWhileThePageLoadsAndTheTrayItemIsThere) {
   if (!has_bus()) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
   TestWatcher watcher;
   ASSERT_TRUE(watcher.owns_name());
+  x_.record_maps();
   ShellProcess shell(home_, {"--autostart"}, "shell");
   ASSERT_TRUE(shell.started());
 
@@ -203,6 +261,7 @@ TEST_F(ShellTest, AtLoginTheWindowStaysHiddenWhileThePageLoadsAndTheTrayItemIsTh
   // Some more time in which a late show would be seen.
   pump_until([&] { return !watch(); }, 2);
   EXPECT_FALSE(ever_shown) << "a window of the program was on screen";
+  EXPECT_TRUE(x_.mapped_windows_of(shell.pid(), "Quorvel").empty()) << "a window of the program was mapped";
   EXPECT_EQ(shell.outcome(), "running");
   ASSERT_EQ(watcher.registered.size(), 1u);
   EXPECT_TRUE(std::regex_match(watcher.registered[0],

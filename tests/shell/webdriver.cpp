@@ -4,6 +4,7 @@
 #include "shell/private_home.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,6 +121,18 @@ fw::Status WebDriver::wait_for_page(const std::string& origin, const std::string
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return fw::fail("the page never came: " + last);
+}
+
+fw::Result<std::string> WebDriver::screenshot() {
+  auto value = request("GET", "/session/" + session_ + "/screenshot", nullptr, 20);
+  if (!value) return fw::fail(value.error());
+  if (!value->is_string()) return fw::fail("the screenshot is not a string");
+  const std::string text = value->get<std::string>();
+  gsize size = 0;
+  guchar* bytes = g_base64_decode(text.c_str(), &size);
+  std::string png(reinterpret_cast<const char*>(bytes), size);
+  g_free(bytes);
+  return png;
 }
 
 pid_t WebDriver::program_pid() const {

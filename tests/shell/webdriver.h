@@ -42,6 +42,9 @@ class WebDriver {
   // expression) holds in it.
   fw::Status wait_for_page(const std::string& origin, const std::string& ready, int seconds);
 
+  // The page as the web view draws it, as PNG bytes.
+  fw::Result<std::string> screenshot();
+
   // The program the driver started, or -1.
   pid_t program_pid() const;
   std::string log() const;

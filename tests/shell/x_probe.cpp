@@ -93,6 +93,24 @@ bool XProbe::viewable(XWindowId window) {
   return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+void XProbe::record_maps() {
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  XSync(display_, False);
+}
+
+std::vector<XWindowId> XProbe::mapped_windows_of(pid_t pid, const std::string& title) {
+  XSync(display_, False);
+  while (XPending(display_)) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == MapNotify) mapped_.push_back(event.xmap.window);
+  }
+  std::vector<XWindowId> found;
+  for (XWindowId window : mapped_)
+    if (owner_pid(window) == pid && title_of(window) == title) found.push_back(window);
+  return found;
+}
+
 bool XProbe::demands_attention(XWindowId window) {
   bool urgent = false;
   if (XWMHints* hints = XGetWMHints(display_, window)) {

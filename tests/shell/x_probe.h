@@ -42,6 +42,12 @@ class XProbe {
   // Of those, the first at least `min_width` x `min_height` in size.
   std::optional<XWindowId> window_of(pid_t pid, const std::string& title, int min_width, int min_height);
   bool viewable(XWindowId window);
+  // From now on, notes every top-level window the X server maps, however
+  // briefly it stays on screen.
+  void record_maps();
+  // Of the windows mapped since record_maps(), those of `pid` titled `title`
+  // (windows destroyed meanwhile are not told apart and left out).
+  std::vector<XWindowId> mapped_windows_of(pid_t pid, const std::string& title);
   // Whether the window asks for the user's attention: the urgency flag in
   // its WM_HINTS, or _NET_WM_STATE_DEMANDS_ATTENTION in its state.
   bool demands_attention(XWindowId window);
@@ -60,6 +66,7 @@ class XProbe {
   std::string title_of(XWindowId window);
 
   _XDisplay* display_ = nullptr;
+  std::vector<XWindowId> mapped_;
   unsigned long pid_atom_ = 0, name_atom_ = 0, utf8_atom_ = 0;
 };
 

@@ -125,7 +125,7 @@ TEST_F(PackedFrontEnd, EveryFileIsStoredCompressedAndFoundByItsExactPath) {
       EXPECT_LT(entries[i - 1].path, entries[i].path);
     }
     EXPECT_EQ(table().find(entries[i].path), &entries[i]);
-    auto inflated = inflate_asset(entries[i].compressed);
+    auto inflated = inflate_asset(entries[i].compressed, entries[i].size);
     ASSERT_TRUE(inflated.ok()) << inflated.error();
     EXPECT_EQ(inflated.value(), original(std::string(entries[i].path)));
   }
@@ -176,11 +176,11 @@ TEST(InflateAsset, DamagedStreamsAreErrorsNotCrashes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto inflated = inflate_asset(c.bytes);
+    auto inflated = inflate_asset(c.bytes, text.size());
     ASSERT_FALSE(inflated.ok());
     EXPECT_FALSE(inflated.error().empty());
   }
-  auto inflated = inflate_asset(stream);
+  auto inflated = inflate_asset(stream, text.size());
   ASSERT_TRUE(inflated.ok()) << inflated.error();
   EXPECT_EQ(inflated.value(), text);
 }

@@ -14,11 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using fw::Json;
 using test::ShellApp;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test::slurp;
 
 // What a desktop session runs for an entry's Exec value: GLib's key-file
 // string rules, then its shell-style word splitting, then "%%" → "%".

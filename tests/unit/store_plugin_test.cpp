@@ -22,11 +22,7 @@ namespace fs = std::filesystem;
 using fw::Json;
 using test::call_and_wait;
 using test::ShellApp;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test::slurp;
 
 void put(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());

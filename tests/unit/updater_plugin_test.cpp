@@ -258,6 +258,8 @@ TEST_F(Updater, CheckFailuresRejectWithTheirCause) {
   server_.route("/broken", {500, "oops"});
   server_.route("/not-json", {200, "<html>"});
   server_.route("/no-version", {200, R"({"notes":"x"})"});
+  server_.route("/too-deep",
+                {200, R"({"version":"9.0.0","notes":)" + std::string(65, '[') + std::string(65, ']') + "}"});
   server_.route("/stalls", {200, "", false, true});
   server_.route("/to-plain-http", {302, "", false, false, "http://updates.example.com/app/desktop-latest.json"});
   struct Case {
@@ -272,6 +274,10 @@ TEST_F(Updater, CheckFailuresRejectWithTheirCause) {
        {{"timeout", 30000}},
        "update check failed: the update server answered HTTP 500 Internal Server Error"},
       {"not JSON", server_.url("/not-json"), {{"timeout", 30000}}, "invalid update manifest: not a JSON object"},
+      {"nested too deep",
+       server_.url("/too-deep"),
+       {{"timeout", 30000}},
+       "invalid update manifest: JSON is nested deeper than 64 levels"},
       {"no version",
        server_.url("/no-version"),
        {{"timeout", 30000}},

@@ -3,6 +3,8 @@
 // around it.
 import { DesktopBoot } from '../foundation/boot/DesktopBoot';
 import { ExternalLinkInterceptor } from '../foundation/boot/ExternalLinkInterceptor';
+import { ClientUpdateDialog } from '../foundation/clientUpdate/ClientUpdateDialog';
+import { ThemeSync } from '../foundation/theme/ThemeSync';
 import { ConfirmProvider } from '../foundation/ui/ConfirmProvider';
 import { InAppAlertStack } from '../notifications/components/InAppAlertStack';
 import { NotificationNavigatorBinder } from '../notifications/components/NotificationNavigatorBinder';
@@ -14,14 +16,14 @@ import { SessionBoot } from './SessionBoot';
 export function AppRoot() {
   return (
     <ConfirmProvider>
-      {/* Place of the theme sync (account pages). */}
+      <ThemeSync />
       <SessionBoot />
       <DesktopBoot />
       <ExternalLinkInterceptor />
       <NotificationRuntimeBootstrap />
       <NotificationNavigatorBinder />
       <InAppAlertStack />
-      {/* Place of the client update dialog. */}
+      <ClientUpdateDialog />
       <AppRoutes />
     </ConfirmProvider>
   );

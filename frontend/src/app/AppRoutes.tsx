@@ -20,8 +20,8 @@ import {
   MonitorSettingsRoute,
   NotificationDetailPage,
   NotificationsPage,
-  ProfilePage,
 } from '../foundation/frame/placeholders/pages';
+import { ProfilePage } from '../foundation/profile/ProfilePage';
 import { OfficialOnboardingGate } from '../monitoring/onboarding/OfficialOnboardingGate';
 import { OfficialOnboardingPage } from '../monitoring/onboarding/OfficialOnboardingPage';
 import { MonitorsPage } from '../monitoring/overview/MonitorsPage';

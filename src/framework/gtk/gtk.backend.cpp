@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "framework/gtk/gtk.common.h"
+#include "framework/startup_trace.h"
 
 namespace qv::fw {
 namespace gtk {
@@ -34,31 +35,63 @@ Status check_image(const Image& image, const char* what) {
   return {};
 }
 
+// The tray icon. Which mechanism shows it depends on the session bus, whose
+// answer comes through the main loop: the window goes on screen meanwhile.
+// What changes before then is kept and shown once the icon is there.
 class GtkTray final : public TrayBackend {
  public:
-  GtkTray(std::string id, std::unique_ptr<TrayVariantImpl> impl, GtkTrayVariant variant)
-      : id_(std::move(id)), impl_(std::move(impl)), variant_(variant) {}
+  GtkTray(Shared& shared, TrayConfig config)
+      : shared_(shared), config_(std::move(config)), cancellable_(g_cancellable_new()) {
+    find_status_notifier_watcher(cancellable_, [this](GDBusConnection* bus, bool watcher) { choose(bus, watcher); });
+  }
+  ~GtkTray() override {
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+  }
 
-  const std::string& id() const override { return id_; }
+  const std::string& id() const override { return config_.id; }
   Status set_icon(const Image& icon) override {
     if (auto checked = check_image(icon, "tray icon"); !checked) return checked;
-    impl_->set_icon(icon);
+    if (impl_)
+      impl_->set_icon(icon);
+    else
+      config_.icon = icon;
     return {};
   }
   Status set_tooltip(std::optional<std::string> tooltip) override {
-    impl_->set_tooltip(tooltip);
+    if (impl_)
+      impl_->set_tooltip(tooltip);
+    else
+      config_.tooltip = std::move(tooltip);
     return {};
   }
   Status set_visible(bool visible) override {
-    impl_->set_visible(visible);
+    visible_ = visible;
+    if (impl_) impl_->set_visible(visible);
     return {};
   }
-  GtkTrayVariant variant() const { return variant_; }
+  std::optional<GtkTrayVariant> variant() const { return variant_; }
 
  private:
-  std::string id_;
+  void choose(GDBusConnection* bus, bool watcher) {
+    if (bus && watcher) impl_ = create_sni_tray(shared_, config_, bus);
+    if (impl_) {
+      variant_ = GtkTrayVariant::StatusNotifierItem;
+    } else {
+      if (bus && !watcher) g_object_unref(bus);
+      impl_ = create_status_icon_tray(shared_, config_);
+      variant_ = GtkTrayVariant::StatusIcon;
+    }
+    if (!visible_) impl_->set_visible(false);
+    startup_mark("tray " + config_.id + " shown");
+  }
+
+  Shared& shared_;
+  TrayConfig config_;  // the icon and tooltip until the icon is there
+  GCancellable* cancellable_;
   std::unique_ptr<TrayVariantImpl> impl_;
-  GtkTrayVariant variant_;
+  std::optional<GtkTrayVariant> variant_;
+  bool visible_ = true;
 };
 
 class GtkBackend final : public Backend {
@@ -72,6 +105,7 @@ class GtkBackend final : public Backend {
     if (loop_) return fail("the backend is already initialised");
     set_program_names(options.identifier);
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
+    startup_mark("display opened");
     set_program_names(options.identifier);
     if (!options.product_name.empty()) g_set_application_name(options.product_name.c_str());
     main_thread_ = std::this_thread::get_id();
@@ -84,20 +118,17 @@ class GtkBackend final : public Backend {
   Result<std::unique_ptr<WindowBackend>> create_window(const WindowConfig& config, const std::string& url,
                                                        const Image* default_icon) override {
     if (!loop_) return fail("the backend is not initialised");
-    if (!shared_.web_context) shared_.web_context = create_web_context(shared_);
+    if (!shared_.web_context) {
+      shared_.web_context = create_web_context(shared_);
+      startup_mark("web context created");
+    }
     return create_web_window(shared_, config, url, default_icon);
   }
 
   Result<std::unique_ptr<TrayBackend>> create_tray(const TrayConfig& config) override {
     if (!loop_) return fail("the backend is not initialised");
     if (auto checked = check_image(config.icon, "tray icon"); !checked) return Error{checked.error()};
-    GtkTrayVariant variant = GtkTrayVariant::StatusNotifierItem;
-    std::unique_ptr<TrayVariantImpl> impl = create_sni_tray(shared_, config);
-    if (!impl) {
-      variant = GtkTrayVariant::StatusIcon;
-      impl = create_status_icon_tray(shared_, config);
-    }
-    return std::unique_ptr<TrayBackend>(std::make_unique<GtkTray>(config.id, std::move(impl), variant));
+    return std::unique_ptr<TrayBackend>(std::make_unique<GtkTray>(shared_, config));
   }
 
   Status set_app_id(const std::string& identifier) override {
@@ -131,6 +162,7 @@ class GtkBackend final : public Backend {
     // A quit that came before the loop started (its wake-up task already
     // consumed by someone pumping the context) must still end the run.
     if (!quit_requested_.exchange(false)) {
+      startup_mark("main loop");
       g_main_loop_run(loop_);
       quit_requested_ = false;
     }

@@ -15,7 +15,8 @@ std::unique_ptr<Backend> make_gtk_backend();
 
 // Which mechanism a tray icon made by this backend ended up with: a
 // StatusNotifierItem on the session bus when a watcher is there, otherwise
-// the XEmbed status icon. nullopt for a tray of another backend.
+// the XEmbed status icon. nullopt until the session bus has answered (on the
+// main loop), and for a tray of another backend.
 enum class GtkTrayVariant { StatusNotifierItem, StatusIcon };
 std::optional<GtkTrayVariant> gtk_tray_variant(const TrayBackend& tray);
 

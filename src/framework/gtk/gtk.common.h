@@ -75,9 +75,14 @@ class TrayVariantImpl {
   virtual void set_tooltip(const std::optional<std::string>& tooltip) = 0;
   virtual void set_visible(bool visible) = 0;
 };
-// An item on the session bus, or nullptr when there is no bus or no
-// StatusNotifierWatcher on it.
-std::unique_ptr<TrayVariantImpl> create_sni_tray(Shared& shared, const TrayConfig& config);
+// Asks the session bus, without blocking, whether a StatusNotifierWatcher is
+// on it. `done` runs on the main loop with the bus (a full reference, or
+// nullptr when there is no bus) and the answer; never once `cancellable` is
+// cancelled.
+void find_status_notifier_watcher(GCancellable* cancellable, std::function<void(GDBusConnection*, bool)> done);
+// An item on `bus` (whose reference it takes), or nullptr when it cannot be
+// exported.
+std::unique_ptr<TrayVariantImpl> create_sni_tray(Shared& shared, const TrayConfig& config, GDBusConnection* bus);
 std::unique_ptr<TrayVariantImpl> create_status_icon_tray(Shared& shared, const TrayConfig& config);
 
 // The CLIPBOARD selection offering the picture (gtk.clipboard.cpp).

@@ -114,10 +114,7 @@ class PendingReply {
 
 // The start of the answer's JSON text: the request's id, when it has one,
 // so that the page matches the answer to its call.
-std::string answer_head(const Json& request) {
-  auto id = request.is_object() ? request.find("id") : request.end();
-  return id == request.end() ? std::string("{") : R"({"id":)" + id->dump() + ",";
-}
+std::string answer_head(const Json& id) { return id.is_null() ? std::string("{") : R"({"id":)" + id.dump() + ","; }
 
 ResponderPtr make_responder(WebKitScriptMessageReply* reply, JSCContext* context, std::string head) {
   // The sink runs once, on any thread. On the main loop's own thread with
@@ -154,10 +151,9 @@ const std::string& page_origin(IpcEndpoint& endpoint) {
   return endpoint.seen_origin;
 }
 
-Json parse_message(JSCValue* message) {
-  if (!jsc_value_is_string(message)) return nullptr;
-  char* text = jsc_value_to_string(message);
-  Json parsed = Json::parse(text, nullptr, false);
+IpcMessage parse_message(JSCValue* message) {
+  char* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
+  IpcMessage parsed = parse_ipc_message(text ? text : "");
   g_free(text);
   return parsed;
 }
@@ -165,8 +161,8 @@ Json parse_message(JSCValue* message) {
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
   auto* endpoint = static_cast<IpcEndpoint*>(data);
   // Read before any check, so that even a refusal carries the call's id.
-  Json parsed = parse_message(message);
-  ResponderPtr responder = make_responder(reply, jsc_value_get_context(message), answer_head(parsed));
+  IpcMessage parsed = parse_message(message);
+  ResponderPtr responder = make_responder(reply, jsc_value_get_context(message), answer_head(parsed.id));
   if (!endpoint->view) {
     responder->reject("the window is closed");
     return TRUE;
@@ -176,9 +172,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     responder->reject("this page may not call the shell");
     return TRUE;
   }
-  auto command = parsed.is_object() ? parsed.find("cmd") : parsed.end();
-  if (!parsed.is_object() || command == parsed.end() || !command->is_string()) {
-    responder->reject("malformed IPC message: expected {\"cmd\": string, \"args\": value}");
+  if (!parsed.error.empty()) {
+    responder->reject(parsed.error);
     return TRUE;
   }
   if (!endpoint->shared->hooks.ipc) {
@@ -189,9 +184,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   request.window = endpoint->window_label;
   request.origin = origin;
   request.main_frame = true;  // the relay exists in the top frame only
-  request.command = command->get<std::string>();
-  auto args = parsed.find("args");
-  request.args = args == parsed.end() ? Json::object() : std::move(*args);
+  request.command = std::move(parsed.command);
+  request.args = std::move(parsed.args);
   endpoint->shared->hooks.ipc(std::move(request), std::move(responder));
   return TRUE;
 }

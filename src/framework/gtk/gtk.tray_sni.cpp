@@ -315,29 +315,66 @@ class SniTray final : public TrayVariantImpl {
   DbusmenuMenuitem* menu_root_ = nullptr;
 };
 
-bool watcher_on_bus(GDBusConnection* bus) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-      g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
-  if (!reply) {
-    std::fprintf(stderr, "[tray] cannot ask the bus for a watcher: %s\n", error->message);
-    g_error_free(error);
-    return false;
+// One look for the watcher, from connecting to the bus to its answer.
+struct WatcherQuery {
+  GCancellable* cancellable;
+  std::function<void(GDBusConnection*, bool)> done;
+  GDBusConnection* bus = nullptr;
+
+  ~WatcherQuery() {
+    if (bus) g_object_unref(bus);
+    g_object_unref(cancellable);
   }
+
+  // Hands over the bus (nullptr when there is none) unless the query was
+  // cancelled; ends the query.
+  void finish(bool watcher) {
+    if (!g_cancellable_is_cancelled(cancellable)) {
+      GDBusConnection* handed = bus;
+      bus = nullptr;
+      done(handed, watcher);
+    }
+    delete this;
+  }
+};
+
+void on_watcher_answer(GObject* bus, GAsyncResult* result, gpointer data) {
+  auto* query = static_cast<WatcherQuery*>(data);
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
   gboolean owned = FALSE;
-  g_variant_get(reply, "(b)", &owned);
-  g_variant_unref(reply);
-  return owned;
+  if (reply) {
+    g_variant_get(reply, "(b)", &owned);
+    g_variant_unref(reply);
+  } else {
+    if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+      std::fprintf(stderr, "[tray] cannot ask the bus for a watcher: %s\n", error->message);
+    g_error_free(error);
+  }
+  query->finish(owned);
+}
+
+void on_session_bus(GObject*, GAsyncResult* result, gpointer data) {
+  auto* query = static_cast<WatcherQuery*>(data);
+  query->bus = g_bus_get_finish(result, nullptr);
+  if (!query->bus || g_cancellable_is_cancelled(query->cancellable)) {
+    query->finish(false);
+    return;
+  }
+  g_dbus_connection_call(query->bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "NameHasOwner", g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"),
+                         G_DBUS_CALL_FLAGS_NONE, 2000, query->cancellable, on_watcher_answer, query);
 }
 
 }  // namespace
 
-std::unique_ptr<TrayVariantImpl> create_sni_tray(Shared& shared, const TrayConfig& config) {
-  if (g_item_exported) return nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (!bus) return nullptr;
-  if (!watcher_on_bus(bus)) {
+void find_status_notifier_watcher(GCancellable* cancellable, std::function<void(GDBusConnection*, bool)> done) {
+  auto* query = new WatcherQuery{G_CANCELLABLE(g_object_ref(cancellable)), std::move(done)};
+  g_bus_get(G_BUS_TYPE_SESSION, cancellable, on_session_bus, query);
+}
+
+std::unique_ptr<TrayVariantImpl> create_sni_tray(Shared& shared, const TrayConfig& config, GDBusConnection* bus) {
+  if (g_item_exported) {
     g_object_unref(bus);
     return nullptr;
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "framework/gtk/gtk.common.h"
+#include "framework/startup_trace.h"
 
 namespace qv::fw::gtk {
 namespace {
@@ -38,11 +39,13 @@ class GtkWebWindow final : public WindowBackend {
 
   void load(const std::string& url) { webkit_web_view_load_uri(view_, url.c_str()); }
 
-  // Shows the window once the main loop runs, after whatever the start-up
-  // posted before it (a hide() from there cancels this).
+  // Shows the window as the main loop starts, before anything else it runs
+  // (the web engine's own start-up work included). The setup runs before the
+  // loop, so a hide() from there (a start at login) cancels this and the
+  // window never appears.
   void show_when_idle() {
     pending_show_ = g_idle_add_full(
-        G_PRIORITY_LOW,
+        G_PRIORITY_HIGH,
         [](gpointer data) {
           auto* self = static_cast<GtkWebWindow*>(data);
           self->pending_show_ = 0;
@@ -202,6 +205,22 @@ class GtkWebWindow final : public WindowBackend {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
     g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+    if (startup_trace_enabled()) trace_first_frame();
+  }
+
+  // The start-up trace's last marks: the window on screen and the page's
+  // first load.
+  void trace_first_frame() {
+    g_signal_connect(window_, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) {
+                       startup_mark("window mapped");
+                       return FALSE;
+                     }),
+                     nullptr);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                       if (event == WEBKIT_LOAD_COMMITTED) startup_mark("page committed");
+                       if (event == WEBKIT_LOAD_FINISHED) startup_mark("page loaded");
+                     }),
+                     nullptr);
   }
 
 #ifdef QUORVEL_AUTOMATION
@@ -210,6 +229,7 @@ class GtkWebWindow final : public WindowBackend {
 #endif
 
   void present(guint32 time) {
+    startup_mark("window shown");
     gtk_widget_show(window_);
     gtk_window_present_with_time(GTK_WINDOW(window_), time);
   }

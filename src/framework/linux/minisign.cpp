@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "framework/text.h"
+
 namespace qv::fw::minisign {
 namespace {
 
@@ -31,16 +33,9 @@ std::string_view text_of(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 Result<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
-  if (sodium_init() < 0) return fail("libsodium could not be initialised");
-  std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
-  std::size_t len = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &len, &end,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != text.data() + text.size())
-    return fail("not valid Base64");
-  out.resize(len);
-  return out;
+  auto bytes = fw::decode_base64(text);
+  if (!bytes) return fail("not valid Base64");
+  return bytes;
 }
 
 std::string key_id_hex(const KeyId& id) {

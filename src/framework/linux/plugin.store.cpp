@@ -47,9 +47,10 @@ struct Store {
   std::mutex write_mutex;  // one write at a time, each with the newest data
 };
 
-// The file's content, or the defaults when there is none or it is unreadable
-// (one log line; the next save replaces it). `legacy` is set for a plain file
-// that should have been sealed.
+// The file's content, or the defaults when there is none or it is refused.
+// A refused file is kept aside under another name (one log line), so the
+// next save starts a new one without losing the old. `legacy` is set for a
+// plain file that should have been sealed.
 struct ReadOutcome {
   Json data = Json::object();
   bool exists = false;
@@ -62,41 +63,48 @@ Json with_defaults(Json data, const Json& defaults) {
   return data;
 }
 
+ReadOutcome refuse(const Store& store, ReadOutcome out, const std::string& why) {
+  auto aside = keep_aside(store.path);
+  if (!aside) {
+    log(store.name + " " + why + ", starting empty; it could not be kept aside: " + aside.error());
+    return out;
+  }
+  log(store.name + " " + why + ", starting empty; the file is kept as " + aside->filename().string());
+  out.exists = false;
+  return out;
+}
+
 ReadOutcome read_store(const Store& store) {
   ReadOutcome out;
   out.data = store.defaults;
   auto bytes = read_file_bounded(store.path, kMaxStoreBytes);
-  if (!bytes) {
-    log("reading " + store.name + " failed, starting empty: " + bytes.error());
-    return out;
-  }
+  if (!bytes) return refuse(store, out, "cannot be read (" + bytes.error() + ")");
   if (!bytes->has_value()) return out;
   out.exists = true;
   std::string text = std::move(**bytes);
   if (store.sealed) {
     if (looks_protected(text)) {
       auto key = store.keys->existing_key();
-      if (!key || !key->has_value()) {
-        log(store.name + " cannot be opened, starting empty: " + (key ? "no key for this user" : key.error()));
+      if (!key) {
+        // The keyring may answer next time; the file stays where it is.
+        log(store.name + " cannot be opened, starting empty: " + key.error());
         return out;
       }
+      if (!key->has_value()) return refuse(store, out, "cannot be opened (no key for this user)");
       auto plain = unseal(text, **key);
-      if (!plain) {
-        log(store.name + " cannot be opened, starting empty: " + plain.error());
-        return out;
-      }
+      if (!plain) return refuse(store, out, "cannot be opened (" + plain.error() + ")");
       text = std::move(*plain);
     } else {
       out.legacy = true;
     }
   }
-  Json parsed = Json::parse(text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    log(store.name + " is not a JSON object, starting empty");
+  auto parsed = parse_json(text);
+  if (!parsed || !parsed->is_object()) {
     out.legacy = false;
-    return out;
+    return refuse(store, out,
+                  parsed ? std::string("is not a JSON object") : "is not a JSON object (" + parsed.error() + ")");
   }
-  out.data = with_defaults(std::move(parsed), store.defaults);
+  out.data = with_defaults(std::move(*parsed), store.defaults);
   return out;
 }
 
@@ -118,6 +126,10 @@ Status write_store(Store& store) {
     if (!key) return fail("store: saving " + store.name + " failed: " + key.error());
     text = seal(text, *key);
   }
+  // A file the next load would refuse is not written; the old one stays.
+  if (text.size() > kMaxStoreBytes)
+    return fail("store: saving " + store.name + " failed: the content is larger than " +
+                std::to_string(kMaxStoreBytes) + " bytes");
   if (auto st = write_file_atomic(store.path, text, 0600); !st)
     return fail("store: saving " + store.name + " failed: " + st.error());
   std::lock_guard lock(store.mutex);

@@ -105,8 +105,11 @@ Result<Json> run_check(App& app, UpdaterState& state, const std::string& endpoin
   if (response->status != 200)
     return fail("update check failed: the update server answered " + http_status_text(*response));
 
-  Json manifest = Json::parse(response->body.begin(), response->body.end(), nullptr, false);
-  if (manifest.is_discarded() || !manifest.is_object()) return fail("invalid update manifest: not a JSON object");
+  auto parsed =
+      parse_json(std::string_view(reinterpret_cast<const char*>(response->body.data()), response->body.size()));
+  if (!parsed && parsed.error() != kNotJson) return fail("invalid update manifest: " + parsed.error());
+  if (!parsed || !parsed->is_object()) return fail("invalid update manifest: not a JSON object");
+  Json& manifest = *parsed;
   auto version_text = manifest.find("version");
   if (version_text == manifest.end() || !version_text->is_string())
     return fail("invalid update manifest: \"version\" is missing");

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <vector>
 
 namespace qv::fw {
@@ -35,6 +37,25 @@ Status check_store_name(std::string_view name) {
     if (c < 0x20 || c == 0x7f) return refuse("control characters are not allowed");
   if (name.size() > 255) return refuse("the name is too long");
   return {};
+}
+
+Result<std::filesystem::path> keep_aside(const std::filesystem::path& file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string base = file.string() + ".refused-" + stamp;
+  // link() refuses an existing target, unlike rename().
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    std::filesystem::path aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+    if (::link(file.c_str(), aside.c_str()) == 0) {
+      if (::unlink(file.c_str()) != 0) return fail("remove " + file.filename().string() + ": " + std::strerror(errno));
+      return aside;
+    }
+    if (errno != EEXIST) return fail("keep " + file.filename().string() + " aside: " + std::strerror(errno));
+  }
+  return fail("keep " + file.filename().string() + " aside: too many refused copies");
 }
 
 bool looks_protected(std::string_view bytes) { return bytes.starts_with(kProtectedMagic); }

@@ -23,6 +23,12 @@ namespace qv::fw {
 // with a dot) and control characters.
 Status check_store_name(std::string_view name);
 
+// Moves a store file whose content was refused out of the way, to
+// "<name>.refused-<UTC time>" beside it (with "-2", "-3"... when that is
+// taken), so that the next save starts a new file and the old content
+// stays for the user. Never replaces an existing file; answers the new path.
+Result<std::filesystem::path> keep_aside(const std::filesystem::path& file);
+
 using StoreKeyBytes = std::array<std::uint8_t, 32>;
 
 // Protected files: "QVP1", a random 24-byte nonce, then the authenticated

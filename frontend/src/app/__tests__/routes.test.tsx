@@ -1,7 +1,7 @@
 // The route table with its guards and redirects, walked in a memory history.
 import { act, cleanup, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { useEffect } from 'react';
+import { useLayoutEffect } from 'react';
 import { MemoryRouter, useLocation, useNavigationType } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { apiClient } from '../../foundation/api/apiClient';
@@ -40,7 +40,8 @@ async function renderAt(entry: string | { pathname: string; state?: unknown }) {
   function Probe() {
     const location = useLocation();
     const type = useNavigationType();
-    useEffect(() => {
+    // Recorded as the location is committed, so a page found on screen is already a visit.
+    useLayoutEffect(() => {
       visits.push({ path: location.pathname + location.search, state: location.state, type });
     }, [location, type]);
     return null;

@@ -37,6 +37,14 @@ void i18n.use(initReactI18next).init({
   initAsync: false,
 });
 
+// The document's language follows the interface, so screen readers and the choice of CJK glyphs
+// match the text shown.
+function followInDocument(language: string): void {
+  if (typeof document !== 'undefined' && language) document.documentElement.lang = language;
+}
+followInDocument(i18n.language);
+i18n.on('languageChanged', followInDocument);
+
 /** Stores the code and switches the displayed language. */
 export function changeLocale(code: LocaleCode): Promise<unknown> {
   try {

@@ -10,6 +10,8 @@ export const OVERLAY_LAYER = {
   toast: 'z-[120]',
   palette: 'z-[130]',
   selectList: 'z-[140]',
+  // The client update covers everything, open select lists included.
+  clientUpdate: 'z-[150]',
 } as const;
 
 export type OverlayName = keyof typeof OVERLAY_LAYER;

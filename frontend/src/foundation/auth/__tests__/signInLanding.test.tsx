@@ -2,7 +2,7 @@
 // the final navigation wins over the guest guard, with no other route loading in between.
 import { act, cleanup, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { useEffect } from 'react';
+import { useLayoutEffect } from 'react';
 import { useLocation } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { signInRedirectTarget } from '../../api/unauthorized';
@@ -28,7 +28,8 @@ let loaded: string[] = [];
 
 function AppPage() {
   const location = useLocation();
-  useEffect(() => {
+  // Recorded as the location is committed, so a page found on screen is already a visit.
+  useLayoutEffect(() => {
     loaded.push(location.pathname + location.search);
   }, [location]);
   return <p data-testid="app-page">{location.pathname}</p>;

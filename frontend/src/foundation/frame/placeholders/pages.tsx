@@ -11,7 +11,6 @@ export const LegacyTimelineRedirect = () => <PlaceholderPage titleKey="monitors.
 export const DevelopmentsTab = () => <PlaceholderPage titleKey="monitors.developments.tab" />;
 export const GateDecisionsTab = () => <PlaceholderPage titleKey="monitors.gateDecisions.tab" />;
 export const EvidenceTab = () => <PlaceholderPage titleKey="monitors.evidenceLibrary" />;
-export const ProfilePage = () => <PlaceholderPage titleKey="profile.title" />;
 
 /** A monitor's intelligence tabs. */
 export function MonitorIntelLayout() {

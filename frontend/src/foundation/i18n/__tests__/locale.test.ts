@@ -56,6 +56,13 @@ describe('current locale', () => {
     expect(translate('datetime.justNow')).toBe('방금');
   });
 
+  it.each(['zh-CN', 'ja', 'ko', 'en'] as const)('the document language follows a switch to %s', async (code) => {
+    document.documentElement.lang = 'zh-CN';
+    await changeLocale(code === 'zh-CN' ? 'en' : 'zh-CN');
+    await changeLocale(code);
+    expect(document.documentElement.lang).toBe(code);
+  });
+
   it('changeLocale still switches the language when storage refuses the write', async () => {
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new Error('quota');

@@ -1,6 +1,6 @@
 // The page's choice of monitor, its address and its states, on rows the layout would hand it.
 import { act, cleanup, screen, waitFor } from '@testing-library/react';
-import { useEffect } from 'react';
+import { useLayoutEffect } from 'react';
 import { MemoryRouter, Outlet, Route, Routes, useLocation, useNavigationType } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
@@ -28,7 +28,8 @@ const where = { path: '', type: '' };
 function Probe() {
   const location = useLocation();
   const type = useNavigationType();
-  useEffect(() => {
+  // Recorded as the location is committed, so a page found on screen is already a visit.
+  useLayoutEffect(() => {
     Object.assign(where, { path: location.pathname + location.search, type });
   }, [location, type]);
   return null;

@@ -1,7 +1,7 @@
 // The workspace layout as its pages and the user meet it: loading, refreshing, choosing and
 // stepping through monitors.
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { useEffect } from 'react';
+import { useLayoutEffect } from 'react';
 import { MemoryRouter, Route, Routes, useLocation, useNavigationType } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { changeLocale } from '../../../foundation/i18n/i18n';
@@ -56,7 +56,8 @@ function Probe({ shortcuts }: { shortcuts: boolean }) {
   const location = useLocation();
   const type = useNavigationType();
   useWorkspaceShortcuts(shortcuts);
-  useEffect(() => {
+  // Recorded as the location is committed, so a page found on screen is already a visit.
+  useLayoutEffect(() => {
     visits.push({ path: location.pathname + location.search, type });
   }, [location, type]);
   return null;

@@ -1,0 +1,86 @@
+// Offers or forces a newer client, and follows the shell's updater through download and install.
+import { createPortal } from 'react-dom';
+import { useTranslation } from 'react-i18next';
+import { openExternalUrl } from '../desktop/desktopBridge';
+import { Button } from '../ui/Button';
+import { OverlayBackdrop } from '../ui/OverlayBackdrop';
+import { OVERLAY_LAYER } from '../ui/overlayLayers';
+import { UpdateProgressBar } from './UpdateProgressBar';
+import { useClientUpdate } from './useClientUpdate';
+
+export function ClientUpdateDialog() {
+  const { t } = useTranslation();
+  const { info, phase, percent, later, update, cancel } = useClientUpdate();
+  if (!info || (info.status !== 'soft' && info.status !== 'force') || typeof document === 'undefined') return null;
+
+  const forced = info.status === 'force';
+  const working = phase === 'downloading' || phase === 'installing';
+  const notes = info.releaseNotes?.trim() ?? '';
+  const storeUrl = info.storeUrl?.trim() ?? '';
+  const status =
+    phase === 'installing'
+      ? t('clientUpdate.installing')
+      : percent !== null
+        ? t('clientUpdate.progress', { percent })
+        : t('clientUpdate.downloading');
+
+  return createPortal(
+    <div className={`fixed inset-0 ${OVERLAY_LAYER.clientUpdate} flex items-center justify-center p-6`}>
+      {forced || working ? (
+        <div aria-hidden="true" className="absolute inset-0 bg-vel-text/35 backdrop-blur-[2px]" />
+      ) : (
+        <OverlayBackdrop label={t('clientUpdate.later')} onClose={later} className="bg-vel-text/35 backdrop-blur-[2px]" />
+      )}
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="client-update-title"
+        className="terminal-panel relative w-full max-w-md rounded-xl p-6 shadow-xl"
+      >
+        <h2 id="client-update-title" className="font-serif text-lg font-semibold text-vel-text">
+          {t(forced ? 'clientUpdate.forceTitle' : 'clientUpdate.softTitle')}
+        </h2>
+        <p className="mt-2 text-sm text-vel-text/85">
+          {t(forced ? 'clientUpdate.forceBody' : 'clientUpdate.softBody', { version: info.latestVersion })}
+        </p>
+        {notes && <p className="mt-3 whitespace-pre-line text-xs leading-relaxed text-vel-muted">{notes}</p>}
+        {working && (
+          <div className="mt-4 space-y-2">
+            <p role="status" className="text-xs font-medium text-vel-muted tabular-nums">
+              {status}
+            </p>
+            <UpdateProgressBar percent={phase === 'installing' ? 100 : percent} />
+          </div>
+        )}
+        {phase === 'failed' && (
+          <p role="alert" className="mt-4 text-xs font-medium text-vel-danger">
+            {t('clientUpdate.failed')}
+          </p>
+        )}
+        <div className="mt-6 flex flex-wrap justify-end gap-2">
+          {!forced && phase === 'downloading' && (
+            <Button variant="outline" onClick={cancel}>
+              {t('clientUpdate.cancelDownload')}
+            </Button>
+          )}
+          {!forced && phase === 'prompt' && (
+            <Button variant="outline" onClick={later}>
+              {t('clientUpdate.later')}
+            </Button>
+          )}
+          {phase === 'failed' && storeUrl && (
+            <Button variant="outline" onClick={() => void openExternalUrl(storeUrl)}>
+              {t('clientUpdate.openDownloadPage')}
+            </Button>
+          )}
+          {!working && (
+            <Button variant="primary" onClick={update}>
+              {t('clientUpdate.updateNow')}
+            </Button>
+          )}
+        </div>
+      </div>
+    </div>,
+    document.body,
+  );
+}

@@ -1,0 +1,30 @@
+// The download's progress as the shell's updater reports it.
+import type { DesktopUpdateDownloadEvent } from '../desktop/desktopTypes';
+
+export interface DownloadProgress {
+  /** The package length from "Started"; 0 when the server gave none. */
+  total: number;
+  received: number;
+  /** 0..100, or null while the length is unknown. */
+  percent: number | null;
+}
+
+export const DOWNLOAD_NOT_STARTED: DownloadProgress = { total: 0, received: 0, percent: null };
+
+export function nextDownloadProgress(progress: DownloadProgress, event: DesktopUpdateDownloadEvent): DownloadProgress {
+  switch (event.event) {
+    case 'Started': {
+      const length = event.data?.contentLength;
+      return { ...progress, total: typeof length === 'number' && length > 0 ? length : 0 };
+    }
+    case 'Progress': {
+      const received = progress.received + (event.data?.chunkLength ?? 0);
+      if (progress.total <= 0) return { ...progress, received };
+      return { ...progress, received, percent: Math.min(100, Math.round((received / progress.total) * 100)) };
+    }
+    case 'Finished':
+      return { ...progress, percent: 100 };
+    default:
+      return progress;
+  }
+}

@@ -1,0 +1,44 @@
+// The password form: a change that returns a token keeps the session going with it.
+import { useState, type FormEvent } from 'react';
+import { translate } from '../i18n/i18n';
+import { useSessionStore } from '../session/useSessionStore';
+import { changePassword } from '../user/userApi';
+import { failureText, type FormMessages } from './useProfileForm';
+
+export function usePasswordForm() {
+  const [oldPassword, setOldPassword] = useState('');
+  const [newPassword, setNewPassword] = useState('');
+  const [messages, setMessages] = useState<FormMessages>({ error: null, success: null });
+  const [busy, setBusy] = useState(false);
+
+  const submit = async (event?: FormEvent) => {
+    event?.preventDefault();
+    setMessages({ error: null, success: null });
+    setBusy(true);
+    try {
+      const answer = await changePassword({ oldPassword, newPassword });
+      const { user, setSession } = useSessionStore.getState();
+      if (answer?.access_token && user) setSession(answer.access_token, user);
+      setMessages({ error: null, success: translate('profile.passwordUpdated') });
+      setOldPassword('');
+      setNewPassword('');
+    } catch (error) {
+      setMessages({ error: failureText(error, translate('profile.passwordUpdateFailed')), success: null });
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return {
+    oldPassword,
+    newPassword,
+    messages,
+    busy,
+    canSubmit: oldPassword !== '' && newPassword !== '' && !busy,
+    setOldPassword,
+    setNewPassword,
+    submit,
+  };
+}
+
+export type PasswordForm = ReturnType<typeof usePasswordForm>;

@@ -1,0 +1,104 @@
+// The account form: the profile loaded once, the drafts, and saving them.
+import { useEffect, useState, type FormEvent } from 'react';
+import { changeLocale, translate } from '../i18n/i18n';
+import { detectLocale, type LocaleCode } from '../i18n/locales';
+import { useSessionStore } from '../session/useSessionStore';
+import { normalizeTimeZone } from '../time/timeZone';
+import { fetchCurrentUser, updateProfile, type UserProfile } from '../user/userApi';
+import { isProfileDirty, profileEmail, profileLocale, savedProfileValues, type ProfileDrafts } from './profileValues';
+
+export interface FormMessages {
+  error: string | null;
+  success: string | null;
+}
+
+const NO_MESSAGES: FormMessages = { error: null, success: null };
+
+export function failureText(error: unknown, fallback: string): string {
+  return error instanceof Error && error.message ? error.message : fallback;
+}
+
+export function useProfileForm() {
+  const user = useSessionStore((state) => state.user);
+  const patchUser = useSessionStore((state) => state.patchUser);
+  const [profile, setProfile] = useState<UserProfile | null>(null);
+  const [drafts, setDrafts] = useState<ProfileDrafts>(() => ({ username: '', timeZone: '', locale: detectLocale() }));
+  const [messages, setMessages] = useState<FormMessages>(NO_MESSAGES);
+  const [saving, setSaving] = useState(false);
+
+  const takeAnswer = (answer: UserProfile) => {
+    const locale = profileLocale(answer);
+    setProfile(answer);
+    setDrafts({ username: answer.username ?? '', timeZone: normalizeTimeZone(answer.timeZone), locale });
+    void changeLocale(locale);
+    return locale;
+  };
+
+  useEffect(() => {
+    let mounted = true;
+    fetchCurrentUser().then(
+      (answer) => {
+        if (!mounted) return;
+        const locale = takeAnswer(answer);
+        patchUser({ username: answer.username, email: answer.email, timeZone: answer.timeZone, locale });
+      },
+      () => {
+        // Nothing shown: the drafts stay empty and saving stays unavailable.
+      },
+    );
+    return () => {
+      mounted = false;
+    };
+    // Loaded once per visit.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  const saved = savedProfileValues(profile, user);
+  const dirty = isProfileDirty(drafts, saved);
+
+  const edit = (field: keyof ProfileDrafts, value: string) => {
+    setMessages(NO_MESSAGES);
+    setDrafts((current) => ({ ...current, [field]: value }));
+  };
+
+  const save = async (event?: FormEvent) => {
+    event?.preventDefault();
+    setMessages(NO_MESSAGES);
+    const username = drafts.username.trim();
+    if (!username) {
+      setMessages({ error: `${translate('profile.username')} required`, success: null });
+      return;
+    }
+    const timeZone = drafts.timeZone.trim();
+    if (normalizeTimeZone(timeZone) !== timeZone) {
+      setMessages({ error: 'Invalid timezone', success: null });
+      return;
+    }
+    if (!dirty) return;
+    setSaving(true);
+    try {
+      const answer = await updateProfile({ username, timeZone, locale: drafts.locale });
+      const locale = takeAnswer(answer);
+      patchUser({ username: answer.username, timeZone: answer.timeZone, locale });
+      setMessages({ error: null, success: translate('profile.saved') });
+    } catch (error) {
+      setMessages({ error: failureText(error, 'Save failed'), success: null });
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return {
+    drafts,
+    messages,
+    saving,
+    dirty,
+    email: profileEmail(profile, user),
+    setUsername: (value: string) => edit('username', value),
+    setTimeZone: (value: string) => edit('timeZone', value),
+    setLocale: (value: LocaleCode) => edit('locale', value),
+    save,
+  };
+}
+
+export type ProfileForm = ReturnType<typeof useProfileForm>;
