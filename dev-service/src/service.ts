@@ -17,6 +17,7 @@ import { notificationRoutes } from "./routes/notifications.js";
 import { feedbackRoutes } from "./routes/feedback.js";
 import { userRoutes } from "./routes/users.js";
 import { ServiceState } from "./state.js";
+import { subscriptionRoutes } from "./subscriptions.js";
 
 export interface DevServiceOptions {
   /** Comma-separated origins allowed besides the built-in ones. */
@@ -66,7 +67,7 @@ export function createDevService(options: DevServiceOptions = {}): DevService {
   api.use("/app", appRoutes(state));
   api.get("/users/me/home-feed", homeFeed(state));
   api.use("/users", userRoutes(state));
-  api.use("/monitors", monitorWriteRoutes(state), monitorRoutes(state));
+  api.use("/monitors", subscriptionRoutes(state), monitorWriteRoutes(state), monitorRoutes(state));
   api.use("/feed-items", feedItemRoutes(state));
   api.use("/feedback", feedbackRoutes(state));
   api.use("/notifications", notificationRoutes(state));

@@ -1,5 +1,6 @@
 import { randomBytes, randomInt } from "node:crypto";
 import { KnobTable } from "./knobs.js";
+import { withOfficialCatalogue } from "./officialCatalogue.js";
 import type {
   ClientUpdateSetting,
   CodePurpose,
@@ -79,7 +80,10 @@ export class ServiceState {
 
   reset(): void {
     const dropped = [...this.sessions.keys()];
-    const seed = withIntelSeed(withReadingSeed(buildSeed(this.now()), this.now()), this.now());
+    const seed = withIntelSeed(
+      withOfficialCatalogue(withReadingSeed(buildSeed(this.now()), this.now()), this.now()),
+      this.now(),
+    );
     this.users = seed.users;
     this.monitors = seed.monitors;
     this.subscriptions = seed.subscriptions;

@@ -29,6 +29,20 @@ async function mailedCode(email: string, purpose: CodePurpose): Promise<string> 
 const storedEmail = async (page: Page) => ((await readStoredSession(page)) as { user?: { email?: string } } | null)?.user?.email;
 
 const onAppPage = (url: URL) => url.pathname.startsWith('/app/');
+const onOnboarding = (url: URL) => url.pathname === '/app/official-onboarding';
+
+/** Registers a new account through the sign-up page, consent given. */
+async function register(page: Page, email: string, password: string): Promise<void> {
+  await page.goto(pageUrl('/register'));
+  await page.getByRole('textbox', { name: 'Email' }).fill(email);
+  await page.getByRole('button', { name: 'Send code' }).click();
+  await page.getByText('Code sent to your email, valid for 15 minutes (check spam).').waitFor();
+  await page.getByRole('textbox', { name: '6-digit code' }).fill(await mailedCode(email, 'register'));
+  await page.getByLabel('Password (min. 6 characters)', { exact: false }).fill(password);
+  await page.getByLabel('Confirm password', { exact: false }).fill(password);
+  await page.getByRole('checkbox').check();
+  await page.getByRole('button', { name: 'Sign up & sign in' }).click();
+}
 
 async function signInByPassword(page: Page, email: string, password: string): Promise<void> {
   await page.goto(pageUrl('/login'));
@@ -58,8 +72,11 @@ test('a visitor registers with an e-mail code, signs out and signs in again by p
   await page.getByRole('checkbox').check();
   await page.getByRole('button', { name: 'Sign up & sign in' }).click();
 
-  await page.waitForURL(onAppPage);
+  // A newcomer is offered the official catalogue first; skipping it opens the workspace.
+  await page.waitForURL(onOnboarding);
   assert.equal(await storedEmail(page), email);
+  await page.getByRole('button', { name: 'Skip' }).click();
+  await page.waitForURL((url) => url.pathname === '/app/monitors');
 
   await page.getByRole('button', { name: 'Log out' }).first().click();
   const dialog = page.getByRole('dialog', { name: 'Log out?' });
@@ -152,4 +169,41 @@ test("an impersonation link opens the user's workspace once, leaves no way back 
   await page.goto(pageUrl(`/impersonate#code=${answer.data.code}`));
   await page.getByRole('alert').waitFor();
   assert.equal(new URL(page.url()).hash, '');
+});
+
+test('a newcomer subscribes to two official monitors, lands home and is not sent back', async () => {
+  const page = await harness.newPage();
+  await register(page, 'first-steps@quorvel.test', 'first-steps');
+  await page.waitForURL(onOnboarding);
+  await page.getByRole('heading', { name: 'Listen to these first' }).waitFor();
+
+  // The first two are chosen already; eight of the twelve show, and another set is offered.
+  await page.getByText('Selected 2').waitFor();
+  const entries = page.getByRole('listitem');
+  assert.equal(await entries.count(), 8);
+  const chosen = page.getByRole('button', { pressed: true });
+  assert.equal(await chosen.count(), 2);
+  const titles = await chosen.allTextContents();
+  await page.getByText('Selected 2').waitFor();
+  await screenshot(page, 'onboarding-first-set');
+  const firstSet = await entries.allTextContents();
+  await page.getByRole('button', { name: 'Show another set' }).click();
+  // Twelve in windows of eight: the next window starts at the ninth and wraps to the first four.
+  assert.deepEqual((await entries.allTextContents()).slice(4), firstSet.slice(0, 4));
+  await page.getByText('Selected 2').waitFor();
+  await screenshot(page, 'onboarding-another-set');
+
+  await page.getByRole('button', { name: 'Continue to Home' }).click();
+  await page.waitForURL((url) => url.pathname === '/app/home');
+
+  // The two now count as the user's monitors: the next visit to the workspace stays there.
+  await page.goto(pageUrl('/app/monitors'));
+  const list = page.getByRole('listbox', { name: 'Topics' });
+  await list.waitFor();
+  for (const title of titles) await list.getByRole('option', { name: title }).waitFor();
+  assert.equal(new URL(page.url()).pathname, '/app/monitors');
+  await page.goto(pageUrl('/app/home'));
+  await page.waitForLoadState('networkidle');
+  assert.equal(new URL(page.url()).pathname, '/app/home');
+  assert.deepEqual(harness.pageErrors(page), []);
 });

@@ -15,8 +15,6 @@ import {
   MonitorSettingsRoute,
   NotificationDetailPage,
   NotificationsPage,
-  OfficialOnboardingGate,
-  OfficialOnboardingPage,
 } from '../foundation/frame/placeholders/pages';
 import { ProfilePage } from '../foundation/profile/ProfilePage';
 import { DevelopmentsTab } from '../monitoring/intel/DevelopmentsTab';
@@ -24,6 +22,8 @@ import { EvidenceTab } from '../monitoring/intel/EvidenceTab';
 import { GateDecisionsTab } from '../monitoring/intel/GateDecisionsTab';
 import { LegacyTimelineRedirect } from '../monitoring/intel/LegacyTimelineRedirect';
 import { MonitorIntelLayout } from '../monitoring/intel/MonitorIntelLayout';
+import { OfficialOnboardingGate } from '../monitoring/onboarding/OfficialOnboardingGate';
+import { OfficialOnboardingPage } from '../monitoring/onboarding/OfficialOnboardingPage';
 import { MonitorsPage } from '../monitoring/overview/MonitorsPage';
 import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
 

@@ -4,6 +4,8 @@ import userEvent from '@testing-library/user-event';
 import { useLayoutEffect } from 'react';
 import { MemoryRouter, useLocation, useNavigationType } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { apiClient } from '../../foundation/api/apiClient';
+import { registerLandingResolver } from '../../foundation/auth/landingRoute';
 import { translate } from '../../foundation/i18n/i18n';
 import { normalizeSessionUser } from '../../foundation/session/authSession';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
@@ -28,7 +30,12 @@ function signOutSilently() {
   useSessionStore.setState({ token: null, user: null, impersonation: false });
 }
 
-function renderAt(entry: string | { pathname: string; state?: unknown }) {
+let landing = '/app/monitors';
+const originalAdapter = apiClient.defaults.adapter;
+let takeBackLanding = () => {};
+
+/** Renders the table and lets the guard of "/app" take its landing decision. */
+async function renderAt(entry: string | { pathname: string; state?: unknown }) {
   const visits: Visit[] = [];
   function Probe() {
     const location = useLocation();
@@ -47,6 +54,7 @@ function renderAt(entry: string | { pathname: string; state?: unknown }) {
       </ConfirmProvider>
     </MemoryRouter>,
   );
+  await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
   return visits;
 }
 
@@ -55,9 +63,17 @@ const last = (visits: Visit[]) => visits[visits.length - 1];
 beforeEach(() => {
   window.localStorage.clear();
   signOutSilently();
+  landing = '/app/monitors';
+  takeBackLanding = registerLandingResolver(async () => landing);
+  // The pages' own requests stay unanswered, so every page shows its loading state.
+  apiClient.defaults.adapter = () => new Promise(() => undefined);
 });
 
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  takeBackLanding();
+  apiClient.defaults.adapter = originalAdapter;
+});
 
 describe('route table', () => {
   it.each([
@@ -78,9 +94,9 @@ describe('route table', () => {
     ['/', true, '/app/home', undefined],
     ['/login', true, '/app/home', undefined],
     ['/register', true, '/app/home', undefined],
-  ])('%s (signed in: %s) ends on %s, replacing every entry', (start, signedIn, end, from) => {
+  ])('%s (signed in: %s) ends on %s, replacing every entry', async (start, signedIn, end, from) => {
     if (signedIn) signIn();
-    const visits = renderAt(start);
+    const visits = await renderAt(start);
     expect(last(visits).path).toBe(end);
     if (from !== undefined) expect(last(visits).state).toEqual({ from });
     // The first entry is the one opened; every move after it replaced the entry.
@@ -92,9 +108,9 @@ describe('route table', () => {
     [{ pathname: '/login', state: { from: '/app/notifications' } }, '/app/notifications'],
     [{ pathname: '/login', state: { from: '' } }, '/app/home'],
     [{ pathname: '/forgot-password', state: { from: '/app/me' } }, '/app/me'],
-  ])('a guest page opened signed in goes to its from path: %o', (entry, end) => {
+  ])('a guest page opened signed in goes to its from path: %o', async (entry, end) => {
     signIn();
-    const visits = renderAt(entry);
+    const visits = await renderAt(entry);
     expect(last(visits)).toMatchObject({ path: end, type: 'REPLACE' });
   });
 
@@ -102,9 +118,9 @@ describe('route table', () => {
     ['/impersonate', false],
     ['/legal/terms', true],
     ['/legal/privacy', false],
-  ])('%s has no guard (signed in: %s)', (path, signedIn) => {
+  ])('%s has no guard (signed in: %s)', async (path, signedIn) => {
     if (signedIn) signIn();
-    const visits = renderAt(path);
+    const visits = await renderAt(path);
     expect(visits).toHaveLength(1);
   });
 
@@ -112,9 +128,9 @@ describe('route table', () => {
     ['/app/monitors/manage', 'nav.manage', false],
     ['/app/monitors/abc/settings', 'monitors.settings', false],
     ['/app/notifications/n1', 'notifications.detail', false],
-  ])('%s shows %s (monitor list pane: %s)', (path, titleKey, withListPane) => {
+  ])('%s shows %s (monitor list pane: %s)', async (path, titleKey, withListPane) => {
     signIn();
-    renderAt(path);
+    await renderAt(path);
     expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate(titleKey));
     const pane = screen.queryByRole('complementary', { name: translate('monitors.listTitle') });
     expect(pane !== null).toBe(withListPane);
@@ -125,41 +141,64 @@ describe('route table', () => {
     ['/app/monitors/decisions/decisions', 'monitors.gateDecisions.tab'],
     ['/app/monitors/evidence/developments', 'monitors.developments.tab'],
     ['/app/monitors/abc/evidence', 'monitors.evidenceLibrary'],
-  ])('%s opens the monitor on its %s tab beside the list pane', (path, tabKey) => {
+  ])('%s opens the monitor on its %s tab beside the list pane', async (path, tabKey) => {
     signIn();
-    renderAt(path);
+    await renderAt(path);
     const tabs = screen.getByRole('navigation', { name: translate('monitors.intelSubnav') });
     expect(within(tabs).getByRole('button', { pressed: true })).toHaveTextContent(translate(tabKey));
     expect(screen.getByRole('complementary', { name: translate('monitors.listTitle') })).toBeInTheDocument();
   });
 
-  it('/app/monitors shows the monitor overview, not a placeholder, beside the list pane', () => {
+  it('/app/monitors shows the monitor overview, not a placeholder, beside the list pane', async () => {
     signIn();
-    renderAt('/app/monitors');
+    await renderAt('/app/monitors');
     expect(screen.getByRole('complementary', { name: translate('monitors.listTitle') })).toBeInTheDocument();
     expect(screen.queryByText(translate('workspace.empty'))).toBeNull();
     expect(screen.getAllByText(translate('common.loading')).length).toBeGreaterThan(0);
   });
 
-  it('keeps a monitor id holding an encoded slash in one segment', () => {
+  it('keeps a monitor id holding an encoded slash in one segment', async () => {
     signIn();
-    const visits = renderAt(`/app/monitors/${encodeURIComponent('a/b?c')}`);
+    const visits = await renderAt(`/app/monitors/${encodeURIComponent('a/b?c')}`);
     expect(last(visits).path).toBe('/app/monitors/a%2Fb%3Fc/developments');
+  });
+});
+
+describe('the guard of /app', () => {
+  it('sends a newcomer to the official onboarding, replacing the entry', async () => {
+    signIn();
+    landing = '/app/official-onboarding';
+    const visits = await renderAt('/app/home');
+    expect(last(visits)).toMatchObject({ path: '/app/official-onboarding', type: 'REPLACE' });
+    expect(screen.queryByTestId('nav-rail')).toBeNull();
+  });
+
+  it('shows a spinner and no workspace until the decision answers', async () => {
+    signIn();
+    let answer: (path: string) => void = () => {};
+    takeBackLanding();
+    takeBackLanding = registerLandingResolver(() => new Promise((resolve) => (answer = resolve)));
+    const visits = await renderAt('/app/home');
+    expect(screen.getByRole('status')).toHaveAttribute('aria-busy', 'true');
+    expect(screen.queryByTestId('nav-rail')).toBeNull();
+    await act(async () => answer('/app/monitors'));
+    expect(screen.getByTestId('nav-rail')).toBeInTheDocument();
+    expect(last(visits).path).toBe('/app/home');
   });
 });
 
 describe('guards follow the session', () => {
   it('clearing the session sends an app page to sign-in with its path', async () => {
     signIn();
-    const visits = renderAt('/app/notifications');
+    const visits = await renderAt('/app/notifications');
     await act(async () => {
       await useSessionStore.getState().clear();
     });
     expect(last(visits)).toEqual({ path: '/login', state: { from: '/app/notifications' }, type: 'REPLACE' });
   });
 
-  it('a session set on the sign-in page moves to the from path', () => {
-    const visits = renderAt({ pathname: '/login', state: { from: '/app/me' } });
+  it('a session set on the sign-in page moves to the from path', async () => {
+    const visits = await renderAt({ pathname: '/login', state: { from: '/app/me' } });
     act(() => signIn());
     expect(last(visits)).toMatchObject({ path: '/app/me', type: 'REPLACE' });
   });
@@ -169,7 +208,7 @@ describe('sign-out', () => {
   it('asks first; cancelling stays, confirming clears the session and opens sign-in', async () => {
     const user = userEvent.setup();
     signIn();
-    const visits = renderAt('/app/home');
+    const visits = await renderAt('/app/home');
     const rail = screen.getByTestId('nav-rail');
 
     await user.click(within(rail).getByRole('button', { name: translate('nav.logout') }));

@@ -6,6 +6,8 @@ import { createHookPoint } from '../hookPoint';
 export type LandingResolver = (target?: string) => Promise<string>;
 
 const HOME_PATH = '/app/home';
+/** Where a sign-in lands when the registered decision itself fails. */
+const FAILED_DECISION_PATH = '/app/monitors';
 
 const returnToTarget: LandingResolver = async (target) => {
   const path = (target ?? '').trim();
@@ -22,6 +24,6 @@ export async function resolveLandingRoute(target?: string): Promise<string> {
   try {
     return await landingResolver.current()(target);
   } catch {
-    return HOME_PATH;
+    return FAILED_DECISION_PATH;
   }
 }

@@ -21,19 +21,3 @@ export function PlaceholderPage({ titleKey }: { titleKey: string }) {
   );
 }
 
-/** A page outside the app shells that is not built yet (sign-in, legal, onboarding). */
-export function GuestPlaceholderPage({ titleKey }: { titleKey: string }) {
-  const { t } = useTranslation();
-  return (
-    <main className="tex-linen flex min-h-full items-center justify-center p-6">
-      <section className="terminal-panel desk-shadow flex w-full max-w-sm flex-col items-center px-10 pt-10 pb-8 text-center">
-        <span className="tex-leather-dark flex size-20 items-center justify-center rounded-full">
-          <img src="/mark.svg" alt="" width={68} height={68} decoding="async" />
-        </span>
-        <h1 className="mt-6 font-serif text-2xl font-semibold tracking-[0.03em] text-vel-text">{t(titleKey)}</h1>
-        <div className="brief-slip-rule mt-5 w-28" />
-        <p className="mt-4 text-sm text-vel-muted/70">{t('workspace.empty')}</p>
-      </section>
-    </main>
-  );
-}

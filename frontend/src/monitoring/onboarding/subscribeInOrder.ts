@@ -1,0 +1,21 @@
+// Subscribes to official monitors one after another, in the order they were chosen.
+
+export interface SubscribeOutcome {
+  subscribed: number;
+  /** The message of the last failure that carried one. */
+  lastError: string | null;
+}
+
+export async function subscribeInOrder(ids: readonly string[], subscribe: (id: string) => Promise<unknown>): Promise<SubscribeOutcome> {
+  let subscribed = 0;
+  let lastError: string | null = null;
+  for (const id of ids) {
+    try {
+      await subscribe(id);
+      subscribed += 1;
+    } catch (error) {
+      lastError = error instanceof Error && error.message ? error.message : null;
+    }
+  }
+  return { subscribed, lastError };
+}
