@@ -13,8 +13,6 @@ import {
   HomePage,
   ManagePage,
   MonitorSettingsRoute,
-  NotificationDetailPage,
-  NotificationsPage,
 } from '../foundation/frame/placeholders/pages';
 import { ProfilePage } from '../foundation/profile/ProfilePage';
 import { DevelopmentsTab } from '../monitoring/intel/DevelopmentsTab';
@@ -26,6 +24,8 @@ import { OfficialOnboardingGate } from '../monitoring/onboarding/OfficialOnboard
 import { OfficialOnboardingPage } from '../monitoring/onboarding/OfficialOnboardingPage';
 import { MonitorsPage } from '../monitoring/overview/MonitorsPage';
 import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
+import { NotificationDetailPage } from '../notifications/pages/NotificationDetailPage';
+import { NotificationsPage } from '../notifications/pages/NotificationsPage';
 
 export function AppRoutes() {
   return (
