@@ -20,6 +20,7 @@ import type {
 } from "./records.js";
 import { defaultCreationSettings, type CreationSettings } from "./creationSettings.js";
 import { withIntelSeed } from "./intelSeed.js";
+import { withNotificationSeed } from "./notificationSeed.js";
 import { withReadingSeed } from "./readingSeed.js";
 import { buildSeed } from "./seed.js";
 
@@ -80,8 +81,8 @@ export class ServiceState {
 
   reset(): void {
     const dropped = [...this.sessions.keys()];
-    const seed = withIntelSeed(
-      withOfficialCatalogue(withReadingSeed(buildSeed(this.now()), this.now()), this.now()),
+    const seed = withNotificationSeed(
+      withIntelSeed(withOfficialCatalogue(withReadingSeed(buildSeed(this.now()), this.now()), this.now()), this.now()),
       this.now(),
     );
     this.users = seed.users;
