@@ -25,13 +25,15 @@ export function useThreadReader(onMarked: (ids: readonly string[], readAt: strin
       useNotificationUnreadStore.getState().applyDelta(-ids.length);
       onMarkedRef.current(ids, readAt);
     }
-    for (const id of ids) {
+    const sent = ids.map((id) =>
       markNotificationRead(id)
         .catch(() => {
           // The local mark stays for now; the next load takes the service's value for this id.
           useNotificationListStore.getState().noteUnconfirmedRead(id);
         })
-        .finally(() => inFlight.current.delete(id));
-    }
+        .finally(() => inFlight.current.delete(id)),
+    );
+    // A count asked for before the reads reached the service would undo the lowered one.
+    void Promise.all(sent).then(() => useNotificationUnreadStore.getState().refresh());
   }, [onMarkedRef]);
 }

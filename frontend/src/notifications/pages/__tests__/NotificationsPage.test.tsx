@@ -176,6 +176,23 @@ describe('reading', () => {
     expect(markNotificationRead).toHaveBeenCalledTimes(1);
   });
 
+  it('shows the count after the reads, not one the service gave before them', async () => {
+    const early = deferred<number>();
+    let serviceUnread = 2;
+    vi.mocked(fetchUnreadCount).mockReturnValueOnce(early.promise).mockImplementation(async () => serviceUnread);
+    vi.mocked(markNotificationRead).mockImplementation(async () => {
+      serviceUnread -= 1;
+    });
+    useNotificationUnreadStore.setState({ count: 2 });
+    renderPages('/app/notifications');
+    await waitFor(() => expect(rows()).toHaveLength(3));
+    fireEvent.click(row('d1-b'));
+    await settle();
+    early.resolve(2);
+    await settle();
+    expect(useNotificationUnreadStore.getState().count).toBe(1);
+  });
+
   it('keeps a refused read mark until the next load, which takes the service value', async () => {
     vi.mocked(markNotificationRead).mockRejectedValueOnce(new ApiError('Forbidden', 403));
     renderPages('/app/notifications');
