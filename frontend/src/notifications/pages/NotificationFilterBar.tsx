@@ -2,6 +2,7 @@
 import { useTranslation } from 'react-i18next';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import type { ReadFilter, TypeFilter } from '../threads/notificationThreads';
+import { GROUPING_KEYS, READ_FILTER_KEYS, TYPE_FILTER_KEYS } from './listRules';
 
 export interface NotificationFilterBarProps {
   read: ReadFilter;
@@ -13,22 +14,11 @@ export interface NotificationFilterBarProps {
   onGrouped: (grouped: boolean) => void;
 }
 
-const READ_TABS: ReadonlyArray<[ReadFilter, string]> = [
-  ['all', 'notifications.filterAll'],
-  ['unread', 'notifications.filterUnread'],
-];
-
-const TYPE_CHIPS: ReadonlyArray<[TypeFilter, string]> = [
-  ['all', 'notifications.filterTypeAll'],
-  ['created', 'notifications.filterTypeCreated'],
-  ['updated', 'notifications.filterTypeUpdated'],
-];
-
 export function NotificationFilterBar({ read, type, grouped, compact = false, onRead, onType, onGrouped }: NotificationFilterBarProps) {
   const { t } = useTranslation();
   const tabs = (
     <div role="tablist" aria-label={t('notifications.filterRead')} className="flex shrink-0 gap-1">
-      {READ_TABS.map(([value, key]) => (
+      {READ_FILTER_KEYS.map(([value, key]) => (
         <button
           key={value}
           type="button"
@@ -51,7 +41,7 @@ export function NotificationFilterBar({ read, type, grouped, compact = false, on
       aria-label={t('notifications.filterType')}
       className={mergeClassNames('flex gap-1', compact && 'min-w-0 flex-1 overflow-x-auto [scrollbar-width:none]')}
     >
-      {(compact ? TYPE_CHIPS.slice(1) : TYPE_CHIPS).map(([value, key]) => (
+      {(compact ? TYPE_FILTER_KEYS.slice(1) : TYPE_FILTER_KEYS).map(([value, key]) => (
         <button
           key={value}
           type="button"
@@ -67,9 +57,8 @@ export function NotificationFilterBar({ read, type, grouped, compact = false, on
       ))}
     </div>
   );
-  const toggleKey = compact
-    ? grouped ? 'notifications.groupCompactOn' : 'notifications.groupCompactOff'
-    : grouped ? 'notifications.groupByMonitorOn' : 'notifications.groupByMonitorOff';
+  const toggleTexts = compact ? GROUPING_KEYS.compact : GROUPING_KEYS.normal;
+  const toggleKey = grouped ? toggleTexts.on : toggleTexts.off;
   const toggle = (
     <button
       type="button"

@@ -3,10 +3,28 @@
 import { ApiError } from '../../foundation/api/apiEnvelope';
 import { translate } from '../../foundation/i18n/i18n';
 import type { NotificationItem } from '../api/notificationTypes';
-import { findThreadOf, groupNotificationThreads } from '../threads/notificationThreads';
+import { findThreadOf, groupNotificationThreads, type ReadFilter, type TypeFilter } from '../threads/notificationThreads';
 import { textOf } from '../utils/text';
 
 export const NOTIFICATION_LIST_PAGE_SIZE = 50;
+
+/** The read tabs and type chips of the filter bar, in their order. */
+export const READ_FILTER_KEYS: ReadonlyArray<[ReadFilter, string]> = [
+  ['all', 'notifications.filterAll'],
+  ['unread', 'notifications.filterUnread'],
+];
+
+export const TYPE_FILTER_KEYS: ReadonlyArray<[TypeFilter, string]> = [
+  ['all', 'notifications.filterTypeAll'],
+  ['created', 'notifications.filterTypeCreated'],
+  ['updated', 'notifications.filterTypeUpdated'],
+];
+
+/** The grouping toggle's text after the current state, in the normal and the compact bar. */
+export const GROUPING_KEYS = Object.freeze({
+  normal: { on: 'notifications.groupByMonitorOn', off: 'notifications.groupByMonitorOff' },
+  compact: { on: 'notifications.groupCompactOn', off: 'notifications.groupCompactOff' },
+});
 
 /** The event chip of a development notification, by its `developmentEvent`. */
 export const NOTIFICATION_EVENT_KEYS = Object.freeze({

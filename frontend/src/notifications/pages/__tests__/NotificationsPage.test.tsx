@@ -289,6 +289,18 @@ describe('on a phone', () => {
     expect(markNotificationRead).toHaveBeenCalledWith('solo');
   });
 
+  it('offers two type chips, the active one going back to every type', async () => {
+    renderPages('/app/notifications');
+    await waitFor(() => expect(rows()).toHaveLength(3));
+    expect(screen.queryByRole('button', { name: 'All types' })).toBeNull();
+    press('Group');
+    press('Updates');
+    expect(rowIds()).toEqual(['d1-b']);
+    press('Updates');
+    expect(rowIds()).toEqual(['d1-b', 'solo', 'wide']);
+    expect(screen.getByRole('button', { name: 'Timeline' })).toBeInTheDocument();
+  });
+
   it('drops a deleted notification from the list at once', async () => {
     useNotificationListStore.getState().setItems(FIXTURE, FIXTURE.length);
     useNotificationListStore.getState().setInitialLoading(false);
