@@ -12,7 +12,6 @@ import '../monitoring/monitoringModule';
 import {
   HomePage,
   ManagePage,
-  MonitorSettingsRoute,
   NotificationDetailPage,
   NotificationsPage,
 } from '../foundation/frame/placeholders/pages';
@@ -25,6 +24,7 @@ import { MonitorIntelLayout } from '../monitoring/intel/MonitorIntelLayout';
 import { OfficialOnboardingGate } from '../monitoring/onboarding/OfficialOnboardingGate';
 import { OfficialOnboardingPage } from '../monitoring/onboarding/OfficialOnboardingPage';
 import { MonitorsPage } from '../monitoring/overview/MonitorsPage';
+import { MonitorSettingsRoute } from '../monitoring/settings/MonitorSettingsRoute';
 import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
 
 export function AppRoutes() {

@@ -157,6 +157,14 @@ describe('route table', () => {
     expect(screen.getAllByText(translate('common.loading')).length).toBeGreaterThan(0);
   });
 
+  it('/app/monitors/:id/settings opens the monitor settings, not a placeholder, while the monitor loads', async () => {
+    signIn();
+    await renderAt('/app/monitors/abc/settings?tab=gate');
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate('monitors.settings'));
+    expect(screen.queryByText(translate('workspace.empty'))).toBeNull();
+    expect(screen.getByText(translate('common.loading'))).toBeInTheDocument();
+  });
+
   it('keeps a monitor id holding an encoded slash in one segment', async () => {
     signIn();
     const visits = await renderAt(`/app/monitors/${encodeURIComponent('a/b?c')}`);

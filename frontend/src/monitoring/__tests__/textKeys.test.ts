@@ -14,6 +14,7 @@ import {
   CREATE_PHASE_LABEL_KEYS,
   CREATE_STEP_LABEL_KEYS,
 } from '../create/createModel';
+import { SENSITIVITY_PRESETS, SENSITIVITY_SAMPLES, SETTINGS_HELP_TEXT_KEYS, TOPIC_TAG_LISTS } from '../settings/settingsRules';
 
 const locales = resolve(dirname(fileURLToPath(import.meta.url)), '../../../locales');
 
@@ -37,6 +38,9 @@ const keys = [
     .concat([BASELINE_EMPTY_TITLE_KEYS, BASELINE_EMPTY_HINT_KEYS])
     .flatMap((table) => Object.values(table)),
   ...chosenAtRunTime,
+  ...[...SENSITIVITY_PRESETS, ...SENSITIVITY_SAMPLES].map((entry) => entry.labelKey),
+  ...TOPIC_TAG_LISTS.flatMap((list) => [list.labelKey, list.hintKey]),
+  ...Object.values(SETTINGS_HELP_TEXT_KEYS).flatMap((section) => [section.title, ...section.body]),
 ];
 
 it.each(SUPPORTED_LOCALES)('%s holds every key of the monitoring tables', (locale) => {
