@@ -50,9 +50,9 @@ export function JudgeEditor({
         }
       />
       {wakeMoment && (
-        <div className="rounded-md border border-vel-border/25 bg-vel-surface/70 px-3 py-2 text-sm">
-          <span className="font-medium text-vel-text">{t('monitors.wakeMomentLabel')}</span>{' '}
-          <span className="whitespace-pre-line text-vel-muted">{wakeMoment}</span>
+        <div className="flex flex-col gap-0.5 rounded-md border border-vel-border/25 bg-vel-surface/70 px-3 py-2 text-sm">
+          <span className="text-xs font-medium text-vel-muted">{t('monitors.wakeMomentLabel')}</span>
+          <span className="whitespace-pre-line text-vel-text">{wakeMoment}</span>
         </div>
       )}
       <div className="flex flex-col gap-1">
@@ -63,7 +63,7 @@ export function JudgeEditor({
           <Button
             variant="link"
             size="xs"
-            className="ml-auto"
+            className="ml-auto text-xs font-medium"
             disabled={disabled || resettingPrompt}
             onClick={onResetPrompt}
           >

@@ -109,7 +109,8 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
     );
 
   return (
-    <div className="h-full overflow-y-auto">
+    // The tab's body scrolls between the fixed top and the footer, so Save stays in reach.
+    <div className="flex h-full min-h-0 flex-col">
       <BoardPanel
         variant="plain"
         headerTitle={title}
