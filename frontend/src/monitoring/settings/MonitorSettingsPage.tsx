@@ -98,8 +98,8 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
           defaultPrompt={monitor?.criteriaPromptDefault ?? ''}
           wakeMoment={pickWakeMoment(monitor, i18n.language)}
           disabled={official}
-          resettingJudge={settings.resetting === 'judge'}
-          resettingPrompt={settings.resetting === 'prompt'}
+          resettingJudge={settings.resetting.judge}
+          resettingPrompt={settings.resetting.prompt}
           onPromptChange={settings.setPrompt}
           onResetJudge={() => void settings.resetJudge()}
           onResetPrompt={() => void settings.resetPrompt()}

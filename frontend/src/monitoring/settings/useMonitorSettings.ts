@@ -58,7 +58,7 @@ export function useMonitorSettings(monitorId: string) {
   const [saved, setSaved] = useState<SettingsValues>(() => initialValues(defaultMinCosine));
   const [loading, setLoading] = useState(true);
   const [saving, setSaving] = useState(false);
-  const [resetting, setResetting] = useState<ResetKind | null>(null);
+  const [resetting, setResetting] = useState<Record<ResetKind, boolean>>({ judge: false, prompt: false });
   const [preferenceBusy, setPreferenceBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
@@ -171,12 +171,12 @@ export function useMonitorSettings(monitorId: string) {
   };
 
   const reset = async (kind: ResetKind) => {
-    if (!monitor || resetting) return;
+    if (!monitor || resetting[kind]) return;
     if (official) {
       setError(t('monitors.official.forkRequired'));
       return;
     }
-    setResetting(kind);
+    setResetting((flags) => ({ ...flags, [kind]: true }));
     setError(null);
     try {
       const answer = await (kind === 'judge' ? resetJudgeConfig(monitorId) : resetCriteriaPrompt(monitorId));
@@ -189,7 +189,7 @@ export function useMonitorSettings(monitorId: string) {
     } catch (failure) {
       if (live.current) setError(writeFailure(failure));
     } finally {
-      if (live.current) setResetting(null);
+      if (live.current) setResetting((flags) => ({ ...flags, [kind]: false }));
     }
   };
 

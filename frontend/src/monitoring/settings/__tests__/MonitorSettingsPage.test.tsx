@@ -12,6 +12,7 @@ import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithText
 import type { Monitor } from '../../api/monitorRecords';
 import {
   fetchMonitor,
+  resetCriteriaPrompt,
   resetJudgeConfig,
   updateJudgeConfig,
   updateMonitorSources,
@@ -279,6 +280,22 @@ describe('resets and loads', () => {
     expect(hasDirtyDot('Focus area')).toBe(true);
     await user.click(tabButton('Focus area'));
     expect(screen.getByText('recycling')).toBeInTheDocument();
+  });
+
+  it('a prompt reset reads "Loading…" while it runs and a failure leaves the edits as they were', async () => {
+    const user = userEvent.setup();
+    let fail: (reason: unknown) => void = () => {};
+    vi.mocked(fetchMonitor).mockResolvedValue(monitor());
+    vi.mocked(resetCriteriaPrompt).mockImplementation(() => new Promise((_resolve, reject) => (fail = reject)));
+    await renderAt('/app/monitors/m1/settings?tab=match');
+    fireEvent.change(promptBox(), { target: { value: 'Unsaved prompt' } });
+    await user.click(screen.getByRole('button', { name: 'Restore create-time prompt' }));
+    expect(screen.getByRole('button', { name: 'Loading…' })).toBeDisabled();
+    expect(screen.getByRole('button', { name: 'Restore recommended settings' })).toBeEnabled();
+    await act(async () => fail(new ApiError('Prompt history unavailable', 503)));
+    expect(screen.getByRole('alert')).toHaveTextContent('Prompt history unavailable');
+    expect(promptBox()).toHaveValue('Unsaved prompt');
+    expect(screen.getByRole('button', { name: 'Restore create-time prompt' })).toBeEnabled();
   });
 
   it('drops the answer for a monitor that was left while it loaded', async () => {
