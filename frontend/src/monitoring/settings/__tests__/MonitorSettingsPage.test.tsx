@@ -7,7 +7,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../../foundation/api/apiEnvelope';
 import { AppTopBarProvider } from '../../../foundation/frame/appTopBar';
 import { monitorPath } from '../../../foundation/frame/monitorPaths';
-import { useInitConfigStore } from '../../../foundation/serviceConfig/initConfig';
+import { INIT_CONFIG_FALLBACK, useInitConfigStore } from '../../../foundation/serviceConfig/initConfig';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
 import type { Monitor } from '../../api/monitorRecords';
 import {
@@ -311,10 +311,19 @@ describe('resets and loads', () => {
     expect(screen.queryByText('Stale answer')).toBeNull();
   });
 
-  it('shows the default sensitivity for a monitor without one', async () => {
+  it('shows the default sensitivity for a monitor without one, and loads again when the default changes', async () => {
     vi.mocked(fetchMonitor).mockResolvedValue(monitor({ minCosine: undefined }));
     await renderAt('/app/monitors/m1/settings?tab=match');
     expect(readout()).toBe('46');
+    act(() =>
+      useInitConfigStore.setState({
+        config: { ...INIT_CONFIG_FALLBACK, monitor: { ...INIT_CONFIG_FALLBACK.monitor, defaultMinCosine: 0.52 } },
+      }),
+    );
+    await settle();
+    expect(fetchMonitor).toHaveBeenCalledTimes(2);
+    expect(readout()).toBe('52');
+    expect(footerStatus()).toBe('Saved · relevance 52');
   });
 });
 
