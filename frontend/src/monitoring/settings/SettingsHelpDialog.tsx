@@ -22,10 +22,15 @@ export interface SettingsHelpDialogProps {
 export function SettingsHelpDialog({ open, section, onClose }: SettingsHelpDialogProps) {
   const { t } = useTranslation();
   const titleId = useId();
+  const boxRef = useRef<HTMLDivElement | null>(null);
   const listRef = useRef<HTMLDivElement | null>(null);
   const sectionRefs = useRef<Partial<Record<SettingsTab, HTMLElement | null>>>({});
   useBodyScrollLock(open);
   useWindowEscape(open, onClose);
+
+  useEffect(() => {
+    if (open) boxRef.current?.focus();
+  }, [open]);
 
   useEffect(() => {
     if (!open) return undefined;
@@ -44,10 +49,12 @@ export function SettingsHelpDialog({ open, section, onClose }: SettingsHelpDialo
     <div className={mergeClassNames('fixed inset-0 flex items-center justify-center p-4', OVERLAY_LAYER.confirm)}>
       <OverlayBackdrop label={t('common.close')} onClose={onClose} className="bg-vel-bg/85 backdrop-blur-sm" />
       <div
+        ref={boxRef}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        className="relative flex max-h-[80vh] w-full max-w-[36rem] flex-col rounded-3xl border border-vel-border/30 bg-vel-surface shadow-xl"
+        tabIndex={-1}
+        className="relative flex max-h-[80vh] w-full max-w-[36rem] flex-col rounded-3xl border border-vel-border/30 bg-vel-surface shadow-xl outline-none"
       >
         <div className="flex items-center gap-2 px-6 pb-3 pt-5">
           <h2 id={titleId} className="flex-1 font-serif text-lg font-semibold text-vel-text">
