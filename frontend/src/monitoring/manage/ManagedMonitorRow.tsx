@@ -43,42 +43,44 @@ export function ManagedMonitorRow({ monitor, deleting, first, onDelete, onUnsubs
           <Link
             to={monitorOverviewPath(monitor.id)}
             title={monitor.title}
-            className="min-w-0 flex-1 truncate font-serif text-[18px] text-vel-text hover:underline"
+            className="min-w-16 flex-1 truncate font-serif text-[18px] text-vel-text hover:underline"
           >
             {monitor.title}
           </Link>
           {createPhase(monitor) === 'creating' && (
-            <span role="status" className="flex shrink-0 items-center gap-1 text-xs text-vel-muted">
-              <Loader2 aria-hidden="true" size={12} className="animate-spin" />
-              {t('monitors.baseline.pending')}
+            <span role="status" className="flex max-w-[45%] min-w-0 items-center gap-1 text-xs text-vel-muted">
+              <Loader2 aria-hidden="true" size={12} className="shrink-0 animate-spin" />
+              <span className="truncate">{t('monitors.baseline.pending')}</span>
             </span>
           )}
-          <Link to={monitorSettingsPath(monitor.id)} aria-label={t('monitors.settings')} title={t('monitors.settings')} className={ACTION_LINK}>
-            <Settings2 aria-hidden="true" size={16} />
-          </Link>
-          <IconButton
-            aria-label={t('feedback.monitorQuality.actionShort')}
-            title={t('feedback.monitorQuality.actionShort')}
-            onClick={() =>
-              onFeedback({
-                monitorId: monitor.id,
-                subjectType: 'monitor_overall',
-                sourceSurface: 'monitor_overall',
-                recentHours: MANAGE_FEEDBACK_HOURS,
-              })
-            }
-          >
-            <MessageSquare aria-hidden="true" size={16} />
-          </IconButton>
-          <IconButton
-            aria-label={removeLabel}
-            title={removeLabel}
-            disabled={deleting}
-            onClick={() => (official ? onUnsubscribe : onDelete)(monitor.id, monitor.title)}
-            className="enabled:hover:text-vel-danger"
-          >
-            {deleting ? <Loader2 aria-hidden="true" size={16} className="animate-spin" /> : <RemoveGlyph aria-hidden="true" size={16} />}
-          </IconButton>
+          <span className="flex shrink-0 items-center gap-1">
+            <Link to={monitorSettingsPath(monitor.id)} aria-label={t('monitors.settings')} title={t('monitors.settings')} className={ACTION_LINK}>
+              <Settings2 aria-hidden="true" size={16} />
+            </Link>
+            <IconButton
+              aria-label={t('feedback.monitorQuality.actionShort')}
+              title={t('feedback.monitorQuality.actionShort')}
+              onClick={() =>
+                onFeedback({
+                  monitorId: monitor.id,
+                  subjectType: 'monitor_overall',
+                  sourceSurface: 'monitor_overall',
+                  recentHours: MANAGE_FEEDBACK_HOURS,
+                })
+              }
+            >
+              <MessageSquare aria-hidden="true" size={16} />
+            </IconButton>
+            <IconButton
+              aria-label={removeLabel}
+              title={removeLabel}
+              disabled={deleting}
+              onClick={() => (official ? onUnsubscribe : onDelete)(monitor.id, monitor.title)}
+              className="enabled:hover:text-vel-danger"
+            >
+              {deleting ? <Loader2 aria-hidden="true" size={16} className="animate-spin" /> : <RemoveGlyph aria-hidden="true" size={16} />}
+            </IconButton>
+          </span>
         </div>
         <p className="mt-0.5 text-xs text-vel-muted">
           {sourceCount(monitor)} {t('monitors.col.sources')}

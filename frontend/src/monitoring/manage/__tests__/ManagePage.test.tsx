@@ -243,7 +243,7 @@ describe('removing', () => {
     expect(deleteMonitor).toHaveBeenCalledWith('tricky');
   });
 
-  it('shows a spinner on the row until the deletion settles, then the failure', async () => {
+  it('removes one row at a time, with a spinner until the deletion settles, then the failure', async () => {
     const pending = deferred<void>();
     vi.mocked(deleteMonitor).mockReturnValue(pending.promise);
     const user = userEvent.setup();
@@ -252,6 +252,9 @@ describe('removing', () => {
     await user.click(within(row).getByRole('button', { name: 'Delete' }));
     await user.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Delete' }));
     expect(within(row).getByRole('button', { name: 'Deleting…' })).toBeDisabled();
+    const other = screen.getByText('Newer own').closest('li') as HTMLElement;
+    await user.click(within(other).getByRole('button', { name: 'Delete' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
     await act(async () => pending.reject(new Error('')));
     expect(screen.getByRole('alert')).toHaveTextContent('Failed to delete');
     expect(within(row).getByRole('button', { name: 'Delete' })).toBeEnabled();
