@@ -30,6 +30,7 @@ export function useManagedMonitors(): ManagedMonitors {
   const [error, setError] = useState<string | null>(null);
   const mounted = useMountedRef();
   const latestLoad = useRef(0);
+  const normalLoadsOut = useRef(0);
   // Every removal takes the next number; a load drops the rows removed after it started.
   const removals = useRef(0);
   const removedAt = useRef(new Map<string, number>());
@@ -39,6 +40,7 @@ export function useManagedMonitors(): ManagedMonitors {
     const removalsBefore = removals.current;
     const current = () => mounted.current && ticket === latestLoad.current;
     if (!silent) {
+      normalLoadsOut.current += 1;
       setLoading(true);
       setError(null);
     }
@@ -52,7 +54,11 @@ export function useManagedMonitors(): ManagedMonitors {
       setError(failureText(failure, 'common.loadFailed'));
       if (!silent) setRows(null);
     } finally {
-      if (!silent && mounted.current) setLoading(false);
+      // The loading state lasts until the last normal load still out has settled.
+      if (!silent) {
+        normalLoadsOut.current -= 1;
+        if (normalLoadsOut.current === 0 && mounted.current) setLoading(false);
+      }
     }
   }, [mounted]);
 
