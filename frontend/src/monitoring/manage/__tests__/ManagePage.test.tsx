@@ -219,7 +219,7 @@ describe('subscribing', () => {
 });
 
 describe('removing', () => {
-  const TRICKY = own('tricky', 'R&D <b>bold</b> & "quotes"', '2026-12-12T00:00:00Z');
+  const TRICKY = own('tricky', 'R&D <b>bold</b> & "quotes" {{title}} $t(common.delete)', '2026-12-12T00:00:00Z');
 
   it('asks with the title as plain text; declining keeps the row, confirming deletes it', async () => {
     vi.mocked(fetchMonitors).mockResolvedValue([TRICKY, ...ROWS]);
@@ -230,7 +230,7 @@ describe('removing', () => {
 
     await user.click(within(row).getByRole('button', { name: 'Delete' }));
     let dialog = screen.getByRole('dialog', { name: 'Delete' });
-    expect(within(dialog).getByText('Delete monitor "R&D <b>bold</b> & "quotes""?')).toBeInTheDocument();
+    expect(within(dialog).getByText('Delete monitor "R&D <b>bold</b> & "quotes" {{title}} $t(common.delete)"?')).toBeInTheDocument();
     expect(dialog.querySelector('b')).toBeNull();
     await user.click(within(dialog).getByRole('button', { name: 'Cancel' }));
     expect(deleteMonitor).not.toHaveBeenCalled();
