@@ -125,7 +125,7 @@ describe('route table', () => {
   });
 
   it.each([
-    ['/app/monitors/manage', 'nav.manage', false],
+    ['/app/monitors/manage', 'monitors.manage', false],
     ['/app/monitors/abc/settings', 'monitors.settings', false],
     ['/app/notifications/n1', 'notifications.detail', false],
   ])('%s shows %s (monitor list pane: %s)', async (path, titleKey, withListPane) => {

@@ -31,6 +31,16 @@ const chosenAtRunTime = [
   'monitors.developments.emptyHint',
   'common.loading',
   'home.noMonitors',
+  'common.delete',
+  'common.deleting',
+  'monitors.deleteConfirm',
+  'monitors.deleteFailed',
+  'monitors.official.unsubscribe',
+  'monitors.official.unsubscribeConfirm',
+  'monitors.official.unsubscribeFailed',
+  'monitors.official.subscribe',
+  'monitors.official.subscribeFailed',
+  'monitors.official.badge',
 ];
 
 const keys = [

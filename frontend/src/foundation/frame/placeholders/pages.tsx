@@ -4,4 +4,3 @@ import { PlaceholderPage } from './PlaceholderPage';
 export const HomePage = () => <PlaceholderPage titleKey="nav.home" />;
 export const NotificationsPage = () => <PlaceholderPage titleKey="notifications.title" />;
 export const NotificationDetailPage = () => <PlaceholderPage titleKey="notifications.detail" />;
-export const ManagePage = () => <PlaceholderPage titleKey="nav.manage" />;
