@@ -1,31 +1,34 @@
-import { useSyncExternalStore } from 'react';
+import { useCallback, useSyncExternalStore } from 'react';
 
 export type LayoutMode = 'desktop' | 'mobile';
 
 /** The narrowest viewport, in CSS pixels, that gets the desktop layout. */
 export const DESKTOP_MIN_WIDTH = 768;
 
-const DESKTOP_QUERY = `(min-width: ${DESKTOP_MIN_WIDTH}px)`;
+/** The narrowest viewport, in CSS pixels, with room for a page's side columns. */
+export const WIDE_MIN_WIDTH = 1024;
 
-function desktopQuery(): MediaQueryList | null {
+function widthQuery(minWidth: number): MediaQueryList | null {
   if (typeof window === 'undefined' || typeof window.matchMedia !== 'function') return null;
-  return window.matchMedia(DESKTOP_QUERY);
+  return window.matchMedia(`(min-width: ${minWidth}px)`);
 }
 
-function readLayoutMode(): LayoutMode {
-  const query = desktopQuery();
-  if (!query) return 'desktop';
-  return query.matches ? 'desktop' : 'mobile';
-}
-
-function subscribe(onChange: () => void): () => void {
-  const query = desktopQuery();
-  if (!query) return () => {};
-  query.addEventListener('change', onChange);
-  return () => query.removeEventListener('change', onChange);
+/** Whether the viewport is at least `minWidth` CSS pixels wide; follows resizing and zoom. */
+export function useMinWidth(minWidth: number): boolean {
+  const subscribe = useCallback(
+    (onChange: () => void) => {
+      const query = widthQuery(minWidth);
+      if (!query) return () => {};
+      query.addEventListener('change', onChange);
+      return () => query.removeEventListener('change', onChange);
+    },
+    [minWidth],
+  );
+  const read = useCallback(() => widthQuery(minWidth)?.matches ?? true, [minWidth]);
+  return useSyncExternalStore(subscribe, read, () => true);
 }
 
 /** "desktop" from 768 px wide, else "mobile"; follows resizing and zoom. */
 export function useLayoutMode(): LayoutMode {
-  return useSyncExternalStore(subscribe, readLayoutMode, () => 'desktop');
+  return useMinWidth(DESKTOP_MIN_WIDTH) ? 'desktop' : 'mobile';
 }
