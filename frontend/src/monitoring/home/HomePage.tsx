@@ -33,7 +33,7 @@ export function HomePage() {
           <h1 className="font-serif text-xl font-semibold text-vel-text sm:text-2xl">{t('home.briefTitle')}</h1>
           {!wide && <LiveClock />}
         </header>
-        <section aria-label={t('home.todayBoard')} className="clipboard-paper rounded-[3px] px-5 py-4 shadow-sm">
+        <section aria-label={t('home.todayBoard')} className="terminal-panel px-5 py-4">
           <h2 className="mb-2 text-[11px] font-semibold uppercase tracking-wider text-vel-muted">{t('home.todayBoard')}</h2>
           <BoardCounts monitorCount={rows.length} summary={summary} className="mb-3" />
           <GateTape items={tape} zone={zone} />
