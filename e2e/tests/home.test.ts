@@ -14,6 +14,8 @@ async function gateStats(): Promise<{ total: number; drop: number }> {
 
 test('sign in, read the home board, open a gate decision in the reader', async () => {
   const page = await harness.newPage({ viewport: { width: 1440, height: 900 } });
+  // The page's timers run on a clock the test holds, so the tape turns only when told.
+  await page.clock.install();
   await page.goto(pageUrl('/login'));
   await page.getByRole('textbox', { name: 'Email' }).fill(DEMO.email);
   await page.getByLabel('Password', { exact: false }).fill(DEMO.password);
@@ -21,6 +23,7 @@ test('sign in, read the home board, open a gate decision in the reader', async (
 
   // A returning user lands in the workspace; the rail leads home.
   await page.getByTestId('nav-rail').waitFor();
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
   await page.getByRole('navigation', { name: 'Primary navigation' }).getByRole('link', { name: 'Home' }).click();
   await page.getByRole('heading', { level: 1, name: 'What just happened on what you care about' }).waitFor();
   assert.match(page.url(), /\/app\/home$/);
@@ -33,7 +36,7 @@ test('sign in, read the home board, open a gate decision in the reader', async (
     assert.deepEqual(figures, ['5', format.format(stats.total), format.format(stats.drop)]);
   }
 
-  const feed = page.getByRole('region', { name: 'Today' });
+  const feed = page.getByRole('region', { name: 'Today', exact: true });
   const entry = feed.getByRole('link', { name: /QuantaCell opens its solid-state pilot line/ });
   assert.match((await entry.getAttribute('href')) ?? '', /\/app\/monitors\?monitor=5eed00020000000000000001$/);
 
@@ -52,12 +55,16 @@ test('sign in, read the home board, open a gate decision in the reader', async (
   assert.deepEqual(widths.map(Math.round), [100, 67, 29]);
   assert.equal(await page.getByText('Quarterly zinc tariff rulings').count(), 0);
 
-  // The newest decision leads the tape between the oldest and the next one.
+  // The newest decision leads the tape between the oldest and the next one; 3.8 s later the
+  // next one leads.
   const tape = page.getByTestId('gate-tape');
-  await tape.locator('[data-role="now"]', { hasText: 'AI Office publishes final code of practice' }).waitFor();
+  const leading = (title: string) => tape.locator('[data-role="now"]', { hasText: title }).waitFor();
+  await leading('AI Office publishes final code of practice');
   assert.equal(await tape.getByRole('button').count(), 3);
   await page.getByTestId('live-clock').getByText(/^\d{2}:\d{2} UTC\+8$/).waitFor();
   await screenshot(page, 'home-board');
+  await page.clock.runFor(3800);
+  await leading('Member states name market surveillance authorities');
 
   await tape.getByRole('button', { name: /AI Office publishes final code of practice/ }).click();
   const reader = page.getByRole('dialog', { name: 'Read article' });
@@ -74,9 +81,16 @@ test('sign in, read the home board, open a gate decision in the reader', async (
 test('below 1024 px the board keeps one column with the clock beside the heading', async () => {
   const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 900, height: 800 } });
   await page.goto(pageUrl('/app/home'));
-  await page.getByRole('region', { name: 'Today' }).waitFor();
+  await page.getByRole('region', { name: 'Today', exact: true }).waitFor();
   assert.equal(await page.getByRole('region', { name: "Today's board" }).count(), 1);
   assert.equal(await page.getByRole('region', { name: 'Heat' }).count(), 0);
   await page.getByTestId('live-clock').waitFor();
   await screenshot(page, 'home-narrow');
+
+  // A phone's width: the mobile shell around the same single column.
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.getByRole('heading', { level: 1, name: 'What just happened on what you care about' }).waitFor();
+  assert.equal(await page.getByTestId('nav-rail').count(), 0);
+  await page.getByRole('region', { name: 'Today', exact: true }).waitFor();
+  await screenshot(page, 'home-phone');
 });
