@@ -19,6 +19,7 @@ import type {
   UserRecord,
 } from "./records.js";
 import { defaultCreationSettings, type CreationSettings } from "./creationSettings.js";
+import { withHomeSeed } from "./homeSeed.js";
 import { withIntelSeed } from "./intelSeed.js";
 import { withReadingSeed } from "./readingSeed.js";
 import { buildSeed } from "./seed.js";
@@ -80,8 +81,8 @@ export class ServiceState {
 
   reset(): void {
     const dropped = [...this.sessions.keys()];
-    const seed = withIntelSeed(
-      withOfficialCatalogue(withReadingSeed(buildSeed(this.now()), this.now()), this.now()),
+    const seed = withHomeSeed(
+      withIntelSeed(withOfficialCatalogue(withReadingSeed(buildSeed(this.now()), this.now()), this.now()), this.now()),
       this.now(),
     );
     this.users = seed.users;

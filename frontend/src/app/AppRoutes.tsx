@@ -10,11 +10,11 @@ import { GuestOnly, RequireAuth } from '../foundation/frame/guards';
 import { MonitorIndexRedirect } from '../foundation/frame/MonitorIndexRedirect';
 import '../monitoring/monitoringModule';
 import {
-  HomePage,
   NotificationDetailPage,
   NotificationsPage,
 } from '../foundation/frame/placeholders/pages';
 import { ProfilePage } from '../foundation/profile/ProfilePage';
+import { HomePage } from '../monitoring/home/HomePage';
 import { DevelopmentsTab } from '../monitoring/intel/DevelopmentsTab';
 import { EvidenceTab } from '../monitoring/intel/EvidenceTab';
 import { GateDecisionsTab } from '../monitoring/intel/GateDecisionsTab';

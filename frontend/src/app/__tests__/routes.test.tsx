@@ -165,6 +165,14 @@ describe('route table', () => {
     expect(screen.getByText(translate('common.loading'))).toBeInTheDocument();
   });
 
+  it('/app/home shows the home board, not a placeholder, loading its feed', async () => {
+    signIn();
+    await renderAt('/app/home');
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate('home.briefTitle'));
+    expect(screen.getByTestId('home-feed-skeleton')).toHaveAttribute('aria-busy', 'true');
+    expect(screen.queryByRole('heading', { level: 1, name: translate('nav.home') })).toBeNull();
+  });
+
   it('keeps a monitor id holding an encoded slash in one segment', async () => {
     signIn();
     const visits = await renderAt(`/app/monitors/${encodeURIComponent('a/b?c')}`);
