@@ -87,6 +87,7 @@ export function MonitorShareButton({ monitorId, monitorTitle, className }: Monit
       <IconButton
         ref={anchorRef}
         aria-label={t('share.action')}
+        data-testid="monitor-share"
         aria-haspopup="menu"
         aria-expanded={open}
         onClick={() => (open ? close() : setOpen(true))}

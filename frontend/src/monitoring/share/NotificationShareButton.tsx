@@ -19,6 +19,7 @@ export function NotificationShareButton({ item, className }: { item: Notificatio
     <>
       <button
         type="button"
+        data-testid="notification-share"
         disabled={busy}
         onClick={() => void share()}
         className={mergeClassNames(

@@ -69,15 +69,16 @@ function Popover({ anchor, onClose, onPickDevelopments, onPickBrief, briefDisabl
       <h2 id={headingId} className={HEADING}>
         {t('share.action')}
       </h2>
-      <MenuEntry role="menuitem" disabled={busy} onClick={onPickDevelopments} label={t('share.recentDevelopments')} />
-      <MenuEntry role="menuitem" disabled={busy || briefDisabled} onClick={onPickBrief} label={t('share.weeklyBrief')} />
+      <MenuEntry role="menuitem" disabled={busy} onClick={onPickDevelopments} label={t('share.recentDevelopments')} pick="developments" />
+      <MenuEntry role="menuitem" disabled={busy || briefDisabled} onClick={onPickBrief} label={t('share.weeklyBrief')} pick="brief" />
     </div>,
     document.body,
   );
 }
 
-function MenuEntry({ label, onClick, disabled, role, className }: {
+function MenuEntry({ label, onClick, disabled, role, className, pick }: {
   label: string;
+  pick?: 'developments' | 'brief';
   onClick: () => void;
   disabled: boolean;
   role?: 'menuitem';
@@ -87,6 +88,7 @@ function MenuEntry({ label, onClick, disabled, role, className }: {
     <button
       type="button"
       role={role}
+      data-share-pick={pick}
       disabled={disabled}
       onClick={onClick}
       className={mergeClassNames(
@@ -117,8 +119,8 @@ function BottomSheet({ onClose, onPickDevelopments, onPickBrief, briefDisabled, 
         <h2 id={headingId} className={HEADING}>
           {t('share.action')}
         </h2>
-        <MenuEntry disabled={busy} onClick={onPickDevelopments} label={t('share.recentDevelopments')} className={row} />
-        <MenuEntry disabled={busy || briefDisabled} onClick={onPickBrief} label={t('share.weeklyBrief')} className={row} />
+        <MenuEntry disabled={busy} onClick={onPickDevelopments} label={t('share.recentDevelopments')} pick="developments" className={row} />
+        <MenuEntry disabled={busy || briefDisabled} onClick={onPickBrief} label={t('share.weeklyBrief')} pick="brief" className={row} />
         <MenuEntry disabled={false} onClick={onClose} label={t('common.cancel')} className={mergeClassNames(row, 'text-vel-muted')} />
       </section>
     </div>,

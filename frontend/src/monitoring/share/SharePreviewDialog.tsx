@@ -104,6 +104,7 @@ export function SharePreviewDialog({ model, onClose }: SharePreviewDialogProps) 
           <button
             type="button"
             disabled={busy}
+            data-share-action="copy"
             onClick={() => void run('copy')}
             className={mergeClassNames(ACTION_BUTTON, 'bg-[#3a2416] text-[#f1e7cf]', dim('copy'))}
           >
@@ -112,6 +113,7 @@ export function SharePreviewDialog({ model, onClose }: SharePreviewDialogProps) 
           <button
             type="button"
             disabled={busy}
+            data-share-action="save"
             onClick={() => void run('save')}
             className={mergeClassNames(ACTION_BUTTON, 'border border-[#3a2416]/50 text-[#3a2416]', dim('save'))}
           >
