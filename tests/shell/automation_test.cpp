@@ -114,11 +114,8 @@ done(true);
     std::vector<std::string> environment = home_->environment();
     environment.insert(environment.end(), env.begin(), env.end());
     driver_ = std::make_unique<WebDriver>(environment, home_->root() / "driver.log");
-    auto session = driver_->start_session(QV_AUTOMATION_EXE, {"--automation"}, kStartSeconds);
-    ASSERT_TRUE(session) << session.error();
-    auto page =
-        driver_->wait_for_page("quorvel://localhost", "typeof window.__QUORVEL_IPC__ === 'object'", kStartSeconds);
-    ASSERT_TRUE(page) << page.error();
+    auto opened = driver_->open_app(QV_AUTOMATION_EXE, kStartSeconds);
+    ASSERT_TRUE(opened) << opened.error();
 #endif
   }
 

@@ -213,11 +213,8 @@ class ClientUpdateTest : public ::testing::Test {
     auto env = home_->environment();
     env.push_back("LANGUAGE=en_US");  // the page's language follows the web view's, which follows this
     driver_ = std::make_unique<WebDriver>(env, home_->root() / "driver.log");
-    auto session = driver_->start_session(QV_AUTOMATION_EXE, {"--automation"}, kStartSeconds);
-    ASSERT_TRUE(session) << session.error();
-    auto page =
-        driver_->wait_for_page("quorvel://localhost", "typeof window.__QUORVEL_IPC__ === 'object'", kStartSeconds);
-    ASSERT_TRUE(page) << page.error();
+    auto opened = driver_->open_app(QV_AUTOMATION_EXE, kStartSeconds);
+    ASSERT_TRUE(opened) << opened.error();
 #endif
   }
 

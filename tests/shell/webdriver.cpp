@@ -123,6 +123,11 @@ fw::Status WebDriver::wait_for_page(const std::string& origin, const std::string
   return fw::fail("the page never came: " + last);
 }
 
+fw::Status WebDriver::open_app(const std::string& binary, int seconds) {
+  if (auto session = start_session(binary, {"--automation"}, seconds); !session) return session;
+  return wait_for_page("quorvel://localhost", "typeof window.__QUORVEL_IPC__ === 'object'", seconds);
+}
+
 fw::Result<std::string> WebDriver::screenshot() {
   auto value = request("GET", "/session/" + session_ + "/screenshot", nullptr, 20);
   if (!value) return fw::fail(value.error());

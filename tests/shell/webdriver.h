@@ -41,6 +41,9 @@ class WebDriver {
   // Waits until the page at `origin` has loaded and `ready` (a script
   // expression) holds in it.
   fw::Status wait_for_page(const std::string& origin, const std::string& ready, int seconds);
+  // A session on the app `binary` started for automation; waits until its
+  // page has loaded with the bridge to the shell in place.
+  fw::Status open_app(const std::string& binary, int seconds);
 
   // The page as the web view draws it, as PNG bytes.
   fw::Result<std::string> screenshot();
