@@ -94,3 +94,22 @@ test('the last developments are copied from the mobile sheet as a narrow card', 
   });
   assertCard(await pictureStats(page, copied), 360);
 });
+
+test('a development is shared from its drawer, and Escape closes only the preview', async () => {
+  const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 1440, height: 900 } });
+  await page.goto(pageUrl(`/app/monitors?monitor=${BATTERY}`));
+  const developments = page.getByRole('region', { name: 'Developments', exact: true });
+  await developments.getByRole('button', { name: /Cathode partner expands the pilot programme/ }).click();
+  const drawer = page.getByRole('dialog', { name: 'Cathode partner expands the pilot programme' });
+  await drawer.getByRole('button', { name: 'Share' }).click();
+
+  const preview = page.getByRole('dialog', { name: 'Share preview' });
+  await preview.getByText('Development', { exact: true }).waitFor();
+  await preview.getByText('Topic · Solid-state battery supply chain').waitFor();
+  await screenshot(page, 'share-development-preview');
+  await page.keyboard.press('Escape');
+  await preview.waitFor({ state: 'detached' });
+  assert.equal(await drawer.isVisible(), true);
+  await page.keyboard.press('Escape');
+  await drawer.waitFor({ state: 'detached' });
+});

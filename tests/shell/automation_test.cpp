@@ -7,22 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "framework/image.h"
 #include "shell/notification_server.h"
 #include "shell/private_home.h"
 #include "shell/sni_watcher.h"
 #include "shell/stand_in.h"
 #include "shell/webdriver.h"
-#include "framework/image.h"
 #include "shell/x_probe.h"
 
 namespace qv::test {
@@ -312,7 +312,6 @@ TEST_F(AutomationTest, NotificationsInTheBackgroundToastFlagTheTrayAndAClickOpen
   EXPECT_EQ(tray_tooltip(watcher, item), "Quorvel (2 条未读)");
 }
 
-
 // Opens the share preview of a monitor's last developments from its overview.
 constexpr const char* kOpenSharePreview = R"JS(
 const done = arguments[arguments.length - 1];
@@ -387,8 +386,8 @@ TEST_F(AutomationTest, AShareCardIsCopiedForOtherProgramsAndSavedThroughTheDialo
   ASSERT_TRUE(page_until(kOpenSharePreview, kStepSeconds)) << "the share preview did not open";
   const std::string copy_button = "[role=dialog] [data-share-action=copy]";
   ASSERT_TRUE(page_until(click_script(copy_button), kStepSeconds));
-  ASSERT_TRUE(page_until("arguments[0](window.__shareCalls.length === 1 && !document.querySelector('[data-share-action]'))",
-                         kStepSeconds))
+  ASSERT_TRUE(page_until(
+      "arguments[0](window.__shareCalls.length === 1 && !document.querySelector('[data-share-action]'))", kStepSeconds))
       << "the copy did not close the preview";
   auto copied = driver_->execute("return window.__shareCalls[0]");
   ASSERT_TRUE(copied) << copied.error();
@@ -426,8 +425,8 @@ TEST_F(AutomationTest, AShareCardIsCopiedForOtherProgramsAndSavedThroughTheDialo
             0);
   ASSERT_EQ(std::system("xdotool key --clearmodifiers Return"), 0);
   ASSERT_TRUE(pump_until([&] { return fs::exists(target) && !x_.viewable(*dialog); }, kStepSeconds)) << "nothing saved";
-  ASSERT_TRUE(page_until("arguments[0](window.__shareCalls.length === 2 && !document.querySelector('[data-share-action]'))",
-                         kStepSeconds))
+  ASSERT_TRUE(page_until(
+      "arguments[0](window.__shareCalls.length === 2 && !document.querySelector('[data-share-action]'))", kStepSeconds))
       << "the save did not close the preview";
   auto saved_call = driver_->execute("return window.__shareCalls[1]");
   ASSERT_TRUE(saved_call) << saved_call.error();
