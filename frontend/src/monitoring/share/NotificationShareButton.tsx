@@ -8,12 +8,19 @@ import { ShareIcon } from './ShareIcon';
 import { useShareAction } from './useShareAction';
 import { useSharePreview } from './useSharePreview';
 
-export function NotificationShareButton({ item, className }: { item: NotificationItem; className?: string }) {
+export interface NotificationShareButtonProps {
+  item: NotificationItem;
+  className?: string;
+  /** Called once the preview has closed, as a sheet holding the button closes only then. */
+  onDone?: () => void;
+}
+
+export function NotificationShareButton({ item, className, onDone }: NotificationShareButtonProps) {
   const { t } = useTranslation();
   const zone = useUserTimeZone();
   const preview = useSharePreview();
   const { busy, run } = useShareAction();
-  const share = () => run(() => preview.shareModel(buildNotificationShareModel(item, zone)));
+  const share = () => run(() => preview.shareModel(buildNotificationShareModel(item, zone))).then(() => onDone?.());
 
   return (
     <>

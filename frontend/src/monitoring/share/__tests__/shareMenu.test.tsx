@@ -1,4 +1,4 @@
-import { cleanup, screen, waitFor } from '@testing-library/react';
+import { cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
@@ -93,17 +93,24 @@ describe('NotificationShareButton', () => {
     developmentEvent: 'created',
     createdAt: '',
     readAt: null,
+    sourceDisplayName: 'Reuters',
   };
 
-  it('stays disabled while its preview is open', async () => {
+  it('stays disabled while its preview is open and reports the end once it closes', async () => {
     const user = userEvent.setup();
-    renderWithTexts(<NotificationShareButton item={item} />);
+    const done = vi.fn();
+    renderWithTexts(<NotificationShareButton item={item} onDone={done} />);
     const button = screen.getByRole('button', { name: 'Share' });
     await user.click(button);
     const preview = screen.getByRole('dialog', { name: 'Share preview' });
     expect(preview).toHaveTextContent('Plant fire');
+    // Without a creation time the sources block shows no time at all, not a dash.
+    expect(within(preview).getByText('Reuters').nextElementSibling).toBeNull();
+    expect(preview).not.toHaveTextContent('—');
     expect(button).toBeDisabled();
+    expect(done).not.toHaveBeenCalled();
     await user.keyboard('{Escape}');
     expect(button).toBeEnabled();
+    await waitFor(() => expect(done).toHaveBeenCalledTimes(1));
   });
 });
