@@ -51,6 +51,8 @@ test('the weekly brief is saved as a PNG from the wide preview', async () => {
   const share = page.getByRole('button', { name: 'Share', exact: true });
   await share.click();
   const menu = page.getByRole('menu');
+  await menu.getByRole('menuitem', { name: 'Weekly brief' }).waitFor();
+  await screenshot(page, 'share-menu');
   await menu.getByRole('menuitem', { name: 'Weekly brief' }).click();
   const preview = page.getByRole('dialog', { name: 'Share preview' });
   await preview.getByText('QuantaCell moved from lab to pilot production', { exact: false }).first().waitFor();
