@@ -127,7 +127,7 @@ describe('route table', () => {
   });
 
   it.each([
-    ['/app/monitors/manage', 'nav.manage', false],
+    ['/app/monitors/manage', 'monitors.manage', false],
     ['/app/monitors/abc/settings', 'monitors.settings', false],
     ['/app/notifications?n=n1', 'notifications.title', false],
   ])('%s shows %s (monitor list pane: %s)', async (path, titleKey, withListPane) => {
@@ -157,6 +157,22 @@ describe('route table', () => {
     expect(screen.getByRole('complementary', { name: translate('monitors.listTitle') })).toBeInTheDocument();
     expect(screen.queryByText(translate('workspace.empty'))).toBeNull();
     expect(screen.getAllByText(translate('common.loading')).length).toBeGreaterThan(0);
+  });
+
+  it('/app/monitors/:id/settings opens the monitor settings, not a placeholder, while the monitor loads', async () => {
+    signIn();
+    await renderAt('/app/monitors/abc/settings?tab=gate');
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate('monitors.settings'));
+    expect(screen.queryByText(translate('workspace.empty'))).toBeNull();
+    expect(screen.getByText(translate('common.loading'))).toBeInTheDocument();
+  });
+
+  it('/app/home shows the home board, not a placeholder, loading its feed', async () => {
+    signIn();
+    await renderAt('/app/home');
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate('home.briefTitle'));
+    expect(screen.getByTestId('home-feed-skeleton')).toHaveAttribute('aria-busy', 'true');
+    expect(screen.queryByRole('heading', { level: 1, name: translate('nav.home') })).toBeNull();
   });
 
   it('keeps a monitor id holding an encoded slash in one segment', async () => {

@@ -1,6 +1,0 @@
-// The pages of the route table that later features replace, one stand-in each.
-import { PlaceholderPage } from './PlaceholderPage';
-
-export const HomePage = () => <PlaceholderPage titleKey="nav.home" />;
-export const ManagePage = () => <PlaceholderPage titleKey="nav.manage" />;
-export const MonitorSettingsRoute = () => <PlaceholderPage titleKey="monitors.settings" />;
