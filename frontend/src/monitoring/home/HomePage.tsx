@@ -1,7 +1,8 @@
 // "/app/home": one screen of what happened today across all of the user's monitors.
 import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useMinWidth, WIDE_MIN_WIDTH } from '../../foundation/frame/useLayoutMode';
+import { WIDE_MIN_WIDTH } from '../../foundation/frame/useLayoutMode';
+import { useMinWidth } from '../../foundation/hooks/useMinWidth';
 import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
 import { GateTape } from './GateTape';
 import { HomeFeedList } from './HomeFeed';
