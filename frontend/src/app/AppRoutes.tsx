@@ -11,8 +11,6 @@ import { MonitorIndexRedirect } from '../foundation/frame/MonitorIndexRedirect';
 import '../monitoring/monitoringModule';
 import {
   HomePage,
-  ManagePage,
-  MonitorSettingsRoute,
   NotificationDetailPage,
   NotificationsPage,
 } from '../foundation/frame/placeholders/pages';
@@ -22,9 +20,11 @@ import { EvidenceTab } from '../monitoring/intel/EvidenceTab';
 import { GateDecisionsTab } from '../monitoring/intel/GateDecisionsTab';
 import { LegacyTimelineRedirect } from '../monitoring/intel/LegacyTimelineRedirect';
 import { MonitorIntelLayout } from '../monitoring/intel/MonitorIntelLayout';
+import { ManagePage } from '../monitoring/manage/ManagePage';
 import { OfficialOnboardingGate } from '../monitoring/onboarding/OfficialOnboardingGate';
 import { OfficialOnboardingPage } from '../monitoring/onboarding/OfficialOnboardingPage';
 import { MonitorsPage } from '../monitoring/overview/MonitorsPage';
+import { MonitorSettingsRoute } from '../monitoring/settings/MonitorSettingsRoute';
 import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
 
 export function AppRoutes() {

@@ -125,7 +125,7 @@ describe('route table', () => {
   });
 
   it.each([
-    ['/app/monitors/manage', 'nav.manage', false],
+    ['/app/monitors/manage', 'monitors.manage', false],
     ['/app/monitors/abc/settings', 'monitors.settings', false],
     ['/app/notifications/n1', 'notifications.detail', false],
   ])('%s shows %s (monitor list pane: %s)', async (path, titleKey, withListPane) => {
@@ -155,6 +155,14 @@ describe('route table', () => {
     expect(screen.getByRole('complementary', { name: translate('monitors.listTitle') })).toBeInTheDocument();
     expect(screen.queryByText(translate('workspace.empty'))).toBeNull();
     expect(screen.getAllByText(translate('common.loading')).length).toBeGreaterThan(0);
+  });
+
+  it('/app/monitors/:id/settings opens the monitor settings, not a placeholder, while the monitor loads', async () => {
+    signIn();
+    await renderAt('/app/monitors/abc/settings?tab=gate');
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate('monitors.settings'));
+    expect(screen.queryByText(translate('workspace.empty'))).toBeNull();
+    expect(screen.getByText(translate('common.loading'))).toBeInTheDocument();
   });
 
   it('keeps a monitor id holding an encoded slash in one segment', async () => {

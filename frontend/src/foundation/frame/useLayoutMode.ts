@@ -1,13 +1,11 @@
-import { useMediaQuery } from '../hooks/useMediaQuery';
+import { useMinWidth } from '../hooks/useMinWidth';
 
 export type LayoutMode = 'desktop' | 'mobile';
 
 /** The narrowest viewport, in CSS pixels, that gets the desktop layout. */
 export const DESKTOP_MIN_WIDTH = 768;
 
-const DESKTOP_QUERY = `(min-width: ${DESKTOP_MIN_WIDTH}px)`;
-
 /** "desktop" from 768 px wide, else "mobile"; follows resizing and zoom. */
 export function useLayoutMode(): LayoutMode {
-  return useMediaQuery(DESKTOP_QUERY, true) ? 'desktop' : 'mobile';
+  return useMinWidth(DESKTOP_MIN_WIDTH) ? 'desktop' : 'mobile';
 }
