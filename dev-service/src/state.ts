@@ -19,7 +19,9 @@ import type {
   UserRecord,
 } from "./records.js";
 import { defaultCreationSettings, type CreationSettings } from "./creationSettings.js";
+import { withHomeSeed } from "./homeSeed.js";
 import { withIntelSeed } from "./intelSeed.js";
+import { withNotificationSeed } from "./notificationSeed.js";
 import { withReadingSeed } from "./readingSeed.js";
 import { buildSeed } from "./seed.js";
 
@@ -50,6 +52,9 @@ export function defaultClientUpdate(): ClientUpdateSetting {
 }
 
 /** Everything the service knows, in memory; reset() returns to the seed. */
+// The demo data: the base seed, then each layer that adds to it, in order.
+const SEED_LAYERS = [withReadingSeed, withOfficialCatalogue, withIntelSeed, withHomeSeed, withNotificationSeed];
+
 export class ServiceState {
   users: UserRecord[] = [];
   sessions = new Map<string, SessionRecord>();
@@ -80,10 +85,8 @@ export class ServiceState {
 
   reset(): void {
     const dropped = [...this.sessions.keys()];
-    const seed = withIntelSeed(
-      withOfficialCatalogue(withReadingSeed(buildSeed(this.now()), this.now()), this.now()),
-      this.now(),
-    );
+    const now = this.now();
+    const seed = SEED_LAYERS.reduce((layered, addLayer) => addLayer(layered, now), buildSeed(now));
     this.users = seed.users;
     this.monitors = seed.monitors;
     this.subscriptions = seed.subscriptions;

@@ -300,16 +300,26 @@ TEST_F(AutomationTest, NotificationsInTheBackgroundToastFlagTheTrayAndAClickOpen
   EXPECT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel (2 条未读)"; }, kStepSeconds))
       << tray_tooltip(watcher, item);
 
-  // A click on the toast's body brings the window back on that notification.
+  // A click on the toast's body brings the window back on that notification:
+  // the window is wide enough for the list with the notification beside it.
   toasts.click(toast_titled("Port strike enters its second day")->id);
   EXPECT_TRUE(pump_until([&] { return x_.viewable(*window); }, kStepSeconds)) << "the window stayed hidden";
-  EXPECT_TRUE(
-      page_until("arguments[0](location.pathname === " + Json("/app/notifications/" + id).dump() + ")", kStepSeconds))
+  EXPECT_TRUE(page_until(
+      "arguments[0](location.pathname === '/app/notifications' && location.search === " + Json("?n=" + id).dump() + ")",
+      kStepSeconds))
       << "the page did not open the notification";
+  EXPECT_TRUE(
+      page_until("const heading = document.querySelector('article h2');"
+                 "arguments[0](!!heading && heading.textContent === 'Port strike enters its second day')",
+                 kStepSeconds))
+      << "the notification's card does not show it";
+  driver_->save_screenshot("notification-opened-from-toast");
   EXPECT_TRUE(pump_until([&] { return !x_.demands_attention(*window); }, kStepSeconds));
   // The flash is over and the badge is drawn again: the picture carries the dot.
   EXPECT_TRUE(pump_until([&] { return tray_picture(watcher, item) != without_dot; }, kStepSeconds));
-  EXPECT_EQ(tray_tooltip(watcher, item), "Quorvel (2 条未读)");
+  // Opening the notification read it; the other one is still unread.
+  EXPECT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel (1 条未读)"; }, kStepSeconds))
+      << tray_tooltip(watcher, item);
 }
 
 // Opens the share preview of a monitor's last developments from its overview.

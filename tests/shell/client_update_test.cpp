@@ -260,14 +260,7 @@ class ClientUpdateTest : public ::testing::Test {
   }
 
   // What the web view draws, into the test results for a person to look at.
-  void screenshot(const std::string& name) {
-    auto png = driver_->screenshot();
-    if (!png) return;
-    fs::create_directories(QV_TEST_RESULTS_DIR);
-    const fs::path path = fs::path(QV_TEST_RESULTS_DIR) / (name + ".png");
-    std::ofstream(path, std::ios::binary) << *png;
-    std::fprintf(stderr, "screenshot: %s\n", path.c_str());
-  }
+  void screenshot(const std::string& name) { driver_->save_screenshot(name); }
 
   fs::path secret_key_;
   std::optional<PrivateHome> home_;

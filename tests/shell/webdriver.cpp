@@ -140,6 +140,15 @@ fw::Result<std::string> WebDriver::screenshot() {
   return png;
 }
 
+void WebDriver::save_screenshot(const std::string& name) {
+  auto png = screenshot();
+  if (!png) return;
+  std::filesystem::create_directories(QV_TEST_RESULTS_DIR);
+  const std::filesystem::path path = std::filesystem::path(QV_TEST_RESULTS_DIR) / (name + ".png");
+  std::ofstream(path, std::ios::binary) << *png;
+  std::fprintf(stderr, "screenshot: %s\n", path.c_str());
+}
+
 pid_t WebDriver::program_pid() const {
   if (pid_ <= 0) return -1;
   std::error_code ignored;

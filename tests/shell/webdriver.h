@@ -47,6 +47,9 @@ class WebDriver {
 
   // The page as the web view draws it, as PNG bytes.
   fw::Result<std::string> screenshot();
+  // The same, written to the test results as `<name>.png` for a person to
+  // look at; a failure only leaves the picture out.
+  void save_screenshot(const std::string& name);
 
   // The program the driver started, or -1.
   pid_t program_pid() const;

@@ -9,12 +9,8 @@ import { AppLayout } from '../foundation/frame/AppLayout';
 import { GuestOnly, RequireAuth } from '../foundation/frame/guards';
 import { MonitorIndexRedirect } from '../foundation/frame/MonitorIndexRedirect';
 import '../monitoring/monitoringModule';
-import {
-  HomePage,
-  NotificationDetailPage,
-  NotificationsPage,
-} from '../foundation/frame/placeholders/pages';
 import { ProfilePage } from '../foundation/profile/ProfilePage';
+import { HomePage } from '../monitoring/home/HomePage';
 import { DevelopmentsTab } from '../monitoring/intel/DevelopmentsTab';
 import { EvidenceTab } from '../monitoring/intel/EvidenceTab';
 import { GateDecisionsTab } from '../monitoring/intel/GateDecisionsTab';
@@ -26,6 +22,8 @@ import { OfficialOnboardingPage } from '../monitoring/onboarding/OfficialOnboard
 import { MonitorsPage } from '../monitoring/overview/MonitorsPage';
 import { MonitorSettingsRoute } from '../monitoring/settings/MonitorSettingsRoute';
 import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
+import { NotificationDetailPage } from '../notifications/pages/NotificationDetailPage';
+import { NotificationsPage } from '../notifications/pages/NotificationsPage';
 
 export function AppRoutes() {
   return (
