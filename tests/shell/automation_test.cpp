@@ -431,31 +431,45 @@ TEST_F(AutomationTest, AShareCardIsCopiedForOtherProgramsAndSavedThroughTheDialo
   EXPECT_TRUE(Screenshot{*picture}.looks_like_a_page()) << "the captured card is blank";
   Screenshot{*picture}.save(QV_TEST_RESULTS_DIR, "shell-share-card.png");
 
-  // Saved through the dialog, as a user types a path into it.
+  // Saved through the dialog, as a user types a path into it; a cancelled
+  // dialog first, which leaves the preview open for another try.
   const fs::path target = home_->root() / "saved" / "card.png";
   fs::create_directories(target.parent_path());
   ASSERT_TRUE(page_until(kOpenSharePreview, kStepSeconds, open_args));
   const std::string save_button = "[role=dialog] [data-share-action=save]";
-  ASSERT_TRUE(page_until(click_script(save_button), kStepSeconds));
-  std::optional<XWindowId> dialog;
-  ASSERT_TRUE(pump_until(
-      [&] {
-        dialog = x_.window_of(driver_->program_pid(), "Save image", 200, 100);
-        return dialog && x_.viewable(*dialog);
-      },
+  auto save_dialog = [&]() -> std::optional<XWindowId> {
+    std::optional<XWindowId> dialog;
+    if (!page_until(click_script(save_button), kStepSeconds)) return std::nullopt;
+    pump_until(
+        [&] {
+          dialog = x_.window_of(driver_->program_pid(), "Save image", 200, 100);
+          return dialog && x_.viewable(*dialog);
+        },
+        kStepSeconds);
+    return dialog;
+  };
+  auto xdotool = [](const std::string& window, const std::string& keys) {
+    return std::system(("xdotool windowfocus --sync " + window + " " + keys).c_str());
+  };
+
+  std::optional<XWindowId> dialog = save_dialog();
+  ASSERT_TRUE(dialog) << "no save dialog";
+  ASSERT_EQ(xdotool(std::to_string(*dialog), "key --clearmodifiers Escape"), 0);
+  ASSERT_TRUE(pump_until([&] { return !x_.viewable(*dialog); }, kStepSeconds)) << "the dialog stayed open";
+  EXPECT_TRUE(page_until(
+      "arguments[0](window.__shareCalls.length === 2 && !!document.querySelector('[data-share-action=save]:enabled'))",
       kStepSeconds))
-      << "no save dialog";
-  const std::string id = std::to_string(*dialog);
-  ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id + " key --clearmodifiers ctrl+a type --delay 5 " +
-                         target.string() + "")
-                            .c_str()),
-            0);
+      << "a cancelled save closed the preview";
+
+  dialog = save_dialog();
+  ASSERT_TRUE(dialog) << "no save dialog";
+  ASSERT_EQ(xdotool(std::to_string(*dialog), "key --clearmodifiers ctrl+a type --delay 5 " + target.string()), 0);
   ASSERT_EQ(std::system("xdotool key --clearmodifiers Return"), 0);
   ASSERT_TRUE(pump_until([&] { return fs::exists(target) && !x_.viewable(*dialog); }, kStepSeconds)) << "nothing saved";
   ASSERT_TRUE(page_until(
-      "arguments[0](window.__shareCalls.length === 2 && !document.querySelector('[data-share-action]'))", kStepSeconds))
+      "arguments[0](window.__shareCalls.length === 3 && !document.querySelector('[data-share-action]'))", kStepSeconds))
       << "the save did not close the preview";
-  auto saved_call = driver_->execute("return window.__shareCalls[1]");
+  auto saved_call = driver_->execute("return window.__shareCalls[2]");
   ASSERT_TRUE(saved_call) << saved_call.error();
   EXPECT_EQ((*saved_call)["cmd"], "save_share_png");
   EXPECT_EQ((*saved_call)["args"]["defaultName"], "quorvel-share.png");
