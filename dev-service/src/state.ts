@@ -19,6 +19,7 @@ import type {
   UserRecord,
 } from "./records.js";
 import { defaultCreationSettings, type CreationSettings } from "./creationSettings.js";
+import { withHostileSeed } from "./hostileSeed.js";
 import { withIntelSeed } from "./intelSeed.js";
 import { withReadingSeed } from "./readingSeed.js";
 import { buildSeed } from "./seed.js";
@@ -27,6 +28,10 @@ export const CODE_TTL_MS = 15 * 60_000;
 export const RESEND_INTERVAL_MS = 60_000;
 export const IMPERSONATION_TTL_MS = 5 * 60_000;
 export const DEFAULT_APP_VERSION = "0.1.0";
+
+/** The seeds a reset can start from: the usual one, or it with the hostile account laid over. */
+export const SEED_NAMES = ["plain", "hostile"] as const;
+export type SeedName = (typeof SEED_NAMES)[number];
 
 export function newId(): string {
   return randomBytes(12).toString("hex");
@@ -78,12 +83,13 @@ export class ServiceState {
     this.reset();
   }
 
-  reset(): void {
+  reset(seedName: SeedName = "plain"): void {
     const dropped = [...this.sessions.keys()];
-    const seed = withIntelSeed(
+    const base = withIntelSeed(
       withOfficialCatalogue(withReadingSeed(buildSeed(this.now()), this.now()), this.now()),
       this.now(),
     );
+    const seed = seedName === "hostile" ? withHostileSeed(base, this.now()) : base;
     this.users = seed.users;
     this.monitors = seed.monitors;
     this.subscriptions = seed.subscriptions;
