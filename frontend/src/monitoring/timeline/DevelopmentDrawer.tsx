@@ -54,7 +54,7 @@ function Beats({ development, zone }: { development: Development; zone: string }
           const content = (
             <>
               {stamp && <span className="shrink-0 tabular-nums text-vel-muted">{stamp}</span>}
-              <span className="min-w-0 text-vel-text">{title}</span>
+              <span className="min-w-0 text-vel-text wrap-anywhere">{title}</span>
             </>
           );
           const feedItemId = update.feedItemId;
