@@ -27,6 +27,7 @@ const sharedFromMonitoring = [
 ];
 const sharedFromNotifications = [
   'requestBrowserNotificationPermission',
+  'NotificationItem',
   'notificationHeadline',
   'notificationSecondaryText',
 ];

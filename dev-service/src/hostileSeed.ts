@@ -217,6 +217,7 @@ export function withHostileSeed(seed: SeedData, now: number): SeedData {
   }));
 
   return {
+    ...seed,
     users: [...seed.users, user],
     monitors: [...seed.monitors, ...monitors],
     subscriptions: [...seed.subscriptions, ...subscriptions],

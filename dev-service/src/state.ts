@@ -19,8 +19,10 @@ import type {
   UserRecord,
 } from "./records.js";
 import { defaultCreationSettings, type CreationSettings } from "./creationSettings.js";
+import { withHomeSeed } from "./homeSeed.js";
 import { withHostileSeed } from "./hostileSeed.js";
 import { withIntelSeed } from "./intelSeed.js";
+import { withNotificationSeed } from "./notificationSeed.js";
 import { withReadingSeed } from "./readingSeed.js";
 import { buildSeed } from "./seed.js";
 
@@ -55,6 +57,9 @@ export function defaultClientUpdate(): ClientUpdateSetting {
 }
 
 /** Everything the service knows, in memory; reset() returns to the seed. */
+// The demo data: the base seed, then each layer that adds to it, in order.
+const SEED_LAYERS = [withReadingSeed, withOfficialCatalogue, withIntelSeed, withHomeSeed, withNotificationSeed];
+
 export class ServiceState {
   users: UserRecord[] = [];
   sessions = new Map<string, SessionRecord>();
@@ -85,11 +90,9 @@ export class ServiceState {
 
   reset(seedName: SeedName = "plain"): void {
     const dropped = [...this.sessions.keys()];
-    const base = withIntelSeed(
-      withOfficialCatalogue(withReadingSeed(buildSeed(this.now()), this.now()), this.now()),
-      this.now(),
-    );
-    const seed = seedName === "hostile" ? withHostileSeed(base, this.now()) : base;
+    const now = this.now();
+    const layers = seedName === "hostile" ? [...SEED_LAYERS, withHostileSeed] : SEED_LAYERS;
+    const seed = layers.reduce((layered, addLayer) => addLayer(layered, now), buildSeed(now));
     this.users = seed.users;
     this.monitors = seed.monitors;
     this.subscriptions = seed.subscriptions;

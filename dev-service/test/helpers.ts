@@ -1,3 +1,5 @@
+import { after, before, beforeEach } from "node:test";
+import { DEMO_EMAIL, DEMO_PASSWORD } from "../src/seed.js";
 import { createDevService, type DevService, type DevServiceOptions } from "../src/service.js";
 
 export interface Answer {
@@ -56,4 +58,23 @@ export async function startHarness(options: DevServiceOptions = {}): Promise<Har
     close: () => service.close(),
   };
   return harness;
+}
+
+export interface DemoSession {
+  h: Harness;
+  token: string;
+}
+
+/** One service for the file, reset before each test with the demo user signed in afresh. */
+export function demoSession(): DemoSession {
+  const session = {} as DemoSession;
+  before(async () => {
+    session.h = await startHarness();
+  });
+  after(() => session.h.close());
+  beforeEach(async () => {
+    await session.h.control("POST", "/reset");
+    session.token = await session.h.signIn(DEMO_EMAIL, DEMO_PASSWORD);
+  });
+  return session;
 }

@@ -1,4 +1,5 @@
-// The monitor workspace in chromium against the stand-in: the list, and creating a monitor from it.
+// The monitor workspace in chromium against the stand-in: the list, and a monitor created on the
+// manage page followed into it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { control, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
@@ -16,10 +17,12 @@ async function openWorkspace() {
   return { page, list };
 }
 
-test('a monitor created from the list is followed to ready and selected', async () => {
+test('a monitor created on the manage page is followed to ready and selected in the list', async () => {
   await control('creation', { stepMs: 250 });
   const { page, list } = await openWorkspace();
   const before = await list.getByRole('option').count();
+  await page.getByRole('link', { name: 'Watchdesk' }).click();
+  await page.waitForURL((url) => url.pathname === '/app/monitors/manage');
 
   await page.getByRole('textbox', { name: 'Topic to monitor…' }).fill('  Offshore wind auctions ');
   await page.getByRole('button', { name: 'Create' }).click();
@@ -34,14 +37,16 @@ test('a monitor created from the list is followed to ready and selected', async 
   await row.waitFor();
   assert.equal(await row.getAttribute('aria-current'), 'true');
   assert.equal(await list.getByRole('option').count(), before + 1);
-  assert.equal(await page.getByRole('textbox', { name: 'Topic to monitor…' }).inputValue(), '');
   await screenshot(page, 'monitor-create-ready');
   assert.deepEqual(harness.pageErrors(page), []);
 });
 
 test('a topic the service cannot understand shows its hint and can be closed', async () => {
-  const { page, list } = await openWorkspace();
-  const before = await list.getByRole('option').count();
+  const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password) });
+  await page.goto(pageUrl('/app/monitors/manage'));
+  const list = page.getByRole('list', { name: 'Watchdesk' });
+  await list.waitFor();
+  const before = await list.getByRole('listitem').count();
   await page.getByRole('textbox', { name: 'Topic to monitor…' }).fill('?? 42 !!');
   await page.getByRole('button', { name: 'Create' }).click();
   const alert = page.getByRole('dialog').getByRole('alert');
@@ -50,7 +55,7 @@ test('a topic the service cannot understand shows its hint and can be closed', a
   await screenshot(page, 'monitor-create-rejected');
   await page.getByRole('dialog').getByRole('button', { name: 'Close' }).click();
   await page.getByRole('dialog').waitFor({ state: 'detached' });
-  assert.equal(await list.getByRole('option').count(), before);
+  assert.equal(await list.getByRole('listitem').count(), before);
 });
 
 test('Alt with the arrow keys steps through the list, wrapping at the ends', async () => {

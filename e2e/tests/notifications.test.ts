@@ -43,7 +43,11 @@ test('an emitted notification shows an alert and raises the rail badge; View ope
   await screenshot(page, 'notifications-alert-1280');
 
   await alert.getByRole('button', { name: 'View' }).click();
-  await page.waitForURL((url) => url.pathname === `/app/notifications/${emitted.data.notification.id}`);
+  // The detail route shows the list with the notification beside it at this width.
+  await page.waitForURL(
+    (url) => url.pathname === '/app/notifications' && url.searchParams.get('n') === emitted.data.notification.id,
+  );
+  await page.getByRole('heading', { level: 2, name: 'Cranes idle at the north terminal' }).waitFor();
   assert.equal(await alert.count(), 0);
   assert.deepEqual(harness.pageErrors(page), []);
 });

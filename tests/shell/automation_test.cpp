@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "framework/image.h"
 #include "shell/notification_server.h"
 #include "shell/private_home.h"
 #include "shell/sni_watcher.h"
@@ -112,11 +114,8 @@ done(true);
     std::vector<std::string> environment = home_->environment();
     environment.insert(environment.end(), env.begin(), env.end());
     driver_ = std::make_unique<WebDriver>(environment, home_->root() / "driver.log");
-    auto session = driver_->start_session(QV_AUTOMATION_EXE, {"--automation"}, kStartSeconds);
-    ASSERT_TRUE(session) << session.error();
-    auto page =
-        driver_->wait_for_page("quorvel://localhost", "typeof window.__QUORVEL_IPC__ === 'object'", kStartSeconds);
-    ASSERT_TRUE(page) << page.error();
+    auto opened = driver_->open_app(QV_AUTOMATION_EXE, kStartSeconds);
+    ASSERT_TRUE(opened) << opened.error();
 #endif
   }
 
@@ -301,16 +300,158 @@ TEST_F(AutomationTest, NotificationsInTheBackgroundToastFlagTheTrayAndAClickOpen
   EXPECT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel (2 条未读)"; }, kStepSeconds))
       << tray_tooltip(watcher, item);
 
-  // A click on the toast's body brings the window back on that notification.
+  // A click on the toast's body brings the window back on that notification:
+  // the window is wide enough for the list with the notification beside it.
   toasts.click(toast_titled("Port strike enters its second day")->id);
   EXPECT_TRUE(pump_until([&] { return x_.viewable(*window); }, kStepSeconds)) << "the window stayed hidden";
-  EXPECT_TRUE(
-      page_until("arguments[0](location.pathname === " + Json("/app/notifications/" + id).dump() + ")", kStepSeconds))
+  EXPECT_TRUE(page_until(
+      "arguments[0](location.pathname === '/app/notifications' && location.search === " + Json("?n=" + id).dump() + ")",
+      kStepSeconds))
       << "the page did not open the notification";
+  EXPECT_TRUE(
+      page_until("const heading = document.querySelector('article h2');"
+                 "arguments[0](!!heading && heading.textContent === 'Port strike enters its second day')",
+                 kStepSeconds))
+      << "the notification's card does not show it";
+  driver_->save_screenshot("notification-opened-from-toast");
   EXPECT_TRUE(pump_until([&] { return !x_.demands_attention(*window); }, kStepSeconds));
   // The flash is over and the badge is drawn again: the picture carries the dot.
   EXPECT_TRUE(pump_until([&] { return tray_picture(watcher, item) != without_dot; }, kStepSeconds));
-  EXPECT_EQ(tray_tooltip(watcher, item), "Quorvel (2 条未读)");
+  // Opening the notification read it; the other one is still unread.
+  EXPECT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel (1 条未读)"; }, kStepSeconds))
+      << tray_tooltip(watcher, item);
+}
+
+// Opens the share preview of a monitor's last developments from its overview.
+constexpr const char* kOpenSharePreview = R"JS(
+const done = arguments[arguments.length - 1];
+const path = '/app/monitors?monitor=5eed00020000000000000001';
+if (location.pathname + location.search !== path) {
+  history.pushState(null, '', path);
+  dispatchEvent(new PopStateEvent('popstate'));
+  return done(false);
+}
+if (document.querySelector('[role=dialog] [data-share-action]')) return done(true);
+const pick = document.querySelector('[data-share-pick=developments]');
+if (pick && !pick.disabled) { pick.click(); return done(false); }
+const share = document.querySelector('[data-testid=monitor-share]');
+if (share && share.getAttribute('aria-expanded') !== 'true') share.click();
+done(false);
+)JS";
+
+// What a program other than the shell reads: the whole output of `command`.
+std::optional<std::string> output_of(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  return pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
+}
+
+std::string bytes_of_data_url(const std::string& data_url) {
+  const auto comma = data_url.find(',');
+  if (comma == std::string::npos) return {};
+  gsize size = 0;
+  guchar* bytes = g_base64_decode(data_url.c_str() + comma + 1, &size);
+  std::string out(reinterpret_cast<const char*>(bytes), size);
+  g_free(bytes);
+  return out;
+}
+
+// Clicks the element matching `selector` once it is there and enabled.
+std::string click_script(const std::string& selector) {
+  return "const done = arguments[arguments.length - 1];\n"
+         "const element = document.querySelector(" +
+         Json(selector).dump() +
+         ");\n"
+         "if (!element || element.disabled) return done(false);\n"
+         "element.click();\n"
+         "done(true);\n";
+}
+
+// The page's calls of the two share commands, as the shell receives them.
+constexpr const char* kRecordShareCalls = R"JS(
+const done = arguments[arguments.length - 1];
+window.__shareCalls = [];
+document.addEventListener('quorvel-ipc-request', (event) => {
+  const request = JSON.parse(event.detail);
+  if (request.cmd.endsWith('share_png') || request.cmd.endsWith('share_png_to_clipboard')) window.__shareCalls.push(request);
+});
+done(true);
+)JS";
+
+TEST_F(AutomationTest, AShareCardIsCopiedForOtherProgramsAndSavedThroughTheDialog) {
+  if (!g_find_program_in_path("xclip") || !g_find_program_in_path("xdotool"))
+    FAIL() << "xclip and xdotool are needed (scripts/deps.sh test installs them)";
+  start_service();
+  if (HasFatalFailure()) return;
+  start_shell(service_env());
+  if (HasFatalFailure()) return;
+  sign_in_through_the_page("demo@quorvel.test", "quorvel-demo");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(page_until(kRecordShareCalls, kStepSeconds));
+
+  // The 960 px window shows the wide preview: a card 520 px wide, captured at twice that.
+  ASSERT_TRUE(page_until(kOpenSharePreview, kStepSeconds)) << "the share preview did not open";
+  // The window as the user sees it, for a person to look at.
+  pump_until([] { return false; }, 2);  // lets the web view draw the preview before the picture
+  if (auto shown = driver_->screenshot()) {
+    fs::create_directories(QV_TEST_RESULTS_DIR);
+    std::ofstream(fs::path(QV_TEST_RESULTS_DIR) / "shell-share-preview.png", std::ios::binary) << *shown;
+  }
+  const std::string copy_button = "[role=dialog] [data-share-action=copy]";
+  ASSERT_TRUE(page_until(click_script(copy_button), kStepSeconds));
+  ASSERT_TRUE(page_until(
+      "arguments[0](window.__shareCalls.length === 1 && !document.querySelector('[data-share-action]'))", kStepSeconds))
+      << "the copy did not close the preview";
+  auto copied = driver_->execute("return window.__shareCalls[0]");
+  ASSERT_TRUE(copied) << copied.error();
+  EXPECT_EQ((*copied)["cmd"], "copy_share_png_to_clipboard");
+  const std::string sent = bytes_of_data_url((*copied)["args"]["dataUrl"].get<std::string>());
+
+  auto pasted = output_of("xclip -selection clipboard -t image/png -o");
+  ASSERT_TRUE(pasted) << "xclip read no image/png";
+  EXPECT_EQ(*pasted, sent) << "the clipboard carries the page's PNG as it was sent";
+  auto picture = fw::image_from_png({reinterpret_cast<const std::uint8_t*>(pasted->data()), pasted->size()});
+  ASSERT_TRUE(picture) << picture.error();
+  EXPECT_EQ(picture->width, 1040u);
+  EXPECT_GT(picture->height, 300u);
+  EXPECT_TRUE(Screenshot{*picture}.looks_like_a_page()) << "the captured card is blank";
+  Screenshot{*picture}.save(QV_TEST_RESULTS_DIR, "shell-share-card.png");
+
+  // Saved through the dialog, as a user types a path into it.
+  const fs::path target = home_->root() / "saved" / "card.png";
+  fs::create_directories(target.parent_path());
+  ASSERT_TRUE(page_until(kOpenSharePreview, kStepSeconds));
+  const std::string save_button = "[role=dialog] [data-share-action=save]";
+  ASSERT_TRUE(page_until(click_script(save_button), kStepSeconds));
+  std::optional<XWindowId> dialog;
+  ASSERT_TRUE(pump_until(
+      [&] {
+        dialog = x_.window_of(driver_->program_pid(), "Save image", 200, 100);
+        return dialog && x_.viewable(*dialog);
+      },
+      kStepSeconds))
+      << "no save dialog";
+  const std::string id = std::to_string(*dialog);
+  ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id + " key --clearmodifiers ctrl+a type --delay 5 " +
+                         target.string() + "")
+                            .c_str()),
+            0);
+  ASSERT_EQ(std::system("xdotool key --clearmodifiers Return"), 0);
+  ASSERT_TRUE(pump_until([&] { return fs::exists(target) && !x_.viewable(*dialog); }, kStepSeconds)) << "nothing saved";
+  ASSERT_TRUE(page_until(
+      "arguments[0](window.__shareCalls.length === 2 && !document.querySelector('[data-share-action]'))", kStepSeconds))
+      << "the save did not close the preview";
+  auto saved_call = driver_->execute("return window.__shareCalls[1]");
+  ASSERT_TRUE(saved_call) << saved_call.error();
+  EXPECT_EQ((*saved_call)["cmd"], "save_share_png");
+  EXPECT_EQ((*saved_call)["args"]["defaultName"], "quorvel-share.png");
+  std::ifstream in(target, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, bytes_of_data_url((*saved_call)["args"]["dataUrl"].get<std::string>()))
+      << "the file holds the page's PNG byte for byte";
 }
 
 }  // namespace

@@ -213,11 +213,8 @@ class ClientUpdateTest : public ::testing::Test {
     auto env = home_->environment();
     env.push_back("LANGUAGE=en_US");  // the page's language follows the web view's, which follows this
     driver_ = std::make_unique<WebDriver>(env, home_->root() / "driver.log");
-    auto session = driver_->start_session(QV_AUTOMATION_EXE, {"--automation"}, kStartSeconds);
-    ASSERT_TRUE(session) << session.error();
-    auto page =
-        driver_->wait_for_page("quorvel://localhost", "typeof window.__QUORVEL_IPC__ === 'object'", kStartSeconds);
-    ASSERT_TRUE(page) << page.error();
+    auto opened = driver_->open_app(QV_AUTOMATION_EXE, kStartSeconds);
+    ASSERT_TRUE(opened) << opened.error();
 #endif
   }
 
@@ -263,14 +260,7 @@ class ClientUpdateTest : public ::testing::Test {
   }
 
   // What the web view draws, into the test results for a person to look at.
-  void screenshot(const std::string& name) {
-    auto png = driver_->screenshot();
-    if (!png) return;
-    fs::create_directories(QV_TEST_RESULTS_DIR);
-    const fs::path path = fs::path(QV_TEST_RESULTS_DIR) / (name + ".png");
-    std::ofstream(path, std::ios::binary) << *png;
-    std::fprintf(stderr, "screenshot: %s\n", path.c_str());
-  }
+  void screenshot(const std::string& name) { driver_->save_screenshot(name); }
 
   fs::path secret_key_;
   std::optional<PrivateHome> home_;

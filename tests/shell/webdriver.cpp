@@ -123,6 +123,11 @@ fw::Status WebDriver::wait_for_page(const std::string& origin, const std::string
   return fw::fail("the page never came: " + last);
 }
 
+fw::Status WebDriver::open_app(const std::string& binary, int seconds) {
+  if (auto session = start_session(binary, {"--automation"}, seconds); !session) return session;
+  return wait_for_page("quorvel://localhost", "typeof window.__QUORVEL_IPC__ === 'object'", seconds);
+}
+
 fw::Result<std::string> WebDriver::screenshot() {
   auto value = request("GET", "/session/" + session_ + "/screenshot", nullptr, 20);
   if (!value) return fw::fail(value.error());
@@ -133,6 +138,15 @@ fw::Result<std::string> WebDriver::screenshot() {
   std::string png(reinterpret_cast<const char*>(bytes), size);
   g_free(bytes);
   return png;
+}
+
+void WebDriver::save_screenshot(const std::string& name) {
+  auto png = screenshot();
+  if (!png) return;
+  std::filesystem::create_directories(QV_TEST_RESULTS_DIR);
+  const std::filesystem::path path = std::filesystem::path(QV_TEST_RESULTS_DIR) / (name + ".png");
+  std::ofstream(path, std::ios::binary) << *png;
+  std::fprintf(stderr, "screenshot: %s\n", path.c_str());
 }
 
 pid_t WebDriver::program_pid() const {

@@ -41,9 +41,15 @@ class WebDriver {
   // Waits until the page at `origin` has loaded and `ready` (a script
   // expression) holds in it.
   fw::Status wait_for_page(const std::string& origin, const std::string& ready, int seconds);
+  // A session on the app `binary` started for automation; waits until its
+  // page has loaded with the bridge to the shell in place.
+  fw::Status open_app(const std::string& binary, int seconds);
 
   // The page as the web view draws it, as PNG bytes.
   fw::Result<std::string> screenshot();
+  // The same, written to the test results as `<name>.png` for a person to
+  // look at; a failure only leaves the picture out.
+  void save_screenshot(const std::string& name);
 
   // The program the driver started, or -1.
   pid_t program_pid() const;

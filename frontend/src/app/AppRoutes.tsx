@@ -9,23 +9,21 @@ import { AppLayout } from '../foundation/frame/AppLayout';
 import { GuestOnly, RequireAuth } from '../foundation/frame/guards';
 import { MonitorIndexRedirect } from '../foundation/frame/MonitorIndexRedirect';
 import '../monitoring/monitoringModule';
-import {
-  HomePage,
-  ManagePage,
-  MonitorSettingsRoute,
-  NotificationDetailPage,
-  NotificationsPage,
-} from '../foundation/frame/placeholders/pages';
 import { ProfilePage } from '../foundation/profile/ProfilePage';
+import { HomePage } from '../monitoring/home/HomePage';
 import { DevelopmentsTab } from '../monitoring/intel/DevelopmentsTab';
 import { EvidenceTab } from '../monitoring/intel/EvidenceTab';
 import { GateDecisionsTab } from '../monitoring/intel/GateDecisionsTab';
 import { LegacyTimelineRedirect } from '../monitoring/intel/LegacyTimelineRedirect';
 import { MonitorIntelLayout } from '../monitoring/intel/MonitorIntelLayout';
+import { ManagePage } from '../monitoring/manage/ManagePage';
 import { OfficialOnboardingGate } from '../monitoring/onboarding/OfficialOnboardingGate';
 import { OfficialOnboardingPage } from '../monitoring/onboarding/OfficialOnboardingPage';
 import { MonitorsPage } from '../monitoring/overview/MonitorsPage';
+import { MonitorSettingsRoute } from '../monitoring/settings/MonitorSettingsRoute';
 import { MonitorRouteLayout } from '../monitoring/workspace/MonitorRouteLayout';
+import { NotificationDetailPage } from '../notifications/pages/NotificationDetailPage';
+import { NotificationsPage } from '../notifications/pages/NotificationsPage';
 
 export function AppRoutes() {
   return (

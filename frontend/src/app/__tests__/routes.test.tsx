@@ -89,6 +89,8 @@ describe('route table', () => {
     ['/app/monitors/abc/timeline?tab=alerts', true, '/app/monitors/abc/decisions?filter=wake', undefined],
     ['/app/monitors/abc/timeline', true, '/app/monitors/abc/developments', undefined],
     ['/app/sources', true, '/app/monitors', undefined],
+    ['/app/notifications/n%201', true, '/app/notifications?n=n%201', undefined],
+    ['/app/notifications?notificationId=abc&x=1', true, '/app/notifications?x=1&n=abc', undefined],
     ['/app/monitors/abc/other', true, '/app/home', undefined],
     ['/nowhere', true, '/app/home', undefined],
     ['/', true, '/app/home', undefined],
@@ -125,9 +127,9 @@ describe('route table', () => {
   });
 
   it.each([
-    ['/app/monitors/manage', 'nav.manage', false],
+    ['/app/monitors/manage', 'monitors.manage', false],
     ['/app/monitors/abc/settings', 'monitors.settings', false],
-    ['/app/notifications/n1', 'notifications.detail', false],
+    ['/app/notifications?n=n1', 'notifications.title', false],
   ])('%s shows %s (monitor list pane: %s)', async (path, titleKey, withListPane) => {
     signIn();
     await renderAt(path);
@@ -155,6 +157,22 @@ describe('route table', () => {
     expect(screen.getByRole('complementary', { name: translate('monitors.listTitle') })).toBeInTheDocument();
     expect(screen.queryByText(translate('workspace.empty'))).toBeNull();
     expect(screen.getAllByText(translate('common.loading')).length).toBeGreaterThan(0);
+  });
+
+  it('/app/monitors/:id/settings opens the monitor settings, not a placeholder, while the monitor loads', async () => {
+    signIn();
+    await renderAt('/app/monitors/abc/settings?tab=gate');
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate('monitors.settings'));
+    expect(screen.queryByText(translate('workspace.empty'))).toBeNull();
+    expect(screen.getByText(translate('common.loading'))).toBeInTheDocument();
+  });
+
+  it('/app/home shows the home board, not a placeholder, loading its feed', async () => {
+    signIn();
+    await renderAt('/app/home');
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate('home.briefTitle'));
+    expect(screen.getByTestId('home-feed-skeleton')).toHaveAttribute('aria-busy', 'true');
+    expect(screen.queryByRole('heading', { level: 1, name: translate('nav.home') })).toBeNull();
   });
 
   it('keeps a monitor id holding an encoded slash in one segment', async () => {

@@ -49,3 +49,8 @@ export function decisionsPath(id: string, options: DecisionsPathOptions = {}): s
 export function evidencePath(id: string): string {
   return `${monitorBase(id)}/evidence`;
 }
+
+/** The monitor's settings page. */
+export function monitorSettingsPath(id: string): string {
+  return `${monitorBase(id)}/settings`;
+}

@@ -1,31 +1,14 @@
-import { useSyncExternalStore } from 'react';
+import { useMinWidth } from '../hooks/useMinWidth';
 
 export type LayoutMode = 'desktop' | 'mobile';
 
 /** The narrowest viewport, in CSS pixels, that gets the desktop layout. */
 export const DESKTOP_MIN_WIDTH = 768;
 
-const DESKTOP_QUERY = `(min-width: ${DESKTOP_MIN_WIDTH}px)`;
-
-function desktopQuery(): MediaQueryList | null {
-  if (typeof window === 'undefined' || typeof window.matchMedia !== 'function') return null;
-  return window.matchMedia(DESKTOP_QUERY);
-}
-
-function readLayoutMode(): LayoutMode {
-  const query = desktopQuery();
-  if (!query) return 'desktop';
-  return query.matches ? 'desktop' : 'mobile';
-}
-
-function subscribe(onChange: () => void): () => void {
-  const query = desktopQuery();
-  if (!query) return () => {};
-  query.addEventListener('change', onChange);
-  return () => query.removeEventListener('change', onChange);
-}
+/** The narrowest viewport, in CSS pixels, with room for a page's side columns. */
+export const WIDE_MIN_WIDTH = 1024;
 
 /** "desktop" from 768 px wide, else "mobile"; follows resizing and zoom. */
 export function useLayoutMode(): LayoutMode {
-  return useSyncExternalStore(subscribe, readLayoutMode, () => 'desktop');
+  return useMinWidth(DESKTOP_MIN_WIDTH) ? 'desktop' : 'mobile';
 }

@@ -1,4 +1,5 @@
 // A monitor's judge settings.
+import { cutText } from '../text/cutText';
 
 export interface JudgeConfig {
   /** The judge's maximum quote length, a whole number 200..8000. */
@@ -14,7 +15,7 @@ export const DEFAULT_JUDGE_CONFIG: Readonly<JudgeConfig> = Object.freeze({
 
 const QUOTE_MIN = 200;
 const QUOTE_MAX = 8000;
-const PROMPT_MAX = 2000;
+export const CRITERIA_PROMPT_MAX = 2000;
 
 /** A value read as a number the way JSON values convert: null, false and "" are 0, true is 1. */
 function jsonNumber(value: unknown): number {
@@ -33,7 +34,7 @@ export function normalizeJudgeConfig(value?: unknown): JudgeConfig {
     quoteMaxLength: Number.isFinite(length)
       ? Math.floor(Math.min(QUOTE_MAX, Math.max(QUOTE_MIN, length)))
       : DEFAULT_JUDGE_CONFIG.quoteMaxLength,
-    criteriaPrompt: typeof prompt === 'string' ? prompt.slice(0, PROMPT_MAX) : '',
+    criteriaPrompt: typeof prompt === 'string' ? cutText(prompt, CRITERIA_PROMPT_MAX) : '',
   };
 }
 

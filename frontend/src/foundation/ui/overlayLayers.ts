@@ -7,6 +7,8 @@ export const OVERLAY_LAYER = {
   // The live notification alerts share the dialog's level; a dialog opened later still draws on top.
   alertStack: 'z-[110]',
   confirm: 'z-[110]',
+  // The share preview and menu cover drawers and dialogs; their toasts still show above them.
+  sharePreview: 'z-[115]',
   toast: 'z-[120]',
   palette: 'z-[130]',
   selectList: 'z-[140]',

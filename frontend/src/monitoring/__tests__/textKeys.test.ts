@@ -14,6 +14,7 @@ import {
   CREATE_PHASE_LABEL_KEYS,
   CREATE_STEP_LABEL_KEYS,
 } from '../create/createModel';
+import { SENSITIVITY_PRESETS, SENSITIVITY_SAMPLES, SETTINGS_HELP_TEXT_KEYS, TOPIC_TAG_LISTS } from '../settings/settingsRules';
 
 const locales = resolve(dirname(fileURLToPath(import.meta.url)), '../../../locales');
 
@@ -30,6 +31,16 @@ const chosenAtRunTime = [
   'monitors.developments.emptyHint',
   'common.loading',
   'home.noMonitors',
+  'common.delete',
+  'common.deleting',
+  'monitors.deleteConfirm',
+  'monitors.deleteFailed',
+  'monitors.official.unsubscribe',
+  'monitors.official.unsubscribeConfirm',
+  'monitors.official.unsubscribeFailed',
+  'monitors.official.subscribe',
+  'monitors.official.subscribeFailed',
+  'monitors.official.badge',
 ];
 
 const keys = [
@@ -37,6 +48,9 @@ const keys = [
     .concat([BASELINE_EMPTY_TITLE_KEYS, BASELINE_EMPTY_HINT_KEYS])
     .flatMap((table) => Object.values(table)),
   ...chosenAtRunTime,
+  ...[...SENSITIVITY_PRESETS, ...SENSITIVITY_SAMPLES].map((entry) => entry.labelKey),
+  ...TOPIC_TAG_LISTS.flatMap((list) => [list.labelKey, list.hintKey]),
+  ...Object.values(SETTINGS_HELP_TEXT_KEYS).flatMap((section) => [section.title, ...section.body]),
 ];
 
 it.each(SUPPORTED_LOCALES)('%s holds every key of the monitoring tables', (locale) => {

@@ -10,5 +10,5 @@ export const BRIEF_PROFILE = 'weekly_rolling';
 /** The overview's weekly brief. */
 export const OVERVIEW_INTELLIGENCE_QUERY = `?recentHours=168&briefProfile=${BRIEF_PROFILE}`;
 /** The brief behind the share menu. */
-export const SHARE_INTELLIGENCE_QUERY = `?recentHours=2160&briefProfile=${BRIEF_PROFILE}`;
+export const WEEKLY_BRIEF_QUERY = `?recentHours=2160&briefProfile=${BRIEF_PROFILE}`;
 export const EVIDENCE_PAGE_SIZE = 30;

@@ -12,6 +12,7 @@ import { useWorkspaceLayoutStore } from '../../foundation/workspace/useWorkspace
 import type { Monitor } from '../api/monitorRecords';
 import { fetchMonitor } from '../api/monitorsApi';
 import { isCatchingUp } from '../create/createModel';
+import { MonitorShareButton } from '../share/MonitorShareButton';
 import { CATCHING_UP_REFRESH_MS, DECISION_FILTER_KEYS, DECISION_FILTERS, INTEL_RECENT_HOURS, intelTabFromPath, type DecisionFilter, type IntelTab } from './intelRules';
 import { isIntelligenceReady, MonitorIntelContext, type DecisionFilterBar } from './monitorIntelContext';
 
@@ -90,7 +91,11 @@ export function MonitorIntelLayout() {
     <MonitorIntelContext.Provider value={context}>
       <div className="flex min-h-0 flex-col gap-3 p-4">
         {error && <p className="text-sm text-vel-danger">{error}</p>}
-        <BoardPanel variant="plain" headerTitle={title}>
+        <BoardPanel
+          variant="plain"
+          headerTitle={title}
+          headerExtra={monitor && <MonitorShareButton monitorId={id} monitorTitle={monitor.title ?? ''} />}
+        >
           <div className="flex flex-wrap items-center gap-3">
             <Link to={monitorOverviewPath(id)} className="text-sm text-vel-muted hover:text-vel-text">
               {'← '}

@@ -10,6 +10,7 @@ import { CoverageEmptyNotice, CreateHints, CreationStatusLine } from '../create/
 import { sourceCount } from '../api/monitorRecords';
 import { MonitorTags } from './MonitorTags';
 import { buildMonitorTags } from './monitorTags';
+import { MonitorShareButton } from '../share/MonitorShareButton';
 import { OverviewBrief } from './OverviewBrief';
 import { OverviewDevelopments } from './OverviewDevelopments';
 import { isCoverageEmpty, keyChanges, lastUpdatedAt } from './overviewDerived';
@@ -65,8 +66,11 @@ export function OverviewPanel({ monitor, intelligence, data, zone, onFeedback }:
   const { developments } = data;
   const coverageEmpty = isCoverageEmpty(intelligence, developments, monitor);
   return (
-    // The monitor's share action joins the panel's header here.
-    <BoardPanel variant="plain" headerTitle={monitor.title}>
+    <BoardPanel
+      variant="plain"
+      headerTitle={monitor.title}
+      headerExtra={<MonitorShareButton monitorId={monitor.id} monitorTitle={monitor.title} />}
+    >
       <div className="flex min-h-0 flex-1 flex-col gap-4">
         {monitor.createStatus === 'processing' && (
           <CreationStatusLine createStep={monitor.createStep} createStatus={monitor.createStatus} />

@@ -1,4 +1,5 @@
-import { briefRuns, cleanBriefText } from './briefText';
+import { cleanBriefText } from '../utils/briefCleaning';
+import { briefRuns } from './briefText';
 
 /** One paragraph of the brief; bold runs become elements, never markup. */
 export function renderBriefParagraph(text: string, index: number) {

@@ -4,8 +4,10 @@ import { beatStamp } from '../../foundation/time/calendarDay';
 import { normalizeTimeZone } from '../../foundation/time/timeZone';
 import { Avatar } from '../../foundation/ui/Avatar';
 import { Drawer } from '../../foundation/ui/Drawer';
-import type { Development, DevelopmentUpdate } from '../api/monitorRecords';
+import type { Development } from '../api/monitorRecords';
 import { EvidencePreview } from '../reader/EvidencePreview';
+import { DevelopmentShareButton } from '../share/DevelopmentShareButton';
+import { orderedUpdates } from '../utils/developmentUpdates';
 
 export interface DevelopmentDrawerProps {
   open: boolean;
@@ -19,20 +21,6 @@ export interface DevelopmentDrawerProps {
 /** The element id of a development's evidence entry; service ids may hold any character. */
 export function evidenceElementId(feedItemId: string): string {
   return `development-evidence-${feedItemId}`;
-}
-
-const momentOf = (update: DevelopmentUpdate) => {
-  const time = typeof update.at === 'string' && update.at.trim() ? Date.parse(update.at) : Number.NaN;
-  return Number.isNaN(time) ? Number.NEGATIVE_INFINITY : time;
-};
-
-/** Oldest first; an update whose time does not parse counts as the earliest. */
-export function orderedUpdates(updates: readonly DevelopmentUpdate[] | undefined): DevelopmentUpdate[] {
-  return [...(Array.isArray(updates) ? updates : [])].sort((a, b) => {
-    const left = momentOf(a);
-    const right = momentOf(b);
-    return left === right ? 0 : left < right ? -1 : 1;
-  });
 }
 
 function scrollToEvidence(feedItemId: string) {
@@ -103,7 +91,7 @@ function Sources({ development, monitorId }: { development: Development; monitor
   );
 }
 
-export function DevelopmentDrawer({ open, onClose, monitorId, development, timeZone }: DevelopmentDrawerProps) {
+export function DevelopmentDrawer({ open, onClose, monitorId, monitorTitle = '', development, timeZone }: DevelopmentDrawerProps) {
   const { t } = useTranslation();
   const zone = normalizeTimeZone(timeZone);
   const detailTitle = t('monitors.developmentDetailTitle');
@@ -121,7 +109,7 @@ export function DevelopmentDrawer({ open, onClose, monitorId, development, timeZ
       onClose={onClose}
       title={development?.title || detailTitle}
       description={description}
-      // The development's share action joins the header here.
+      headerRight={development && <DevelopmentShareButton development={development} monitorTitle={monitorTitle} zone={zone} />}
     >
       {development && (
         <div className="flex flex-col gap-5 px-5 py-4">

@@ -1,12 +1,12 @@
 // A monitor's developments by calendar day in the user's zone.
 import { useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { dayLabel } from '../../foundation/time/calendarDay';
 import { normalizeTimeZone } from '../../foundation/time/timeZone';
 import type { Development } from '../api/monitorRecords';
 import { DevelopmentDrawer } from './DevelopmentDrawer';
 import { DevelopmentEntry } from './DevelopmentEntry';
 import type { DevelopmentSortMode } from './developmentTimes';
+import { DayGroupSection } from './DayGroupSection';
 import { groupByDay } from './groupByDay';
 
 export interface DevelopmentTimelineProps {
@@ -45,27 +45,20 @@ export function DevelopmentTimeline({
   return (
     <div className="flex flex-col gap-4">
       {groups.map((group) => (
-        <section key={group.key ?? 'undated'} aria-label={group.key ? dayLabel(group.key, zone, days) : undefined}>
-          {group.key && (
-            <h4 className="mb-1 pl-[3.25rem] text-[11px] font-semibold tracking-[0.06em] text-vel-muted uppercase">
-              {dayLabel(group.key, zone, days)}
-            </h4>
-          )}
-          <ol className="flex flex-col">
-            {group.items.map((development) => (
-              <DevelopmentEntry
-                key={development.id}
-                development={development}
-                mode={sortMode}
-                zone={zone}
-                highlighted={highlight !== '' && development.id === highlight}
-                onOpen={open}
-                t={t}
-                days={days}
-              />
-            ))}
-          </ol>
-        </section>
+        <DayGroupSection key={group.key ?? 'undated'} dayKey={group.key} zone={zone} days={days}>
+          {group.items.map((development) => (
+            <DevelopmentEntry
+              key={development.id}
+              development={development}
+              mode={sortMode}
+              zone={zone}
+              highlighted={highlight !== '' && development.id === highlight}
+              onOpen={open}
+              t={t}
+              days={days}
+            />
+          ))}
+        </DayGroupSection>
       ))}
       {typeof truncatedTotal === 'number' && truncatedTotal > items.length && (
         <p className="text-center text-xs text-vel-muted">

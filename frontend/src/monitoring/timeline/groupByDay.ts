@@ -9,10 +9,11 @@ export interface DayGroup {
   items: Development[];
 }
 
-export function groupByDay(items: readonly Development[], mode: DevelopmentSortMode, zone: string): DayGroup[] {
+/** Groups in the order of their first entries, each day by the time that `timeOf` picks. */
+export function groupByDayOf(items: readonly Development[], timeOf: (item: Development) => string, zone: string): DayGroup[] {
   const groups = new Map<string | null, DayGroup>();
   for (const item of items) {
-    const key = dayKey(developmentSortTime(item, mode), zone);
+    const key = dayKey(timeOf(item), zone);
     let group = groups.get(key);
     if (!group) {
       group = { key, items: [] };
@@ -21,4 +22,8 @@ export function groupByDay(items: readonly Development[], mode: DevelopmentSortM
     group.items.push(item);
   }
   return [...groups.values()];
+}
+
+export function groupByDay(items: readonly Development[], mode: DevelopmentSortMode, zone: string): DayGroup[] {
+  return groupByDayOf(items, (item) => developmentSortTime(item, mode), zone);
 }

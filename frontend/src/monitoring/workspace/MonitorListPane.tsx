@@ -13,8 +13,6 @@ export interface MonitorListPaneProps {
   onSelect: (id: string) => void;
   loading: boolean;
   enableKeyboard?: boolean;
-  /** Shown in the pane's fixed footer strip. */
-  footer?: ReactNode;
 }
 
 const widenList = (dx: number) => {
@@ -22,7 +20,7 @@ const widenList = (dx: number) => {
   layout.setListWidth(layout.listWidth + dx);
 };
 
-export function MonitorListPane({ monitors, currentId, onSelect, loading, enableKeyboard = true, footer }: MonitorListPaneProps) {
+export function MonitorListPane({ monitors, currentId, onSelect, loading, enableKeyboard = true }: MonitorListPaneProps) {
   const { t } = useTranslation();
   const width = useWorkspaceLayoutStore((state) => state.listWidth);
   useMonitorStepping(monitors, currentId, onSelect, enableKeyboard);
@@ -49,7 +47,7 @@ export function MonitorListPane({ monitors, currentId, onSelect, loading, enable
 
   return (
     <aside aria-label={t('monitors.listTitle')} style={{ width }} className="flex h-full shrink-0 border-r border-vel-border/15 bg-vel-surface/40">
-      <ScrollPanel header={header} footer={footer} className="min-w-0 flex-1">
+      <ScrollPanel header={header} className="min-w-0 flex-1">
         {body}
       </ScrollPanel>
       <ResizeHandle label={t('workspace.monitorList')} onResize={widenList} />

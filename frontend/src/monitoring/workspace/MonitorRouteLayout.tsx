@@ -3,7 +3,6 @@ import { useTranslation } from 'react-i18next';
 import { Outlet, useLocation, useMatch, useNavigate, useSearchParams } from 'react-router';
 import { monitorOverviewPath } from '../../foundation/frame/monitorPaths';
 import { useLatest } from '../../foundation/hooks/useLatest';
-import { CreateMonitorEntry } from '../create/CreateMonitorEntry';
 import { MonitorWorkspaceFrame } from './MonitorWorkspaceFrame';
 import { useMonitorList } from './useMonitorList';
 import { visibleMonitors, type WorkspaceOutletContext } from './workspaceOutlet';
@@ -11,7 +10,7 @@ import { visibleMonitors, type WorkspaceOutletContext } from './workspaceOutlet'
 /** The monitor workspace: its list, loaded on entry and refreshed every minute, beside its pages. */
 export function MonitorRouteLayout() {
   const { i18n } = useTranslation();
-  const { rows, setRows, listLoading, listError, refresh } = useMonitorList(i18n.language);
+  const { rows, setRows, listLoading, listError } = useMonitorList(i18n.language);
   const monitorRoute = useMatch('/app/monitors/:id/*');
   const [searchParams] = useSearchParams();
   const currentId = monitorRoute?.params.id ?? searchParams.get('monitor');
@@ -36,14 +35,6 @@ export function MonitorRouteLayout() {
     [navigate, whereRef],
   );
 
-  const onCreated = useCallback(
-    (id: string) => {
-      refresh();
-      onSelect(id);
-    },
-    [refresh, onSelect],
-  );
-
   const context = useMemo<WorkspaceOutletContext>(
     () => ({ rows, setRows, listLoading, listError }),
     [rows, setRows, listLoading, listError],
@@ -55,7 +46,6 @@ export function MonitorRouteLayout() {
       currentId={currentId}
       onSelect={onSelect}
       listLoading={listLoading}
-      listFooter={<CreateMonitorEntry onCreated={onCreated} />}
     >
       <Outlet context={context} />
     </MonitorWorkspaceFrame>

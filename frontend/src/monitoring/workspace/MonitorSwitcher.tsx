@@ -1,5 +1,5 @@
 import { Check, ChevronDown } from 'lucide-react';
-import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState } from 'react';
+import { useCallback, useId, useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
@@ -7,6 +7,7 @@ import { useSessionStore } from '../../foundation/session/useSessionStore';
 import { formatRelativeTime } from '../../foundation/time/formatTime';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
+import { useAnchoredPopup } from '../../foundation/ui/useAnchoredPopup';
 import { useWindowEscape } from '../../foundation/ui/useWindowEscape';
 import { heatIndex, lastActivityAt, newLast24h, type Monitor } from '../api/monitorRecords';
 import { activityLevel } from './activityLevel';
@@ -49,21 +50,7 @@ export function MonitorSwitcher({ monitors, currentId, onSelect }: MonitorSwitch
     if (open) place();
   }, [open, monitors.length, place]);
 
-  useEffect(() => {
-    if (!open) return undefined;
-    const onPointerDown = (event: MouseEvent) => {
-      const target = event.target as Node;
-      if (!triggerRef.current?.contains(target) && !popupRef.current?.contains(target)) setOpen(false);
-    };
-    window.addEventListener('resize', place);
-    window.addEventListener('scroll', place, true);
-    document.addEventListener('mousedown', onPointerDown);
-    return () => {
-      window.removeEventListener('resize', place);
-      window.removeEventListener('scroll', place, true);
-      document.removeEventListener('mousedown', onPointerDown);
-    };
-  }, [open, place]);
+  useAnchoredPopup(open, [triggerRef, popupRef], place, close);
 
   const shown = monitors.find((monitor) => monitor.id === currentId) ?? monitors[0];
   if (!shown) return null;

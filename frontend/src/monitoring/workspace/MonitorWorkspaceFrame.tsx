@@ -9,13 +9,11 @@ export interface MonitorWorkspaceFrameProps {
   currentId: string | null;
   onSelect: (id: string) => void;
   listLoading: boolean;
-  /** The list pane's footer on the desktop layout. */
-  listFooter?: ReactNode;
   children?: ReactNode;
 }
 
 /** The list pane beside the page on the desktop layout; the page under a switcher on the mobile one. */
-export function MonitorWorkspaceFrame({ monitors, currentId, onSelect, listLoading, listFooter, children }: MonitorWorkspaceFrameProps) {
+export function MonitorWorkspaceFrame({ monitors, currentId, onSelect, listLoading, children }: MonitorWorkspaceFrameProps) {
   if (useLayoutMode() === 'mobile') {
     return (
       <div className="flex min-h-full flex-col">
@@ -26,7 +24,7 @@ export function MonitorWorkspaceFrame({ monitors, currentId, onSelect, listLoadi
   }
   return (
     <div className="flex h-full min-h-0">
-      <MonitorListPane monitors={monitors} currentId={currentId} onSelect={onSelect} loading={listLoading} footer={listFooter} />
+      <MonitorListPane monitors={monitors} currentId={currentId} onSelect={onSelect} loading={listLoading} />
       <div className="min-w-0 flex-1 overflow-y-auto">{children}</div>
     </div>
   );

@@ -1,23 +1,11 @@
 // The notification list store's totals, and its reset when the session ends.
 import { beforeEach, expect, it } from 'vitest';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
-import type { NotificationItem } from '../api/notificationTypes';
 import '../notificationsFeature';
 import { selectedIdFromQuery, useNotificationListStore } from '../stores/useNotificationListStore';
+import { notificationItem } from './notificationFixture';
 
-const item = (id: string, fields: Partial<NotificationItem> = {}): NotificationItem => ({
-  id,
-  alertId: '',
-  title: id,
-  body: '',
-  monitorId: 'm',
-  monitorTitle: '',
-  notificationKind: 'development',
-  developmentEvent: 'created',
-  createdAt: '2026-01-01T00:00:00Z',
-  readAt: null,
-  ...fields,
-});
+const item = notificationItem;
 
 const list = () => useNotificationListStore.getState();
 

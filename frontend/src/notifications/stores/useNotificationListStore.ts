@@ -13,6 +13,11 @@ export interface NotificationListFields {
   initialLoading: boolean;
   refreshing: boolean;
   error: string | null;
+  /**
+   * Ids marked read here whose read request the service refused: the next list load takes the
+   * service's own `readAt` for them instead of keeping the local mark.
+   */
+  unconfirmedReadIds: string[];
 }
 
 export interface NotificationListStore extends NotificationListFields {
@@ -27,6 +32,9 @@ export interface NotificationListStore extends NotificationListFields {
   setInitialLoading(flag: boolean): void;
   setRefreshing(flag: boolean): void;
   setError(text: string | null): void;
+  noteUnconfirmedRead(id: string): void;
+  /** Forgets the given ids once a load has taken the service's value for them. */
+  forgetUnconfirmedReads(ids: readonly string[]): void;
   reset(): void;
 }
 
@@ -37,6 +45,7 @@ const INITIAL: NotificationListFields = {
   initialLoading: true,
   refreshing: false,
   error: null,
+  unconfirmedReadIds: [],
 };
 
 export const useNotificationListStore = create<NotificationListStore>()((set) => ({
@@ -71,6 +80,14 @@ export const useNotificationListStore = create<NotificationListStore>()((set) =>
   setInitialLoading: (initialLoading) => set({ initialLoading }),
   setRefreshing: (refreshing) => set({ refreshing }),
   setError: (error) => set({ error }),
+  noteUnconfirmedRead: (id) =>
+    set((state) => (state.unconfirmedReadIds.includes(id) ? {} : { unconfirmedReadIds: [...state.unconfirmedReadIds, id] })),
+  forgetUnconfirmedReads: (ids) =>
+    set((state) => {
+      if (ids.length === 0) return {};
+      const done = new Set(ids);
+      return { unconfirmedReadIds: state.unconfirmedReadIds.filter((id) => !done.has(id)) };
+    }),
   reset: () => set({ ...INITIAL }),
 }));
 

@@ -12,10 +12,16 @@ export interface NotificationUnreadStore {
   applyDelta(delta: number): void;
 }
 
+// Only the newest refresh's answer counts: an older one may predate a read that a later refresh
+// already reflects.
+let latestRefresh = 0;
+
 export const useNotificationUnreadStore = create<NotificationUnreadStore>()((set, get) => ({
   count: 0,
 
   async refresh() {
+    latestRefresh += 1;
+    const ticket = latestRefresh;
     const scope = captureSessionScope();
     if (!scope.token) {
       set({ count: 0 });
@@ -28,7 +34,7 @@ export const useNotificationUnreadStore = create<NotificationUnreadStore>()((set
       return;
     }
     // An answer for a session that has since ended would bring back the old account's count.
-    if (scope.isCurrent()) set({ count });
+    if (scope.isCurrent() && ticket === latestRefresh) set({ count });
   },
 
   reset() {

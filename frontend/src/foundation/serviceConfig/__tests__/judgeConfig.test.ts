@@ -28,6 +28,7 @@ describe('normalizeJudgeConfig', () => {
     ['cut to 2000 characters', longPrompt, longPrompt.slice(0, 2000)],
     ['kept when short', 'Wake on outages', 'Wake on outages'],
     ['empty when not a text', 42, ''],
+    ['cut before a character that would be split', `${'p'.repeat(1999)}\u{1F600}tail`, 'p'.repeat(1999)],
   ])('prompt %s', (_name, criteriaPrompt, expected) => {
     expect(normalizeJudgeConfig({ criteriaPrompt }).criteriaPrompt).toBe(expected);
   });

@@ -70,6 +70,20 @@ describe('rotatingWindow', () => {
   it('answers a list no longer than the window whole', () => {
     expect(rotatingWindow([1, 2], 5, 8)).toEqual([1, 2]);
   });
+
+  const upTo = (n: number) => Array.from({ length: n }, (_, i) => i + 1);
+  it.each([
+    [7, 8, upTo(7)],
+    [8, 8, upTo(8)],
+    [8, 16, upTo(8)],
+    [9, 0, upTo(8)],
+    [12, 0, upTo(8)],
+    [12, 8, [9, 10, 11, 12, 1, 2, 3, 4]],
+    [12, 16, [5, 6, 7, 8, 9, 10, 11, 12]],
+    [12, 24, upTo(8)],
+  ])('a list of %i at offset %i shows %j', (length, offset, shown) => {
+    expect(rotatingWindow(upTo(length), offset, 8)).toEqual(shown);
+  });
 });
 
 describe('resolveOfficialLanding', () => {

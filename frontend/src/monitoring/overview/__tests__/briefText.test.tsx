@@ -1,6 +1,7 @@
 import { cleanup, render } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { briefWindowLabel, cleanBriefText } from '../briefText';
+import { cleanBriefText } from '../../utils/briefCleaning';
+import { briefWindowLabel } from '../briefText';
 import { renderBriefParagraph } from '../renderBriefParagraph';
 
 afterEach(cleanup);

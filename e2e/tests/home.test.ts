@@ -1,0 +1,96 @@
+// A returning user signs in and lands on the home board: today's figures, the gate tape, the
+// day's feed and the monitor columns; a tape row that carries an item opens it in the reader.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { apiUrl, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+
+const harness = useHarness();
+
+async function gateStats(): Promise<{ total: number; drop: number }> {
+  const { access_token: token } = await signInViaApi(DEMO.email, DEMO.password);
+  const answer = await fetch(apiUrl('/monitors/metrics-summary?recentHours=24'), { headers: { Authorization: `Bearer ${token}` } });
+  return ((await answer.json()) as { data: { gateStats: { total: number; drop: number } } }).data.gateStats;
+}
+
+test('sign in, read the home board, open a gate decision in the reader', async () => {
+  const page = await harness.newPage({ viewport: { width: 1440, height: 900 } });
+  // The page's timers run on a clock the test holds, so the tape turns only when told.
+  await page.clock.install();
+  await page.goto(pageUrl('/login'));
+  await page.getByRole('textbox', { name: 'Email' }).fill(DEMO.email);
+  await page.getByLabel('Password', { exact: false }).fill(DEMO.password);
+  await page.getByRole('button', { name: 'Sign in', exact: true }).click();
+
+  // A returning user lands in the workspace; the rail leads home.
+  await page.getByTestId('nav-rail').waitFor();
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+  await page.getByRole('navigation', { name: 'Primary navigation' }).getByRole('link', { name: 'Home' }).click();
+  await page.getByRole('heading', { level: 1, name: 'What just happened on what you care about' }).waitFor();
+  assert.match(page.url(), /\/app\/home$/);
+
+  // The main card and the side column both count; the monitor whose creation failed is left out.
+  const stats = await gateStats();
+  const format = new Intl.NumberFormat('en-US');
+  for (const board of await page.getByRole('region', { name: "Today's board" }).all()) {
+    const figures = await board.getByRole('definition').allTextContents();
+    assert.deepEqual(figures, ['5', format.format(stats.total), format.format(stats.drop)]);
+  }
+
+  const feed = page.getByRole('region', { name: 'Today', exact: true });
+  const entry = feed.getByRole('link', { name: /QuantaCell opens its solid-state pilot line/ });
+  assert.match((await entry.getAttribute('href')) ?? '', /\/app\/monitors\?monitor=5eed00020000000000000001$/);
+
+  const matrix = page.getByRole('region', { name: 'Watch matrix' });
+  assert.deepEqual(
+    (await matrix.getByRole('link').allTextContents()).map((text) => text.replace(/(Ready|Computing).*/, ' $1')),
+    [
+      'Solid-state battery supply chain Ready',
+      'Central bank digital currencies Ready',
+      'EU AI Act enforcement Ready',
+      'Semiconductor export controls Computing',
+    ],
+  );
+  const heat = page.getByRole('region', { name: 'Heat' });
+  const widths = await heat.getByTestId('heat-bar').evaluateAll((bars) => bars.map((bar) => parseFloat((bar as HTMLElement).style.width)));
+  assert.deepEqual(widths.map(Math.round), [100, 67, 29]);
+  assert.equal(await page.getByText('Quarterly zinc tariff rulings').count(), 0);
+
+  // The newest decision leads the tape between the oldest and the next one; 3.8 s later the
+  // next one leads.
+  const tape = page.getByTestId('gate-tape');
+  const leading = (title: string) => tape.locator('[data-role="now"]', { hasText: title }).waitFor();
+  await leading('AI Office publishes final code of practice');
+  assert.equal(await tape.getByRole('button').count(), 3);
+  await page.getByTestId('live-clock').getByText(/^\d{2}:\d{2} UTC\+8$/).waitFor();
+  await screenshot(page, 'home-board');
+  await page.clock.runFor(3800);
+  await leading('Member states name market surveillance authorities');
+
+  await tape.getByRole('button', { name: /AI Office publishes final code of practice/ }).click();
+  const reader = page.getByRole('dialog', { name: 'Read article' });
+  await reader.getByRole('heading', { name: 'AI Office publishes final code of practice for general-purpose models' }).waitFor();
+  await screenshot(page, 'home-reader');
+
+  const asked = (await harness.serviceRequests(page)).map((request) => request.path);
+  for (const path of ['/monitors?recentHours=24', '/monitors/metrics-summary?recentHours=24', '/users/me/home-feed?recentHours=24', '/monitors/gate-tape']) {
+    assert.ok(asked.includes(path), `${path} was asked for`);
+  }
+  assert.deepEqual(harness.pageErrors(page), []);
+});
+
+test('below 1024 px the board keeps one column with the clock beside the heading', async () => {
+  const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 900, height: 800 } });
+  await page.goto(pageUrl('/app/home'));
+  await page.getByRole('region', { name: 'Today', exact: true }).waitFor();
+  assert.equal(await page.getByRole('region', { name: "Today's board" }).count(), 1);
+  assert.equal(await page.getByRole('region', { name: 'Heat' }).count(), 0);
+  await page.getByTestId('live-clock').waitFor();
+  await screenshot(page, 'home-narrow');
+
+  // A phone's width: the mobile shell around the same single column.
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.getByRole('heading', { level: 1, name: 'What just happened on what you care about' }).waitFor();
+  assert.equal(await page.getByTestId('nav-rail').count(), 0);
+  await page.getByRole('region', { name: 'Today', exact: true }).waitFor();
+  await screenshot(page, 'home-phone');
+});

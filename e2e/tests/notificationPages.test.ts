@@ -1,0 +1,78 @@
+// A user reads notifications: on the desktop from the list into the monitor's development at the
+// alert, on a phone on the notification's own page, where a deletion leaves the list at once.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { DEMO, apiUrl, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+
+const harness = useHarness();
+
+const BATTERY = '5eed00020000000000000001';
+const PILOT_DEVELOPMENT = '5eed00040000000000000001';
+const PILOT_ALERT = '5eed00060000000000000001';
+// The newest of the pilot line's three notifications, the one its thread's row opens.
+const SAMPLES_NOTE = '5eed00070000000000000004';
+const ROW = (id: string) => `[data-notification-id="${id}"]`;
+
+test('a notification opened from the list leads to its development at the alert', async () => {
+  const auth = await signInViaApi(DEMO.email, DEMO.password);
+  const page = await harness.newPage({ session: auth, viewport: { width: 1440, height: 900 } });
+  await page.goto(pageUrl('/app/notifications'));
+
+  const row = page.locator(ROW(SAMPLES_NOTE));
+  await row.getByText('3 updates').waitFor();
+  assert.match(await page.getByTestId('notifications-counts').innerText(), /^3 unread$/);
+  await page.getByText('Select a notification', { exact: true }).waitFor();
+  await row.click();
+
+  await page.waitForURL((url) => url.pathname === '/app/notifications' && url.searchParams.get('n') === SAMPLES_NOTE);
+  await page.getByRole('heading', { level: 2, name: 'QuantaCell ships first samples' }).waitFor();
+  await page.getByText('Audit · Primary authored').waitFor();
+  await page.getByText('Triggering item').waitFor();
+  // The whole thread was read: one fewer unread thread, the row's dot is gone.
+  await page.getByTestId('notifications-counts').filter({ hasText: /^2 unread$/ }).waitFor();
+  await screenshot(page, 'notifications-desktop');
+
+  await page.getByRole('navigation', { name: 'Notification detail' }).getByRole('link', { name: 'Open monitor' }).click();
+  await page.waitForURL((url) => url.pathname === `/app/monitors/${BATTERY}/developments` && url.searchParams.get('alertId') === PILOT_ALERT);
+  await page.locator(`[data-development-id="${PILOT_DEVELOPMENT}"] [aria-current="true"]`).waitFor();
+  await screenshot(page, 'notification-development-deep-link');
+
+  const unread = await fetch(apiUrl('/notifications/unread-count'), { headers: { Authorization: `Bearer ${auth.access_token}` } });
+  assert.equal(((await unread.json()) as { data: { count: number } }).data.count, 2);
+  assert.deepEqual(harness.pageErrors(page), []);
+});
+
+test('the old notificationId address and the detail route both land on the selected notification', async () => {
+  const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 1280, height: 800 } });
+  for (const path of [`/app/notifications?notificationId=${SAMPLES_NOTE}`, `/app/notifications/${SAMPLES_NOTE}`]) {
+    await page.goto(pageUrl(path));
+    await page.waitForURL((url) => url.pathname === '/app/notifications' && url.search === `?n=${SAMPLES_NOTE}`);
+    await page.getByRole('heading', { level: 2, name: 'QuantaCell ships first samples' }).waitFor();
+  }
+  assert.deepEqual(harness.pageErrors(page), []);
+});
+
+test('on a phone a row opens its page, and deleting there leaves the list without it', async () => {
+  const auth = await signInViaApi(DEMO.email, DEMO.password);
+  const page = await harness.newPage({ session: auth, viewport: { width: 390, height: 844 } });
+  await page.goto(pageUrl('/app/notifications'));
+  await page.locator(ROW(SAMPLES_NOTE)).click();
+  await page.waitForURL((url) => url.pathname === `/app/notifications/${SAMPLES_NOTE}`);
+  await page.getByRole('heading', { level: 2, name: 'QuantaCell ships first samples' }).waitFor();
+
+  await page.getByRole('button', { name: 'More actions' }).click();
+  const sheet = page.getByRole('dialog', { name: 'More' });
+  await sheet.waitFor();
+  assert.equal(await page.evaluate(() => document.body.style.overflow), 'hidden');
+  await screenshot(page, 'notification-phone-sheet');
+  await sheet.getByRole('button', { name: 'Delete notification' }).click();
+  await page.getByRole('dialog', { name: 'Delete notification' }).getByRole('button', { name: 'Delete' }).click();
+
+  await page.waitForURL((url) => url.pathname === '/app/notifications' && url.search === '');
+  await page.locator('[data-notification-id]').first().waitFor();
+  assert.equal(await page.locator(ROW(SAMPLES_NOTE)).count(), 0);
+  await screenshot(page, 'notifications-phone-after-delete');
+  const held = await fetch(apiUrl(`/notifications/${SAMPLES_NOTE}`), { headers: { Authorization: `Bearer ${auth.access_token}` } });
+  assert.equal(held.status, 404);
+  assert.deepEqual(harness.pageErrors(page), []);
+});

@@ -1,0 +1,117 @@
+// A user shares a monitor's weekly brief and last developments as pictures: saved as a PNG file
+// and copied to the clipboard, each a capture at twice the card's width with the card drawn on it.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import type { Page } from 'playwright-core';
+import { DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+
+const harness = useHarness();
+
+const BATTERY = '5eed00020000000000000001';
+
+interface PictureStats {
+  width: number;
+  height: number;
+  /** Share of pixels that differ clearly from the card's paper. */
+  inked: number;
+}
+
+// Decoded by the browser itself, so the bytes are checked as a real PNG.
+function pictureStats(page: Page, dataUrl: string): Promise<PictureStats> {
+  return page.evaluate(async (url) => {
+    const picture = new Image();
+    picture.src = url;
+    await picture.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = picture.naturalWidth;
+    canvas.height = picture.naturalHeight;
+    const context = canvas.getContext('2d');
+    if (!context) throw new Error('no 2d context');
+    context.drawImage(picture, 0, 0);
+    const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+    let inked = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      if (Math.abs(data[i] - 0xf3) + Math.abs(data[i + 1] - 0xea) + Math.abs(data[i + 2] - 0xd8) > 60) inked += 1;
+    }
+    return { width: canvas.width, height: canvas.height, inked: inked / (data.length / 4) };
+  }, dataUrl);
+}
+
+function assertCard(stats: PictureStats, cardWidth: number) {
+  assert.equal(stats.width, cardWidth * 2);
+  assert.ok(stats.height > 200, `height ${stats.height}`);
+  assert.ok(stats.inked > 0.005 && stats.inked < 0.5, `inked share ${stats.inked}`);
+}
+
+test('the weekly brief is saved as a PNG from the wide preview', async () => {
+  const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 1440, height: 900 } });
+  await page.goto(pageUrl(`/app/monitors?monitor=${BATTERY}`));
+  await page.getByRole('region', { name: 'Weekly brief' }).waitFor();
+
+  const share = page.getByRole('button', { name: 'Share', exact: true });
+  await share.click();
+  const menu = page.getByRole('menu');
+  await menu.getByRole('menuitem', { name: 'Weekly brief' }).waitFor();
+  await screenshot(page, 'share-menu');
+  await menu.getByRole('menuitem', { name: 'Weekly brief' }).click();
+  const preview = page.getByRole('dialog', { name: 'Share preview' });
+  await preview.getByText('QuantaCell moved from lab to pilot production', { exact: false }).first().waitFor();
+  assert.equal(await preview.getByText(/\*\*|\[\[/).count(), 0, 'the brief is plain text');
+  await screenshot(page, 'share-brief-preview');
+
+  const [download] = await Promise.all([page.waitForEvent('download'), preview.getByRole('button', { name: 'Save image' }).click()]);
+  assert.equal(download.suggestedFilename(), 'quorvel-share.png');
+  const chunks: Buffer[] = [];
+  for await (const chunk of await download.createReadStream()) chunks.push(chunk as Buffer);
+  const bytes = Buffer.concat(chunks);
+  assertCard(await pictureStats(page, `data:image/png;base64,${bytes.toString('base64')}`), 520);
+  await page.getByText('Image saved').waitFor();
+  await preview.waitFor({ state: 'detached' });
+  assert.deepEqual(harness.pageErrors(page), []);
+});
+
+test('the last developments are copied from the mobile sheet as a narrow card', async () => {
+  const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 700, height: 800 } });
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(pageUrl()).origin });
+  await page.goto(pageUrl(`/app/monitors?monitor=${BATTERY}`));
+
+  await page.getByRole('button', { name: 'Share', exact: true }).click();
+  const sheet = page.getByRole('dialog', { name: 'Share' });
+  await sheet.getByRole('button', { name: 'Last 5 developments' }).click();
+  const preview = page.getByRole('dialog', { name: 'Share preview' });
+  await preview.locator('[data-share-rows="narrow"]').waitFor();
+  await screenshot(page, 'share-developments-preview');
+
+  await preview.getByRole('button', { name: 'Copy image' }).click();
+  await page.getByText('Copied to clipboard').waitFor();
+  await preview.waitFor({ state: 'detached' });
+  const copied = await page.evaluate(async () => {
+    const [item] = await navigator.clipboard.read();
+    const blob = await item.getType('image/png');
+    return new Promise<string>((resolve) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(String(reader.result));
+      reader.readAsDataURL(blob);
+    });
+  });
+  assertCard(await pictureStats(page, copied), 360);
+});
+
+test('a development is shared from its drawer, and Escape closes only the preview', async () => {
+  const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 1440, height: 900 } });
+  await page.goto(pageUrl(`/app/monitors?monitor=${BATTERY}`));
+  const developments = page.getByRole('region', { name: 'Developments', exact: true });
+  await developments.getByRole('button', { name: /Cathode partner expands the pilot programme/ }).click();
+  const drawer = page.getByRole('dialog', { name: 'Cathode partner expands the pilot programme' });
+  await drawer.getByRole('button', { name: 'Share' }).click();
+
+  const preview = page.getByRole('dialog', { name: 'Share preview' });
+  await preview.getByText('Development', { exact: true }).waitFor();
+  await preview.getByText('Topic · Solid-state battery supply chain').waitFor();
+  await screenshot(page, 'share-development-preview');
+  await page.keyboard.press('Escape');
+  await preview.waitFor({ state: 'detached' });
+  assert.equal(await drawer.isVisible(), true);
+  await page.keyboard.press('Escape');
+  await drawer.waitFor({ state: 'detached' });
+});

@@ -1,0 +1,78 @@
+// The page "/app/monitors/manage": every monitor the user owns or follows, creating new ones,
+// and the official catalogue to subscribe from.
+import { useMemo } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useMinWidth } from '../../foundation/hooks/useMinWidth';
+import { BoardPanel } from '../../foundation/ui/BoardPanel';
+import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { CreateProgressOverlay } from '../create/CreateProgressOverlay';
+import { CreateTopicInput } from '../create/CreateTopicInput';
+import { ManagedMonitorList } from './ManagedMonitorList';
+import { sortManagedRows } from './manageRows';
+import { OfficialCatalog, type CatalogVariant } from './OfficialCatalog';
+import { useManageActions } from './useManageActions';
+
+/** From this width the catalogue stands in a rail beside the rows. */
+export const CATALOG_RAIL_MIN_WIDTH = 1024;
+
+export function ManagePage() {
+  const { t } = useTranslation();
+  const page = useManageActions();
+  const { rows, catalogue, flow } = page;
+  const wide = useMinWidth(CATALOG_RAIL_MIN_WIDTH);
+  const shown = useMemo(() => (rows.rows ? sortManagedRows(rows.rows) : []), [rows.rows]);
+  const withCatalogue = catalogue.loading || catalogue.catalogue.length > 0;
+
+  const catalog = (variant: CatalogVariant) => (
+    <OfficialCatalog
+      items={catalogue.visible}
+      loading={catalogue.loading}
+      subscribingId={page.subscribingId}
+      onSubscribe={page.subscribe}
+      canShuffle={catalogue.canShuffle}
+      onShuffle={catalogue.shuffle}
+      totalCount={catalogue.catalogue.length}
+      variant={variant}
+    />
+  );
+
+  let list;
+  if (rows.loading && shown.length === 0) list = <p className="py-6 text-sm text-vel-muted">{t('common.loading')}</p>;
+  else if (shown.length === 0) list = <p className="py-6 text-sm text-vel-muted">{t('monitors.emptyManage')}</p>;
+  else list = <ManagedMonitorList monitors={shown} deletingId={page.removingId} onDelete={page.deleteRow} onUnsubscribe={page.unsubscribeRow} />;
+
+  return (
+    <div className="tex-linen flex h-full min-h-0 flex-col">
+      <CreateProgressOverlay state={flow.state} onDismiss={flow.dismiss} onLeaveEarly={flow.leaveEarly} />
+      {rows.error && (
+        <p role="alert" className="px-6 pt-4 text-sm text-vel-danger sm:px-8">
+          {rows.error}
+        </p>
+      )}
+      <div
+        className={mergeClassNames(
+          'mx-auto flex min-h-0 w-full flex-1',
+          withCatalogue ? 'max-w-[88rem]' : 'max-w-[64rem]',
+          withCatalogue && wide && 'grid grid-cols-[minmax(0,1fr)_21rem] gap-6 pr-6',
+        )}
+      >
+        <BoardPanel variant="plain" headerTitle={t('monitors.manage')} className="min-w-0">
+          <p className="mb-4 font-serif text-sm text-vel-muted">{t('monitors.manageDesc')}</p>
+          <CreateTopicInput
+            flat
+            inputId="monitor-manage-topic"
+            topicDraft={page.topicDraft}
+            setTopicDraft={page.setTopicDraft}
+            onSubmit={page.submitTopic}
+            creating={flow.state.running}
+          />
+          <div className="mt-4 min-h-0 flex-1 overflow-y-auto">
+            {list}
+            {withCatalogue && !wide && <div className="mt-6">{catalog('inline')}</div>}
+          </div>
+        </BoardPanel>
+        {withCatalogue && wide && <aside className="min-h-0 py-5 sm:py-6">{catalog('rail')}</aside>}
+      </div>
+    </div>
+  );
+}

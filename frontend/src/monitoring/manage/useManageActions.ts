@@ -1,0 +1,134 @@
+// What the manage page does on the user's word: create from a topic, delete an own monitor or
+// unsubscribe from an official one after a danger confirmation, subscribe from the catalogue.
+// One removal and one subscription run at a time; a click while one runs is ignored.
+import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useNavigate } from 'react-router';
+import { monitorOverviewPath } from '../../foundation/frame/monitorPaths';
+import { useConfirm } from '../../foundation/ui/ConfirmProvider';
+import { deleteMonitor, subscribeOfficialMonitor, unsubscribeOfficialMonitor } from '../api/monitorsApi';
+import { useCreateMonitorFlow } from '../create/useCreateMonitorFlow';
+import { failureText, useManagedMonitors } from './useManagedMonitors';
+import { useOfficialCatalogue } from './useOfficialCatalogue';
+
+interface Removal {
+  confirmTitleKey: string;
+  confirmTextKey: string;
+  failureKey: string;
+  call: (id: string) => Promise<void>;
+  afterwards?: (id: string) => void;
+}
+
+export function useManageActions() {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  const { confirm } = useConfirm();
+  const rows = useManagedMonitors();
+  const catalogue = useOfficialCatalogue();
+  const [topicDraft, setTopicDraft] = useState('');
+  const [removingId, setRemovingId] = useState<string | null>(null);
+  const [subscribingId, setSubscribingId] = useState<string | null>(null);
+  // The marks as refs too, so two clicks within one drawing cannot both start.
+  const removing = useRef(false);
+  const subscribing = useRef(false);
+  const { load: loadRows, setError, removeRow } = rows;
+  const { load: loadCatalogue, setSubscribed } = catalogue;
+
+  useEffect(() => {
+    loadRows(false);
+    loadCatalogue();
+  }, [loadRows, loadCatalogue]);
+
+  const flow = useCreateMonitorFlow(
+    (id) => {
+      loadRows(true);
+      void navigate(monitorOverviewPath(id));
+    },
+    () => loadRows(true),
+  );
+
+  const submitTopic = (event: FormEvent<HTMLFormElement>) => {
+    event.preventDefault();
+    const topic = topicDraft.trim();
+    if (!topic) {
+      setError(t('monitors.topicRequired'));
+      return;
+    }
+    setError(null);
+    setTopicDraft('');
+    flow.start(topic);
+  };
+
+  const remove = async (id: string, title: string, removal: Removal) => {
+    if (removing.current) return;
+    const confirmText = t(removal.confirmTitleKey);
+    const agreed = await confirm({
+      title: confirmText,
+      description: t(removal.confirmTextKey, { title }),
+      confirmText,
+      danger: true,
+    });
+    if (!agreed || removing.current) return;
+    removing.current = true;
+    setRemovingId(id);
+    setError(null);
+    try {
+      await removal.call(id);
+      removeRow(id);
+      removal.afterwards?.(id);
+    } catch (failure) {
+      setError(failureText(failure, removal.failureKey));
+    } finally {
+      removing.current = false;
+      setRemovingId(null);
+    }
+  };
+
+  const deleteRow = (id: string, title: string) =>
+    void remove(id, title, {
+      confirmTitleKey: 'common.delete',
+      confirmTextKey: 'monitors.deleteConfirm',
+      failureKey: 'monitors.deleteFailed',
+      call: deleteMonitor,
+    });
+
+  const unsubscribeRow = (id: string, title: string) =>
+    void remove(id, title, {
+      confirmTitleKey: 'monitors.official.unsubscribe',
+      confirmTextKey: 'monitors.official.unsubscribeConfirm',
+      failureKey: 'monitors.official.unsubscribeFailed',
+      call: unsubscribeOfficialMonitor,
+      afterwards: (done) => setSubscribed(done, false),
+    });
+
+  const subscribe = async (id: string) => {
+    if (subscribing.current) return;
+    subscribing.current = true;
+    setSubscribingId(id);
+    setError(null);
+    try {
+      await subscribeOfficialMonitor(id);
+      setSubscribed(id, true);
+      loadRows(true);
+    } catch (failure) {
+      setError(failureText(failure, 'monitors.official.subscribeFailed'));
+    } finally {
+      subscribing.current = false;
+      setSubscribingId(null);
+    }
+  };
+
+  return {
+    rows,
+    catalogue,
+    flow,
+    topicDraft,
+    setTopicDraft,
+    submitTopic,
+    removingId,
+    subscribingId,
+    deleteRow,
+    unsubscribeRow,
+    subscribe: (id: string) => void subscribe(id),
+  };
+}

@@ -1,0 +1,59 @@
+// The settings page's footer: where the edits stand, the quality-feedback link, Cancel and Save.
+import { useTranslation } from 'react-i18next';
+import { Button } from '../../foundation/ui/Button';
+
+export interface SettingsFooterProps {
+  /** The status line, or null when there is nothing to report on. */
+  status: string | null;
+  official: boolean;
+  /** Whether Save is offered at all: a loaded monitor of the user's own. */
+  canSave: boolean;
+  saveDisabled: boolean;
+  saving: boolean;
+  cancelDisabled: boolean;
+  onFeedback: () => void;
+  onCancel: () => void;
+  onSave: () => void;
+}
+
+export function SettingsFooter({
+  status,
+  official,
+  canSave,
+  saveDisabled,
+  saving,
+  cancelDisabled,
+  onFeedback,
+  onCancel,
+  onSave,
+}: SettingsFooterProps) {
+  const { t } = useTranslation();
+  return (
+    <footer className="mt-4 flex flex-wrap items-center gap-3 border-t border-vel-border/20 pt-4">
+      {status !== null && (
+        <p role="status" className="min-w-0 flex-1 text-sm text-vel-muted">
+          {status}
+        </p>
+      )}
+      <div className="ml-auto flex flex-wrap items-center gap-2">
+        <Button
+          variant="outline"
+          size="sm"
+          // Below 640 px the link reads as underlined text rather than a button.
+          className="max-sm:border-0 max-sm:px-1 max-sm:underline max-sm:underline-offset-4"
+          onClick={onFeedback}
+        >
+          {t('feedback.monitorQuality.actionReportMonitor')}
+        </Button>
+        <Button variant="outline" size="sm" disabled={cancelDisabled} onClick={onCancel}>
+          {official ? t('common.back') : t('common.cancel')}
+        </Button>
+        {canSave && (
+          <Button variant="primary" size="sm" disabled={saveDisabled} onClick={onSave}>
+            {saving ? t('profile.saving') : t('common.save')}
+          </Button>
+        )}
+      </div>
+    </footer>
+  );
+}

@@ -1,0 +1,137 @@
+// The monitor's share choices: a popover beside its button in the desktop layout, a bottom sheet
+// in the mobile layout.
+import { useId, useLayoutEffect, useRef, useState, type RefObject } from 'react';
+import { createPortal } from 'react-dom';
+import { useTranslation } from 'react-i18next';
+import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
+import { useLatest } from '../../foundation/hooks/useLatest';
+import { useBodyScrollLock } from '../../foundation/ui/bodyScrollLock';
+import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
+import { useAnchoredPopup } from '../../foundation/ui/useAnchoredPopup';
+import { useWindowEscape } from '../../foundation/ui/useWindowEscape';
+import { MENU_MIN_WIDTH, placeShareMenu, type MenuPlacement } from './menuPlacement';
+import { PaperBackdrop } from './PaperBackdrop';
+
+export interface ShareMenuProps {
+  open: boolean;
+  anchor: RefObject<HTMLElement | null>;
+  onClose: () => void;
+  onPickDevelopments: () => void;
+  onPickBrief: () => void;
+  briefDisabled: boolean;
+  busy: boolean;
+}
+
+const HEADING = 'sr-only';
+
+function Popover({ anchor, onClose, onPickDevelopments, onPickBrief, briefDisabled, busy }: Omit<ShareMenuProps, 'open'>) {
+  const { t } = useTranslation();
+  const menuRef = useRef<HTMLDivElement>(null);
+  const [placement, setPlacement] = useState<MenuPlacement | null>(null);
+
+  const placeRef = useLatest(() => {
+    const button = anchor.current;
+    const menu = menuRef.current;
+    if (!button || !menu) return;
+    const rect = button.getBoundingClientRect();
+    setPlacement(
+      placeShareMenu(
+        { top: rect.top, bottom: rect.bottom, right: rect.right },
+        { width: menu.offsetWidth, height: menu.offsetHeight },
+        { width: window.innerWidth, height: window.innerHeight },
+      ),
+    );
+  });
+
+  useLayoutEffect(() => placeRef.current(), [placeRef, busy, briefDisabled]);
+
+  useAnchoredPopup(true, [anchor, menuRef], () => placeRef.current(), onClose);
+
+  const headingId = useId();
+  return createPortal(
+    <div
+      ref={menuRef}
+      role="menu"
+      aria-labelledby={headingId}
+      style={{
+        position: 'fixed',
+        left: placement?.left ?? 0,
+        top: placement?.top ?? 0,
+        minWidth: MENU_MIN_WIDTH,
+        visibility: placement ? 'visible' : 'hidden',
+      }}
+      className={mergeClassNames(
+        'flex flex-col rounded-md border border-vel-border/30 bg-[#f7f0e2] py-1 shadow-lg',
+        OVERLAY_LAYER.sharePreview,
+      )}
+    >
+      <h2 id={headingId} className={HEADING}>
+        {t('share.action')}
+      </h2>
+      <MenuEntry role="menuitem" disabled={busy} onClick={onPickDevelopments} label={t('share.recentDevelopments')} pick="developments" />
+      <MenuEntry role="menuitem" disabled={busy || briefDisabled} onClick={onPickBrief} label={t('share.weeklyBrief')} pick="brief" />
+    </div>,
+    document.body,
+  );
+}
+
+function MenuEntry({ label, onClick, disabled, role, className, pick }: {
+  label: string;
+  pick?: 'developments' | 'brief';
+  onClick: () => void;
+  disabled: boolean;
+  role?: 'menuitem';
+  className?: string;
+}) {
+  return (
+    <button
+      type="button"
+      role={role}
+      data-share-pick={pick}
+      disabled={disabled}
+      onClick={onClick}
+      className={mergeClassNames(
+        'px-4 py-2 text-left text-sm text-vel-text hover:bg-vel-surface-high disabled:cursor-not-allowed disabled:opacity-50',
+        className,
+      )}
+    >
+      {label}
+    </button>
+  );
+}
+
+function BottomSheet({ onClose, onPickDevelopments, onPickBrief, briefDisabled, busy }: Omit<ShareMenuProps, 'open' | 'anchor'>) {
+  const { t } = useTranslation();
+  const headingId = useId();
+  useBodyScrollLock(true);
+  const row = 'w-full py-3 text-center text-base';
+  return createPortal(
+    <div className={mergeClassNames('fixed inset-0 flex flex-col justify-end', OVERLAY_LAYER.sharePreview)}>
+      <PaperBackdrop disabled={busy} onClick={onClose} />
+      <section
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={headingId}
+        className="relative flex flex-col rounded-t-2xl bg-[#f3ead8] px-4 pt-2 pb-4 shadow-xl"
+      >
+        <span aria-hidden="true" className="mx-auto mb-2 h-1 w-10 rounded-full bg-[#3a2416]/25" />
+        <h2 id={headingId} className={HEADING}>
+          {t('share.action')}
+        </h2>
+        <MenuEntry disabled={busy} onClick={onPickDevelopments} label={t('share.recentDevelopments')} pick="developments" className={row} />
+        <MenuEntry disabled={busy || briefDisabled} onClick={onPickBrief} label={t('share.weeklyBrief')} pick="brief" className={row} />
+        <MenuEntry disabled={false} onClick={onClose} label={t('common.cancel')} className={mergeClassNames(row, 'text-vel-muted')} />
+      </section>
+    </div>,
+    document.body,
+  );
+}
+
+export function ShareMenu({ open, ...rest }: ShareMenuProps) {
+  const mode = useLayoutMode();
+  const { busy, onClose } = rest;
+  useWindowEscape(open && !busy, onClose);
+  if (!open) return null;
+  return mode === 'desktop' ? <Popover {...rest} /> : <BottomSheet {...rest} />;
+}

@@ -1,0 +1,135 @@
+// The share preview: the card with copy, save and cancel. One action runs at a time; while it
+// runs nothing closes the preview.
+import { useEffect, useId, useRef, useState } from 'react';
+import { createPortal } from 'react-dom';
+import { useTranslation } from 'react-i18next';
+import { useMediaQuery } from '../../foundation/hooks/useMediaQuery';
+import { useLatest } from '../../foundation/hooks/useLatest';
+import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
+import { PaperBackdrop } from './PaperBackdrop';
+import { previewHeightBounds, twoFrames, useWindowHeight } from './previewLayout';
+import { ShareCard } from './ShareCard';
+import { SHARE_CARD_STYLE } from './shareCardStyle';
+import { copyShareCard, saveShareCard } from './shareExport';
+import { SHARE_PREVIEW_WIDE_QUERY, type ShareCardModel } from './shareModel';
+
+type ShareAction = 'copy' | 'save';
+
+export interface SharePreviewDialogProps {
+  model: ShareCardModel;
+  onClose: () => void;
+}
+
+const ACTION_BUTTON = 'w-full rounded-md px-3 py-2 text-sm font-semibold transition-opacity disabled:cursor-wait';
+
+export function SharePreviewDialog({ model, onClose }: SharePreviewDialogProps) {
+  const { t } = useTranslation();
+  const titleId = useId();
+  const wide = useMediaQuery(SHARE_PREVIEW_WIDE_QUERY, true);
+  const { min, max } = previewHeightBounds(useWindowHeight());
+  const cardRef = useRef<HTMLDivElement>(null);
+  const runningRef = useRef<ShareAction | null>(null);
+  const [running, setRunning] = useState<ShareAction | null>(null);
+  const width = wide ? SHARE_CARD_STYLE.desktopWidth : SHARE_CARD_STYLE.width;
+
+  const cancel = () => {
+    if (!runningRef.current) onClose();
+  };
+  const cancelRef = useLatest(cancel);
+
+  useEffect(() => {
+    // Caught before the window's other listeners, so an Escape here never also closes the drawer
+    // or dialog the preview was opened from.
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      event.stopImmediatePropagation();
+      event.preventDefault();
+      cancelRef.current();
+    };
+    window.addEventListener('keydown', onKeyDown, true);
+    return () => window.removeEventListener('keydown', onKeyDown, true);
+  }, [cancelRef]);
+
+  const perform = async (action: ShareAction): Promise<boolean> => {
+    await twoFrames();
+    const node = cardRef.current;
+    if (!node) return false;
+    return action === 'copy' ? copyShareCard(node) : (await saveShareCard(node)) === 'saved';
+  };
+
+  const run = async (action: ShareAction) => {
+    if (runningRef.current) return;
+    runningRef.current = action;
+    setRunning(action);
+    const done = await perform(action).finally(() => {
+      runningRef.current = null;
+      setRunning(null);
+    });
+    if (done) onClose();
+  };
+
+  const busy = running !== null;
+  const dim = (action: ShareAction) => (busy && running !== action ? 'opacity-70' : '');
+
+  return createPortal(
+    <div className={mergeClassNames('fixed inset-0 flex items-center justify-center p-4', OVERLAY_LAYER.sharePreview)}>
+      <PaperBackdrop onClick={cancel} />
+      <section
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        aria-busy={busy}
+        style={{ minHeight: min, maxHeight: max }}
+        className={mergeClassNames(
+          'relative flex overflow-hidden rounded-lg border border-vel-border/30 bg-[#f7f0e2] shadow-xl',
+          wide ? 'flex-row' : 'w-full max-w-[360px] flex-col',
+        )}
+      >
+        <div className="min-h-0 flex-1 overflow-y-auto bg-[#f3ead8]">
+          <div ref={cardRef} data-testid="share-card-node" style={{ width }} className="mx-auto">
+            <ShareCard model={model} width={width} glyphOnly={busy} />
+          </div>
+        </div>
+        <div
+          className={mergeClassNames(
+            'flex shrink-0 flex-col gap-2 p-4',
+            wide ? 'w-[200px] border-l border-vel-border/30' : 'border-t border-vel-border/30',
+          )}
+        >
+          <h2 id={titleId} className="font-serif text-base font-semibold text-vel-text">
+            {t('share.previewTitle')}
+          </h2>
+          <p className="mb-2 text-xs text-vel-muted">{t('share.previewHint')}</p>
+          <button
+            type="button"
+            disabled={busy}
+            data-share-action="copy"
+            onClick={() => void run('copy')}
+            className={mergeClassNames(ACTION_BUTTON, 'bg-[#3a2416] text-[#f1e7cf]', dim('copy'))}
+          >
+            {running === 'copy' ? t('share.generating') : t('share.copy')}
+          </button>
+          <button
+            type="button"
+            disabled={busy}
+            data-share-action="save"
+            onClick={() => void run('save')}
+            className={mergeClassNames(ACTION_BUTTON, 'border border-[#3a2416]/50 text-[#3a2416]', dim('save'))}
+          >
+            {running === 'save' ? t('share.generating') : t('share.save')}
+          </button>
+          <button
+            type="button"
+            disabled={busy}
+            onClick={cancel}
+            className={mergeClassNames(ACTION_BUTTON, 'font-normal text-vel-muted', busy && 'opacity-50')}
+          >
+            {t('common.cancel')}
+          </button>
+        </div>
+      </section>
+    </div>,
+    document.body,
+  );
+}

@@ -1,0 +1,47 @@
+// The phone's bottom sheet of the detail card's less frequent actions.
+import type { ReactNode } from 'react';
+import { createPortal } from 'react-dom';
+import { useTranslation } from 'react-i18next';
+import { useBodyScrollLock } from '../../foundation/ui/bodyScrollLock';
+import { useWindowEscape } from '../../foundation/ui/useWindowEscape';
+
+export interface NotificationActionSheetProps {
+  open: boolean;
+  onClose: () => void;
+  children?: ReactNode;
+}
+
+export function NotificationActionSheet({ open, onClose, children }: NotificationActionSheetProps) {
+  const { t } = useTranslation();
+  useBodyScrollLock(open);
+  useWindowEscape(open, onClose);
+  if (!open) return null;
+  return createPortal(
+    <div className="fixed inset-0 z-[110]">
+      <button
+        type="button"
+        aria-label={t('common.cancel')}
+        onClick={onClose}
+        className="absolute inset-0 size-full cursor-default bg-black/35"
+      />
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-label={t('notifications.moreActions')}
+        className="absolute inset-x-0 bottom-0 mx-auto flex w-full max-w-[32rem] flex-col rounded-t-xl bg-vel-surface px-3 pt-2 pb-[calc(0.5rem+env(safe-area-inset-bottom))] shadow-2xl"
+      >
+        <div className="flex flex-col">{children}</div>
+        <div className="mt-1 border-t border-vel-border/30 pt-1">
+          <button
+            type="button"
+            onClick={onClose}
+            className="min-h-11 w-full rounded-md text-sm font-semibold text-vel-muted hover:bg-vel-surface-high/50"
+          >
+            {t('common.cancel')}
+          </button>
+        </div>
+      </div>
+    </div>,
+    document.body,
+  );
+}

@@ -1,0 +1,114 @@
+// One notification in full: urgency and reason, time, monitor, headline and text, the source, the
+// triggering item and the actions. The page owns the item and the read and delete actions.
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useSessionStore } from '../../foundation/session/useSessionStore';
+import { formatDayRelative } from '../../foundation/time/formatTime';
+import { normalizeTimeZone } from '../../foundation/time/timeZone';
+import { MonitorQualityFeedbackDialog } from '../../monitoring/feedback/MonitorQualityFeedbackDialog';
+import { EvidencePreview } from '../../monitoring/reader/EvidencePreview';
+import type { NotificationItem } from '../api/notificationTypes';
+import { notificationHeadline, notificationSecondaryText } from '../threads/notificationThreads';
+import { textOf } from '../utils/text';
+import {
+  alertReasonText,
+  bylineOf,
+  externalSourceLink,
+  notificationFeedbackStart,
+  urgencyOf,
+  type NotificationFeedbackStart,
+} from './detailRules';
+import { NotificationActionBar } from './NotificationActionBar';
+import { SourceByline } from './SourceByline';
+
+export interface NotificationDetailCardProps {
+  item: NotificationItem;
+  onMarkRead: (id: string) => void;
+  marking: boolean;
+  onDelete: () => void;
+  deleting: boolean;
+}
+
+function UrgencyBar({ score }: { score: unknown }) {
+  const { t } = useTranslation();
+  const urgency = urgencyOf(score);
+  if (!urgency) return null;
+  const label = t('notifications.urgency.scoreTitle', { score: urgency.text });
+  return (
+    <span
+      role="meter"
+      aria-label={label}
+      aria-valuemin={0}
+      aria-valuemax={100}
+      aria-valuenow={urgency.percent}
+      title={label}
+      className={`relative inline-block h-1.5 w-14 shrink-0 overflow-hidden rounded-full ${urgency.track}`}
+    >
+      <span className={`absolute inset-y-0 left-0 rounded-full ${urgency.fill}`} style={{ width: `${urgency.percent}%` }} />
+    </span>
+  );
+}
+
+export function NotificationDetailCard({ item, onMarkRead, marking, onDelete, deleting }: NotificationDetailCardProps) {
+  const { t } = useTranslation();
+  const zone = normalizeTimeZone(useSessionStore((state) => state.user?.timeZone));
+  const [feedback, setFeedback] = useState<NotificationFeedbackStart | null>(null);
+  const [feedbackOpen, setFeedbackOpen] = useState(false);
+
+  const reason = alertReasonText(item.reasonCode, t);
+  const time = item.createdAt ? formatDayRelative(item.createdAt, zone) : null;
+  const secondary = notificationSecondaryText(item);
+  const byline = bylineOf(item);
+  const feedItemId = textOf(item.feedItemId).trim();
+
+  return (
+    <article className="flex h-full min-h-0 flex-col">
+      <div className="min-h-0 flex-1">
+        <div className="flex items-center gap-3">
+          <UrgencyBar score={item.urgencyScore} />
+          {reason && (
+            <span className="min-w-0 truncate text-[11px] text-vel-muted/80">
+              {t('notifications.auditReason')} · {reason}
+            </span>
+          )}
+          {time && (
+            <time dateTime={item.createdAt} title={time.absolute} className="ml-auto shrink-0 text-xs text-vel-muted">
+              {time.display}
+            </time>
+          )}
+        </div>
+        <p className="mt-3 text-xs text-vel-muted">{textOf(item.monitorTitle).trim() || t('notifications.unnamedMonitor')}</p>
+        <h2 className="mt-1 font-serif text-2xl leading-snug font-semibold break-words text-vel-text">{notificationHeadline(item)}</h2>
+        {secondary && <p className="mt-3 text-sm leading-relaxed break-words whitespace-pre-line text-vel-text/85">{secondary}</p>}
+        {byline && (
+          <div className="mt-4 flex justify-end">
+            <SourceByline
+              displayName={byline.name}
+              handle={byline.handle}
+              avatarUrl={item.sourceAvatarUrl}
+              link={externalSourceLink(item.link)}
+            />
+          </div>
+        )}
+        {feedItemId && (
+          <section className="mt-5">
+            <h3 className="mb-1.5 text-[11px] font-semibold tracking-wide text-vel-muted uppercase">{t('notifications.triggerItem')}</h3>
+            <EvidencePreview feedItemId={feedItemId} monitorId={item.monitorId} showSummary />
+          </section>
+        )}
+      </div>
+      <NotificationActionBar
+        item={item}
+        onMarkRead={onMarkRead}
+        marking={marking}
+        onDelete={onDelete}
+        deleting={deleting}
+        onFeedback={() => {
+          setFeedback(notificationFeedbackStart(item));
+          setFeedbackOpen(true);
+        }}
+      />
+      <MonitorQualityFeedbackDialog open={feedbackOpen} init={feedback} onClose={() => setFeedbackOpen(false)} />
+    </article>
+  );
+}

@@ -1,0 +1,102 @@
+// "/app/notifications/:id": one notification on its own page on a phone. On the desktop the list
+// page shows it beside the list instead.
+import { useCallback, useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Link, Navigate, useNavigate, useParams } from 'react-router';
+import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
+import { BoardPanel } from '../../foundation/ui/BoardPanel';
+import { buttonClassNames } from '../../foundation/ui/Button';
+import { deleteNotification, fetchNotification, markNotificationRead } from '../api/notificationsApi';
+import type { NotificationItem } from '../api/notificationTypes';
+import { NotificationDetailCard } from '../detail/NotificationDetailCard';
+import { SELECTED_NOTIFICATION_PARAM, useNotificationListStore } from '../stores/useNotificationListStore';
+import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
+import { apiErrorText } from './listRules';
+import { useConfirmDelete } from './useListActions';
+
+const LIST_PATH = '/app/notifications';
+
+export function NotificationDetailPage() {
+  const { id = '' } = useParams();
+  if (useLayoutMode() === 'desktop') {
+    return <Navigate replace to={`${LIST_PATH}?${SELECTED_NOTIFICATION_PARAM}=${encodeURIComponent(id)}`} />;
+  }
+  return <MobileNotificationDetail key={id} id={id} />;
+}
+
+function MobileNotificationDetail({ id }: { id: string }) {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  const confirmDelete = useConfirmDelete();
+  const [item, setItem] = useState<NotificationItem | null>(null);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  const [deleting, setDeleting] = useState(false);
+
+  useEffect(() => {
+    let live = true;
+    (async () => {
+      try {
+        let fetched = await fetchNotification(id);
+        if (!fetched.readAt) {
+          await markNotificationRead(id);
+          fetched = { ...fetched, readAt: new Date().toISOString() };
+          void useNotificationUnreadStore.getState().refresh();
+        }
+        if (live) setItem(fetched);
+      } catch (failure) {
+        if (live) {
+          setError(apiErrorText(failure, 'common.loadFailed'));
+          setItem(null);
+        }
+      } finally {
+        if (live) setLoading(false);
+      }
+    })();
+    return () => {
+      live = false;
+    };
+  }, [id]);
+
+  const onDelete = useCallback(async () => {
+    if (!(await confirmDelete())) return;
+    setDeleting(true);
+    setError(null);
+    try {
+      await deleteNotification(id);
+      // The list shows without it at once, not only after its next load.
+      useNotificationListStore.getState().removeItem(id);
+      void useNotificationUnreadStore.getState().refresh();
+      navigate(LIST_PATH, { replace: true });
+    } catch (failure) {
+      setError(apiErrorText(failure, 'notifications.deleteFailed'));
+      setDeleting(false);
+    }
+  }, [confirmDelete, id, navigate]);
+
+  const back = (
+    <Link to={LIST_PATH} className="shrink-0 text-xs text-vel-muted underline-offset-4 hover:text-vel-text hover:underline">
+      {t('notifications.backToList')}
+    </Link>
+  );
+
+  return (
+    <BoardPanel variant="plain" headerTitle={t('notifications.detail')} headerExtra={back}>
+      {loading ? (
+        <p className="py-12 text-center text-sm text-vel-muted">{t('common.loading')}</p>
+      ) : item ? (
+        <>
+          {error && <p role="alert" className="mb-3 text-sm text-vel-danger">{error}</p>}
+          <NotificationDetailCard item={item} marking={false} deleting={deleting} onMarkRead={() => undefined} onDelete={() => void onDelete()} />
+        </>
+      ) : (
+        <div className="flex flex-col items-start gap-3 py-8">
+          <p role="alert" className="text-sm text-vel-danger">{error || t('common.loadFailed')}</p>
+          <Link to={LIST_PATH} className={buttonClassNames('outline', 'sm')}>
+            {t('notifications.backToList')}
+          </Link>
+        </div>
+      )}
+    </BoardPanel>
+  );
+}

@@ -1,0 +1,111 @@
+// "/app/notifications": notifications by monitor and thread. On the desktop the selected one
+// ("n" in the address) shows beside the list; on a phone a row opens its own page.
+import { useCallback, useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useNavigate } from 'react-router';
+import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
+import { BoardPanel } from '../../foundation/ui/BoardPanel';
+import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { useUnreadCount } from '../hooks/useUnreadCount';
+import { useNotificationListStore } from '../stores/useNotificationListStore';
+import { findThreadOf, groupNotificationThreads, type ReadFilter, type TypeFilter } from '../threads/notificationThreads';
+import { notificationPath } from '../utils/openNotification';
+import { NotificationDetailPane } from './NotificationDetailPane';
+import { NotificationFilterBar } from './NotificationFilterBar';
+import { NotificationList } from './NotificationList';
+import { NotificationsHeader } from './NotificationsHeader';
+import { loadNotificationList } from './notificationListLoad';
+import { useDetailCopy } from './useDetailCopy';
+import { useListActions } from './useListActions';
+import { useLiveNotifications } from './useLiveNotifications';
+import { useNotificationSelection } from './useNotificationSelection';
+import { useThreadReader } from './useThreadReader';
+
+const threadHolding = (id: string) => findThreadOf(groupNotificationThreads(useNotificationListStore.getState().items), id);
+
+export function NotificationsPage() {
+  const { t } = useTranslation();
+  const layout = useLayoutMode();
+  const desktop = layout === 'desktop';
+  const navigate = useNavigate();
+  const [read, setRead] = useState<ReadFilter>('all');
+  const [type, setType] = useState<TypeFilter>('all');
+  const [grouped, setGrouped] = useState(true);
+  const items = useNotificationListStore((state) => state.items);
+  const selection = useNotificationSelection();
+  const { selectedId, select } = selection;
+  const detail = useDetailCopy(selectedId, layout);
+  const actions = useListActions(selection, detail, layout);
+  const readThread = useThreadReader(detail.markRead);
+  useUnreadCount(0);
+  useLiveNotifications();
+
+  useEffect(() => {
+    void loadNotificationList(useNotificationListStore.getState().items.length === 0 ? 'initial' : 'refresh');
+  }, []);
+
+  // The open thread stays read on the desktop, also when a new notification joins it.
+  useEffect(() => {
+    if (desktop && selectedId) readThread(threadHolding(selectedId));
+  }, [desktop, selectedId, items, readThread]);
+
+  const onSelect = useCallback(
+    (id: string) => {
+      readThread(threadHolding(id));
+      if (desktop) select(id);
+      else navigate(notificationPath(id));
+    },
+    [desktop, navigate, readThread, select],
+  );
+
+  const list = (
+    <div className="flex min-h-0 flex-col gap-3">
+      <NotificationFilterBar
+        read={read}
+        type={type}
+        grouped={grouped}
+        compact={!desktop}
+        onRead={setRead}
+        onType={setType}
+        onGrouped={setGrouped}
+      />
+      <NotificationList
+        read={read}
+        type={type}
+        grouped={grouped}
+        compact={!desktop}
+        selectedId={selectedId}
+        deletingId={actions.deletingId}
+        onSelect={onSelect}
+        onRetry={() => void loadNotificationList('initial')}
+      />
+    </div>
+  );
+
+  return (
+    <div className={mergeClassNames('flex min-h-full flex-col', desktop && 'home-linen-weave h-full')}>
+      <BoardPanel
+        variant="plain"
+        headerTitle={t('notifications.title')}
+        headerExtra={<NotificationsHeader desktop={desktop} onMarkAllRead={() => void actions.markAllRead()} />}
+      >
+        {desktop ? (
+          <div className="flex min-h-0 flex-1 gap-8">
+            <div className="flex min-h-0 w-full max-w-[28rem] min-w-[20rem] flex-col overflow-y-auto">{list}</div>
+            <div className="brief-slip-rule min-h-0 min-w-0 flex-1 overflow-y-auto border-t-0 border-l-[1.25px] border-dashed border-l-[rgb(42_24_16/0.28)] pl-8">
+              <NotificationDetailPane
+                detail={detail}
+                marking={actions.marking}
+                deleting={actions.deletingId !== null && actions.deletingId === detail.item?.id}
+                onMarkRead={(id) => void actions.markOneRead(id)}
+                onDelete={(id) => void actions.remove(id)}
+              />
+            </div>
+          </div>
+        ) : (
+          list
+        )}
+      </BoardPanel>
+    </div>
+  );
+}

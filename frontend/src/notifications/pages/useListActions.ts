@@ -1,0 +1,101 @@
+// The list page's confirmed actions: mark all read, mark one read and delete. Each changes what
+// is shown only after the service agreed.
+import { useCallback, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import type { LayoutMode } from '../../foundation/frame/useLayoutMode';
+import { useConfirm } from '../../foundation/ui/ConfirmProvider';
+import { deleteNotification, markAllNotificationsRead, markNotificationRead } from '../api/notificationsApi';
+import { useNotificationListStore } from '../stores/useNotificationListStore';
+import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
+import { apiErrorText } from './listRules';
+import type { DetailCopy } from './useDetailCopy';
+import type { NotificationSelection } from './useNotificationSelection';
+
+const refreshUnread = () => void useNotificationUnreadStore.getState().refresh();
+
+/** The question asked before a notification is deleted, on the list and on the detail page. */
+export function useConfirmDelete(): () => Promise<boolean> {
+  const { t } = useTranslation();
+  const { confirm } = useConfirm();
+  return useCallback(
+    () =>
+      confirm({
+        title: t('notifications.delete'),
+        description: t('notifications.deleteConfirm'),
+        confirmText: t('common.delete'),
+        danger: true,
+      }),
+    [confirm, t],
+  );
+}
+
+export interface ListActions {
+  marking: boolean;
+  deletingId: string | null;
+  markAllRead(): Promise<void>;
+  markOneRead(id: string): Promise<void>;
+  remove(id: string): Promise<void>;
+}
+
+export function useListActions(selection: NotificationSelection, detail: DetailCopy, layout: LayoutMode): ListActions {
+  const confirmDelete = useConfirmDelete();
+  const [marking, setMarking] = useState(false);
+  const [deletingId, setDeletingId] = useState<string | null>(null);
+  const { select } = selection;
+  const { patch } = detail;
+
+  const markAllRead = useCallback(async () => {
+    const list = useNotificationListStore.getState();
+    try {
+      await markAllNotificationsRead();
+      const now = new Date().toISOString();
+      const { items } = useNotificationListStore.getState();
+      list.setItems(items.map((item) => (item.readAt ? item : { ...item, readAt: now })));
+      refreshUnread();
+    } catch (error) {
+      list.setError(apiErrorText(error, 'notifications.operationFailed'));
+    }
+  }, []);
+
+  const markOneRead = useCallback(
+    async (id: string) => {
+      setMarking(true);
+      try {
+        await markNotificationRead(id);
+        const now = new Date().toISOString();
+        useNotificationListStore.getState().patchItem(id, { readAt: now });
+        patch(id, { readAt: now });
+        refreshUnread();
+      } catch (error) {
+        useNotificationListStore.getState().setError(apiErrorText(error, 'notifications.markReadFailed'));
+      } finally {
+        setMarking(false);
+      }
+    },
+    [patch],
+  );
+
+  const remove = useCallback(
+    async (id: string) => {
+      if (!(await confirmDelete())) return;
+      setDeletingId(id);
+      const list = useNotificationListStore.getState();
+      list.setError(null);
+      try {
+        await deleteNotification(id);
+        const { items, selectedId } = useNotificationListStore.getState();
+        const next = items.find((item) => item.id !== id);
+        list.removeItem(id);
+        if (id === selectedId) select(layout === 'desktop' && next ? next.id : null);
+        refreshUnread();
+      } catch (error) {
+        list.setError(apiErrorText(error, 'notifications.deleteFailed'));
+      } finally {
+        setDeletingId(null);
+      }
+    },
+    [confirmDelete, layout, select],
+  );
+
+  return { marking, deletingId, markAllRead, markOneRead, remove };
+}
