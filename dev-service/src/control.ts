@@ -4,7 +4,8 @@ import { parseKnob, type Knob } from "./knobs.js";
 import type { ClientUpdateStatus, NotificationRecord, UserRecord } from "./records.js";
 import type { Realtime } from "./realtime.js";
 import { realtimeControlRoutes } from "./realtimeControl.js";
-import { newId, type ServiceState } from "./state.js";
+import { newId, SEED_NAMES, type SeedName, type ServiceState } from "./state.js";
+import { HOSTILE_EMAIL, HOSTILE_PASSWORD } from "./hostileSeed.js";
 import { notificationView } from "./views.js";
 
 // The test harness's handle on the service: reset, knobs, revocation, pushes
@@ -36,6 +37,16 @@ export function controlRoutes(state: ServiceState, realtime: Realtime): Router {
     state.reset();
     realtime.resetControls();
     return ok({ reset: true });
+  }));
+
+  // A reset onto a named seed; the hostile one answers the account that sees its texts.
+  router.post("/seed", handle((req) => {
+    const name = asObject(req.body).name;
+    const seed = SEED_NAMES.find((known) => known === name) as SeedName | undefined;
+    if (!seed) return fail(400, [`name must be one of ${SEED_NAMES.join(", ")}`]);
+    state.reset(seed);
+    realtime.resetControls();
+    return ok(seed === "hostile" ? { seed, email: HOSTILE_EMAIL, password: HOSTILE_PASSWORD } : { seed });
   }));
 
   router.get("/knobs", handle(() => ok(state.knobs.list().map(knobView))));

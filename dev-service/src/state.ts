@@ -20,6 +20,7 @@ import type {
 } from "./records.js";
 import { defaultCreationSettings, type CreationSettings } from "./creationSettings.js";
 import { withHomeSeed } from "./homeSeed.js";
+import { withHostileSeed } from "./hostileSeed.js";
 import { withIntelSeed } from "./intelSeed.js";
 import { withNotificationSeed } from "./notificationSeed.js";
 import { withReadingSeed } from "./readingSeed.js";
@@ -29,6 +30,10 @@ export const CODE_TTL_MS = 15 * 60_000;
 export const RESEND_INTERVAL_MS = 60_000;
 export const IMPERSONATION_TTL_MS = 5 * 60_000;
 export const DEFAULT_APP_VERSION = "0.1.0";
+
+/** The seeds a reset can start from: the usual one, or it with the hostile account laid over. */
+export const SEED_NAMES = ["plain", "hostile"] as const;
+export type SeedName = (typeof SEED_NAMES)[number];
 
 export function newId(): string {
   return randomBytes(12).toString("hex");
@@ -83,10 +88,11 @@ export class ServiceState {
     this.reset();
   }
 
-  reset(): void {
+  reset(seedName: SeedName = "plain"): void {
     const dropped = [...this.sessions.keys()];
     const now = this.now();
-    const seed = SEED_LAYERS.reduce((layered, addLayer) => addLayer(layered, now), buildSeed(now));
+    const layers = seedName === "hostile" ? [...SEED_LAYERS, withHostileSeed] : SEED_LAYERS;
+    const seed = layers.reduce((layered, addLayer) => addLayer(layered, now), buildSeed(now));
     this.users = seed.users;
     this.monitors = seed.monitors;
     this.subscriptions = seed.subscriptions;

@@ -119,6 +119,31 @@ done(true);
 #endif
   }
 
+  // The stand-in, then the shell signed in as the demo user with nothing
+  // unread (so the notifications a test sends are the whole count), connected
+  // to the realtime channel; `item` is the name of its tray item.
+  void start_demo_shell_with_tray(TestWatcher& watcher, std::string& item) {
+    start_service();
+    if (HasFatalFailure()) return;
+    auto token = service_->sign_in("demo@quorvel.test", "quorvel-demo");
+    ASSERT_TRUE(token) << token.error();
+    ASSERT_TRUE(service_->api("PATCH", "/notifications/read-all", nullptr, *token));
+
+    start_shell(service_env());
+    if (HasFatalFailure()) return;
+    sign_in_through_the_page("demo@quorvel.test", "quorvel-demo");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pump_until(
+        [&] {
+          auto open = service_->control("GET", "/realtime/connections");
+          return open && open->size() == 1;
+        },
+        kStepSeconds))
+        << "the page never connected to the realtime channel";
+    ASSERT_TRUE(pump_until([&] { return !watcher.registered.empty(); }, kStepSeconds)) << "no tray item";
+    item = watcher.registered[0];
+  }
+
   Json invoke(const std::string& command, const Json& args = Json::object()) {
     auto answer = driver_->execute_async(kInvokeScript, Json::array({command, args}), kStepSeconds);
     if (!answer) return Json{{"driver error", answer.error()}};
@@ -232,27 +257,9 @@ TEST_F(AutomationTest, NotificationsInTheBackgroundToastFlagTheTrayAndAClickOpen
   ASSERT_TRUE(watcher.owns_name());
   TestNotificationServer toasts;
   ASSERT_TRUE(toasts.owns_name());
-  start_service();
+  std::string item;
+  start_demo_shell_with_tray(watcher, item);
   if (HasFatalFailure()) return;
-  // Nothing unread when the page starts, so the notifications below are the whole count.
-  auto token = service_->sign_in("demo@quorvel.test", "quorvel-demo");
-  ASSERT_TRUE(token) << token.error();
-  ASSERT_TRUE(service_->api("PATCH", "/notifications/read-all", nullptr, *token));
-
-  start_shell(service_env());
-  if (HasFatalFailure()) return;
-  sign_in_through_the_page("demo@quorvel.test", "quorvel-demo");
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(pump_until(
-      [&] {
-        auto open = service_->control("GET", "/realtime/connections");
-        return open && open->size() == 1;
-      },
-      kStepSeconds))
-      << "the page never connected to the realtime channel";
-
-  ASSERT_TRUE(pump_until([&] { return !watcher.registered.empty(); }, kStepSeconds)) << "no tray item";
-  const std::string item = watcher.registered[0];
   const pid_t shell = driver_->program_pid();
   std::optional<XWindowId> window;
   pump_until([&] { return (window = x_.window_of(shell, "Quorvel", 960, 640)) && x_.viewable(*window); }, kStepSeconds);
@@ -321,6 +328,81 @@ TEST_F(AutomationTest, NotificationsInTheBackgroundToastFlagTheTrayAndAClickOpen
   EXPECT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel (1 条未读)"; }, kStepSeconds))
       << tray_tooltip(watcher, item);
 }
+
+// What a notification server that reads markup in a toast's body makes of it:
+// the text it shows and the elements it would draw.
+struct MarkupReading {
+  bool parsed = false;
+  std::string text;
+  std::vector<std::string> elements;
+};
+
+MarkupReading read_body_markup(const std::string& body) {
+  MarkupReading reading;
+  GMarkupParser parser{};
+  parser.start_element = [](GMarkupParseContext*, const gchar* name, const gchar**, const gchar**, gpointer data,
+                            GError**) {
+    if (std::string(name) != "body") static_cast<MarkupReading*>(data)->elements.push_back(name);
+  };
+  parser.text = [](GMarkupParseContext*, const gchar* text, gsize length, gpointer data, GError**) {
+    static_cast<MarkupReading*>(data)->text.append(text, length);
+  };
+  GMarkupParseContext* context = g_markup_parse_context_new(&parser, GMarkupParseFlags(0), &reading, nullptr);
+  const std::string wrapped = "<body>" + body + "</body>";
+  reading.parsed = g_markup_parse_context_parse(context, wrapped.c_str(), gssize(wrapped.size()), nullptr) &&
+                   g_markup_parse_context_end_parse(context, nullptr);
+  g_markup_parse_context_free(context);
+  return reading;
+}
+
+TEST_F(AutomationTest, AHostileNotificationReachesAMarkupReadingServerAsTextAndLeavesTheTrayIntact) {
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
+  TestWatcher watcher;
+  ASSERT_TRUE(watcher.owns_name());
+  TestNotificationServer toasts({"actions", "body", "body-markup"});
+  ASSERT_TRUE(toasts.owns_name());
+  std::string item;
+  start_demo_shell_with_tray(watcher, item);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel"; }, kStepSeconds));
+  // Any script the texts below smuggled into the page would call this.
+  ASSERT_TRUE(
+      driver_->execute("window.__hostileRuns = []; window.__hostileTrap = (tag) => window.__hostileRuns.push(tag);"));
+
+  const std::string title = "<b>Port</b> & <img src=x onerror=\"__hostileTrap('title')\"> {{role}}";
+  const std::string body =
+      "<i>cranes</i> & \"quoted\" 'single' <a href=\"javascript:__hostileTrap('body')\">link</a>\n"
+      "\u202Eevil &amp; <u> unclosed";
+  const Json notification = {{"email", "demo@quorvel.test"},
+                             {"notification", {{"title", title}, {"body", body}, {"monitorTitle", "<s>" + title}}}};
+  auto emitted = service_->control("POST", "/emit", &notification);
+  ASSERT_TRUE(emitted) << emitted.error();
+
+  std::optional<TestNotificationServer::Toast> toast;
+  ASSERT_TRUE(pump_until(
+      [&] {
+        for (const auto& shown : toasts.toasts())
+          if (shown.summary == title) toast = shown;
+        return toast.has_value();
+      },
+      kStepSeconds))
+      << "no toast carries the title as it was sent";
+  const MarkupReading reading = read_body_markup(toast->body);
+  EXPECT_TRUE(reading.parsed) << toast->body;
+  EXPECT_TRUE(reading.elements.empty()) << toast->body;
+  EXPECT_EQ(reading.text, body);
+
+  EXPECT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel (1 条未读)"; }, kStepSeconds))
+      << tray_tooltip(watcher, item);
+  EXPECT_TRUE(page_until(
+      "arguments[0](!!document.querySelector('[data-testid=in-app-alert]') && window.__hostileRuns.length === 0 && "
+      "!document.querySelector('[onerror], [onmouseover], a[href^=\"javascript:\"]'))",
+      kStepSeconds))
+      << "the page did not show the alert as text";
+  driver_->save_screenshot("hostile-notification");
+}
+
+// Opens the share preview of a monitor's last developments from its overview.
 
 // Opens the share preview of the notification at the path given as the
 // script's first argument, from its detail.

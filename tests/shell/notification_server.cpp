@@ -2,6 +2,8 @@
 
 #include "helpers/notifications_interface.h"
 
+#include <utility>
+
 namespace qv::test {
 namespace {
 
@@ -15,8 +17,10 @@ void TestNotificationServer::on_call(GDBusConnection*, const gchar*, const gchar
   auto* server = static_cast<TestNotificationServer*>(self);
   const std::string name = method;
   if (name == "GetCapabilities") {
-    const gchar* caps[] = {"actions", "body", nullptr};
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
+    GVariantBuilder caps;
+    g_variant_builder_init(&caps, G_VARIANT_TYPE("as"));
+    for (const auto& cap : server->capabilities_) g_variant_builder_add(&caps, "s", cap.c_str());
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &caps));
   } else if (name == "GetServerInformation") {
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "test-server", "qv", "1", "1.2"));
   } else if (name == "Notify") {
@@ -38,7 +42,8 @@ void TestNotificationServer::on_call(GDBusConnection*, const gchar*, const gchar
   }
 }
 
-TestNotificationServer::TestNotificationServer() {
+TestNotificationServer::TestNotificationServer(std::vector<std::string> capabilities)
+    : capabilities_(std::move(capabilities)) {
   char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   bus_ = address ? g_dbus_connection_new_for_address_sync(
                        address,

@@ -19,8 +19,9 @@ class TestNotificationServer {
     std::vector<std::string> actions;
   };
 
-  // Owns org.freedesktop.Notifications on a connection of its own.
-  TestNotificationServer();
+  // Owns org.freedesktop.Notifications on a connection of its own and answers
+  // `capabilities` when asked for them.
+  explicit TestNotificationServer(std::vector<std::string> capabilities = {"actions", "body"});
   ~TestNotificationServer();
   TestNotificationServer(const TestNotificationServer&) = delete;
   TestNotificationServer& operator=(const TestNotificationServer&) = delete;
@@ -37,6 +38,7 @@ class TestNotificationServer {
   GDBusConnection* bus_ = nullptr;
   guint object_ = 0;
   bool owns_name_ = false;
+  std::vector<std::string> capabilities_;
   std::vector<Toast> toasts_;
 };
 

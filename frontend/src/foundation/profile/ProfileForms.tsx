@@ -35,8 +35,8 @@ function IdentityCard({ form }: { form: ProfileForm }) {
       <div className="min-w-0 flex-1">
         <p className="truncate font-serif text-xl font-semibold text-vel-text">{userDisplayName(names)}</p>
         <p className="mt-1 flex flex-wrap items-center gap-x-3 gap-y-1 text-xs text-vel-muted">
-          <span className="inline-flex items-center gap-1">
-            <Mail aria-hidden="true" className="size-3.5" />
+          <span className="inline-flex min-w-0 max-w-full items-center gap-1 wrap-anywhere">
+            <Mail aria-hidden="true" className="size-3.5 shrink-0" />
             {form.email || '—'}
           </span>
           <Divider />

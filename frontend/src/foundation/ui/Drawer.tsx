@@ -54,11 +54,11 @@ export function Drawer({
       >
         <header className="flex shrink-0 items-start gap-3 border-b border-vel-border/20 px-5 py-4">
           <div className="min-w-0 flex-1">
-            <h2 id={titleId} className="font-serif text-lg font-semibold text-vel-text">
+            <h2 id={titleId} className="line-clamp-3 font-serif text-lg font-semibold text-vel-text wrap-anywhere">
               {title}
             </h2>
             {description !== undefined && description !== null && (
-              <p className="mt-0.5 text-xs text-vel-muted">{description}</p>
+              <p className="mt-0.5 line-clamp-2 text-xs text-vel-muted wrap-anywhere">{description}</p>
             )}
           </div>
           {headerRight}

@@ -76,7 +76,7 @@ export function EvidenceRow({ monitorId, item, zone, isLast, onReport }: Evidenc
           className="text-sm font-medium text-vel-text"
         />
         {summary && (
-          <p className={mergeClassNames('text-sm whitespace-pre-line text-vel-muted', long && !open && 'line-clamp-3')}>{summary}</p>
+          <p className={mergeClassNames('text-sm whitespace-pre-line text-vel-muted wrap-anywhere', long && !open && 'line-clamp-3')}>{summary}</p>
         )}
         {long && (
           <button type="button" className="self-start text-xs text-vel-accent" onClick={() => setOpenFor(open ? null : foldKey)}>

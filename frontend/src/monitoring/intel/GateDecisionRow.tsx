@@ -77,8 +77,8 @@ export const GateDecisionRow = forwardRef<HTMLLIElement, GateDecisionRowProps>(f
             </button>
           )}
         </div>
-        <p className="mt-0.5 text-sm text-vel-text">{title}</p>
-        {showReason && <p className={mergeClassNames('text-xs text-vel-muted', !expanded && 'truncate')}>{reason}</p>}
+        <p className="mt-0.5 text-sm text-vel-text wrap-anywhere">{title}</p>
+        {showReason && <p className={mergeClassNames('text-xs text-vel-muted', expanded ? 'wrap-anywhere' : 'truncate')}>{reason}</p>}
         {expanded && <DecisionDetails decision={decision} />}
       </div>
     </li>
@@ -94,13 +94,13 @@ function DecisionDetails({ decision }: { decision: GateDecision }) {
         const own = gateReasonText(stage.reasonCode, stage.reasonText, t);
         return (
           <div key={index}>
-            <p className="text-vel-text">{`${gateStageLabel(stage.stage, t)} · ${stage.action ?? ''}${gateScoreSuffix(stage)}`}</p>
-            {own && <p className="text-vel-muted">{own}</p>}
+            <p className="text-vel-text wrap-anywhere">{`${gateStageLabel(stage.stage, t)} · ${stage.action ?? ''}${gateScoreSuffix(stage)}`}</p>
+            {own && <p className="text-vel-muted wrap-anywhere">{own}</p>}
           </div>
         );
       })}
       {llm && (
-        <p className="text-vel-text">
+        <p className="text-vel-text wrap-anywhere">
           {t('monitors.gateDecisions.llmLabel')}
           {llm.failed ? ` (${t('monitors.gateDecisions.llmFallback')})` : ''}
           {`: ${llm.reason ?? ''}`}

@@ -18,7 +18,7 @@ export function FeedReaderLink({ feedItemId, monitorId, title, className, disabl
     <button
       type="button"
       onClick={() => openReader(feedItemId, monitorId ?? null)}
-      className={mergeClassNames('cursor-pointer text-left transition-colors hover:text-vel-accent', className)}
+      className={mergeClassNames('cursor-pointer text-left transition-colors wrap-anywhere hover:text-vel-accent', className)}
     >
       {title}
     </button>

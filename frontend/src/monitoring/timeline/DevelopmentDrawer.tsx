@@ -42,7 +42,7 @@ function Beats({ development, zone }: { development: Development; zone: string }
           const content = (
             <>
               {stamp && <span className="shrink-0 tabular-nums text-vel-muted">{stamp}</span>}
-              <span className="min-w-0 text-vel-text">{title}</span>
+              <span className="min-w-0 text-vel-text wrap-anywhere">{title}</span>
             </>
           );
           const feedItemId = update.feedItemId;
@@ -115,8 +115,8 @@ export function DevelopmentDrawer({ open, onClose, monitorId, monitorTitle = '',
         <div className="flex flex-col gap-5 px-5 py-4">
           {primary && (
             <p className="flex items-center gap-2 text-sm text-vel-text">
-              <Avatar name={primary} avatarUrl={development.primarySourceAvatarUrl} size="xs" className="size-5" />
-              {primary}
+              <Avatar name={primary} avatarUrl={development.primarySourceAvatarUrl} size="xs" className="size-5 shrink-0" />
+              <span className="min-w-0 wrap-anywhere">{primary}</span>
             </p>
           )}
           {development.summary && (

@@ -113,7 +113,7 @@ export const DevelopmentEntry = memo(function DevelopmentEntry({
           highlighted && 'bg-vel-accent/10',
         )}
       >
-        <span className="text-sm font-semibold leading-snug text-vel-text">
+        <span className="text-sm font-semibold leading-snug text-vel-text wrap-anywhere">
           {development.title || t('monitors.developmentDetailTitle')}
           <EntryBadge development={development} mode={mode} zone={zone} highlighted={highlighted} t={t} days={days} />
         </span>

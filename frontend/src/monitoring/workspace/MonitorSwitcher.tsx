@@ -69,7 +69,7 @@ export function MonitorSwitcher({ monitors, currentId, onSelect }: MonitorSwitch
         aria-expanded={open}
         aria-controls={open ? popupId : undefined}
         onClick={() => setOpen((value) => !value)}
-        className="terminal-panel flex min-w-48 items-center gap-2.5 px-3 py-2 text-left"
+        className="terminal-panel flex min-w-48 max-w-full items-center gap-2.5 px-3 py-2 text-left"
       >
         <MonitorSpine title={shown.title} intensity={spineOf(shown)} size="sm" />
         <span className="min-w-0 flex-1 truncate text-sm font-medium text-vel-text">{shown.title}</span>

@@ -53,8 +53,8 @@ export function InAppAlertCard({ alert, onView, onDismiss }: InAppAlertCardProps
             {t('notifications.alert.badge')}
             {monitorTitle !== '' && ` · ${monitorTitle}`}
           </p>
-          <h3 className="mt-0.5 text-sm font-semibold wrap-anywhere">{alert.title}</h3>
-          {showBody && <p className="mt-1 line-clamp-3 text-[13px] whitespace-pre-line text-vel-muted">{alert.body}</p>}
+          <h3 className="mt-0.5 line-clamp-3 text-sm font-semibold wrap-anywhere">{alert.title}</h3>
+          {showBody && <p className="mt-1 line-clamp-3 text-[13px] whitespace-pre-line text-vel-muted wrap-anywhere">{alert.body}</p>}
           <div className="mt-3 flex gap-2">
             <button
               type="button"

@@ -1,0 +1,225 @@
+// The hostile seed's account walks every route at two screen sizes and opens every drawer, dialog,
+// card and menu it reaches: no service text may run, become an element, push the page sideways,
+// leave a console error or open anything but an http(s) address.
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import type { Locator, Page } from 'playwright-core';
+import { control, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+import { inspectHostile, watchHostile } from '../harness/hostileWatch.ts';
+import { resultsDir } from '../harness/settings.ts';
+
+const harness = useHarness();
+
+const MAIN = '5eed00020000000000000900';
+const NOTIFICATION = '5eed00070000000000000900';
+const SLASHED = encodeURIComponent('a/b-3');
+
+const ROUTES = [
+  '/app/home',
+  `/app/monitors?monitor=${MAIN}`,
+  `/app/monitors?monitor=${SLASHED}`,
+  `/app/monitors/${MAIN}/developments`,
+  `/app/monitors/${MAIN}/decisions`,
+  `/app/monitors/${MAIN}/evidence`,
+  `/app/monitors/${SLASHED}/decisions`,
+  `/app/monitors/${MAIN}/settings`,
+  '/app/monitors/manage',
+  '/app/notifications',
+  `/app/notifications/${NOTIFICATION}`,
+  '/app/me',
+  '/app/official-onboarding',
+];
+
+/** Something the walk opens on a route: answers false when the route offers nothing to open it with. */
+interface Overlay {
+  name: string;
+  route: string;
+  open(page: Page): Promise<boolean>;
+}
+
+const HOSTILE_TEXT = /__hostileTrap|\{\{role\}\}|common\.save|WWWWWWWW|line 1/;
+
+async function clickFirst(target: Locator): Promise<boolean> {
+  const first = target.first();
+  if ((await target.count()) === 0 || !(await first.isVisible())) return false;
+  await first.click();
+  return true;
+}
+
+const dialog = (page: Page) => page.getByRole('dialog').last();
+
+async function openDevelopment(page: Page): Promise<boolean> {
+  const entries = page.getByRole('region', { name: 'Developments', exact: true }).getByRole('button').filter({ hasText: HOSTILE_TEXT });
+  if (!(await clickFirst(entries))) return false;
+  await dialog(page).waitFor();
+  return true;
+}
+
+// The drawer lists its material updates first and its evidence, which opens the reader, last.
+async function openReaderFrom(scope: Locator): Promise<boolean> {
+  const evidence = scope.getByRole('button').filter({ hasText: HOSTILE_TEXT }).last();
+  if ((await evidence.count()) === 0) return false;
+  await evidence.click();
+  return true;
+}
+
+// The reader's footer appears once its item has loaded.
+async function loadedReader(page: Page): Promise<Locator> {
+  const reader = page.getByRole('dialog', { name: 'Read article' });
+  await reader.getByRole('button', { name: 'Translate' }).last().waitFor();
+  return reader;
+}
+
+const OVERLAYS: Overlay[] = [
+  { name: 'development drawer', route: ROUTES[1], open: openDevelopment },
+  {
+    name: 'reader from a development, its source link and translation',
+    route: ROUTES[1],
+    async open(page) {
+      if (!(await openDevelopment(page)) || !(await openReaderFrom(dialog(page)))) return false;
+      const reader = await loadedReader(page);
+      await clickFirst(reader.getByRole('button', { name: 'View original' }));
+      await clickFirst(reader.getByRole('button', { name: 'Translate' }));
+      return true;
+    },
+  },
+  {
+    name: 'cluster drawer from the reader',
+    route: ROUTES[1],
+    async open(page) {
+      if (!(await openDevelopment(page)) || !(await openReaderFrom(dialog(page)))) return false;
+      return clickFirst((await loadedReader(page)).getByRole('button', { name: 'View', exact: true }));
+    },
+  },
+  { name: 'weekly brief citation', route: ROUTES[1], open: (page) => clickFirst(page.getByRole('region', { name: 'Weekly brief' }).getByRole('button').filter({ hasText: /\S/ })) },
+  {
+    name: 'quality feedback dialog',
+    route: ROUTES[1],
+    open: (page) => clickFirst(page.getByRole('navigation', { name: 'Monitor intel links' }).getByRole('button', { name: 'Feedback' })),
+  },
+  {
+    name: 'command palette',
+    route: ROUTES[1],
+    async open(page) {
+      await page.keyboard.press('Control+k');
+      return (await page.getByRole('dialog').count()) > 0;
+    },
+  },
+  {
+    name: 'gate decision details',
+    route: ROUTES[4],
+    async open(page) {
+      const toggles = page.getByRole('button', { name: 'Show decision details' });
+      const count = Math.min(await toggles.count(), 6);
+      for (let i = 0; i < count; i++) await toggles.first().click();
+      return count > 0;
+    },
+  },
+  { name: 'gate filter list', route: ROUTES[4], open: (page) => clickFirst(page.getByRole('button', { name: 'Filter' })) },
+  { name: 'reader from the evidence list', route: ROUTES[5], open: (page) => clickFirst(page.getByTestId('evidence-row').getByRole('button').filter({ hasText: HOSTILE_TEXT })) },
+  { name: 'cluster drawer from the evidence list', route: ROUTES[5], open: (page) => clickFirst(page.getByTestId('evidence-row').getByRole('button', { name: 'View', exact: true })) },
+  { name: 'inline translation in the evidence list', route: ROUTES[5], open: (page) => clickFirst(page.getByTestId('evidence-row').getByRole('button', { name: 'Translate' })) },
+  {
+    name: 'monitor switcher list',
+    route: ROUTES[1],
+    open: (page) => clickFirst(page.locator('button[aria-haspopup="listbox"]').filter({ hasText: HOSTILE_TEXT })),
+  },
+  {
+    name: 'in-app alert of a hostile notification',
+    route: ROUTES[0],
+    async open(page) {
+      await control('emit', {
+        email: account.email,
+        notification: {
+          title: `<img src=x onerror="__hostileTrap('alert')"> ${'W'.repeat(10_000)}`,
+          body: `{{role}} **<b>x</b>** \u202Eevil\n${'line\n'.repeat(2_000)}`,
+          monitorTitle: `<script>__hostileTrap('alert-monitor')</script>`,
+          link: "javascript:__hostileTrap('alert-link')",
+        },
+      });
+      // However long its title, the alert keeps its buttons on the screen.
+      const view = page.getByTestId('in-app-alert').first().getByRole('button', { name: 'View' });
+      await view.waitFor();
+      const box = await view.boundingBox();
+      assert.ok(box && box.y + box.height <= (page.viewportSize()?.height ?? 0), `the alert's View button lies at ${JSON.stringify(box)}`);
+      return true;
+    },
+  },
+  { name: 'sign-out confirmation', route: ROUTES[11], open: (page) => clickFirst(page.getByRole('button', { name: 'Log out' })) },
+];
+
+async function settle(page: Page) {
+  await page.waitForLoadState('networkidle', { timeout: 3_000 }).catch(() => {});
+  await page.waitForTimeout(250);
+}
+
+interface Stop {
+  stop: string;
+  scriptsRun: string[];
+  injected: string[];
+  overflow: number;
+  spills: string[];
+  unsafeOpened: string[];
+  shown: string[];
+  shownElements: number;
+}
+
+const isHttp = (url: string) => /^https?:\/\//i.test(url.trim());
+
+let account = { email: '', password: '' };
+
+async function walk(viewport: { width: number; height: number }) {
+  account = (await control<{ data: { email: string; password: string } }>('seed', { name: 'hostile' })).data;
+  const page = await harness.newPage({ viewport, session: await signInViaApi(account.email, account.password) });
+  const watch = await watchHostile(page);
+  const stops: Stop[] = [];
+  const look = async (stop: string) => {
+    await settle(page);
+    const found = await inspectHostile(page);
+    await screenshot(page, `hostile-${viewport.width}-${stop}`);
+    stops.push({ stop, ...found, unsafeOpened: found.opened.filter((url) => !isHttp(url)) });
+  };
+
+  for (const route of ROUTES) {
+    await page.goto(pageUrl(route));
+    await look(route);
+    for (const overlay of OVERLAYS.filter((o) => o.route === route)) {
+      if (await overlay.open(page)) await look(`${route} ${overlay.name}`);
+      else stops.push({ stop: `${route} ${overlay.name} (not reached)`, spills: [], scriptsRun: [], injected: [], overflow: 0, unsafeOpened: [], shown: [], shownElements: 0 });
+      await page.keyboard.press('Escape');
+      await page.keyboard.press('Escape');
+      if (new URL(page.url()).pathname + new URL(page.url()).search !== route) await page.goto(pageUrl(route));
+    }
+  }
+  return { stops, consoleErrors: watch.consoleErrors, popups: watch.popups.filter((url) => !isHttp(url)), pageErrors: harness.pageErrors(page).map(String) };
+}
+
+for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+  test(`at ${viewport.width}×${viewport.height} no service text runs, becomes an element, spills or opens an unsafe link`, async () => {
+    const result = await walk(viewport);
+    const reached = result.stops.filter((s) => !s.stop.endsWith('(not reached)'));
+    const coverage = {
+      viewport: `${viewport.width}x${viewport.height}`,
+      routes: ROUTES.length,
+      overlays: reached.length - ROUTES.length,
+      notReached: result.stops.filter((s) => s.stop.endsWith('(not reached)')).map((s) => s.stop),
+      corpusEntriesShown: new Set(reached.flatMap((s) => s.shown)).size,
+      elementsShowingHostileText: reached.reduce((sum, s) => sum + s.shownElements, 0),
+      scriptsRun: reached.reduce((sum, s) => sum + s.scriptsRun.length, 0),
+      injectedElements: new Set(reached.flatMap((s) => s.injected)).size,
+      overflowingPages: reached.filter((s) => s.overflow > 0).length,
+      spillingBoxes: reached.reduce((sum, s) => sum + s.spills.length, 0),
+      consoleErrors: result.consoleErrors.length + result.pageErrors.length,
+      unsafeLinksOpened: new Set([...reached.flatMap((s) => s.unsafeOpened), ...result.popups]).size,
+    };
+    writeFileSync(path.join(resultsDir, `hostile-${viewport.width}.json`), JSON.stringify({ coverage, ...result }, null, 1));
+    console.log(`[hostile] ${JSON.stringify(coverage)}`);
+
+    const faults = reached.filter((s) => s.scriptsRun.length || s.injected.length || s.overflow || s.spills.length || s.unsafeOpened.length);
+    assert.deepEqual(faults.map((s) => ({ stop: s.stop, scriptsRun: s.scriptsRun, injected: s.injected, overflow: s.overflow, spills: s.spills, unsafeOpened: s.unsafeOpened })), []);
+    assert.deepEqual([...result.consoleErrors, ...result.pageErrors, ...result.popups], []);
+    assert.ok(coverage.corpusEntriesShown >= 15, 'the walk shows most of the corpus');
+  });
+}
