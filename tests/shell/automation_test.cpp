@@ -402,8 +402,6 @@ TEST_F(AutomationTest, AHostileNotificationReachesAMarkupReadingServerAsTextAndL
   driver_->save_screenshot("hostile-notification");
 }
 
-// Opens the share preview of a monitor's last developments from its overview.
-
 // Opens the share preview of the notification at the path given as the
 // script's first argument, from its detail.
 constexpr const char* kOpenSharePreview = R"JS(
