@@ -132,3 +132,19 @@ test('a notification is shared from its detail with its source, trigger and topi
   await preview.waitFor({ state: 'detached' });
   assert.equal(await share.isEnabled(), true);
 });
+
+test('on a phone the notification is shared from the action sheet, which closes after the preview', async () => {
+  const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 390, height: 760 } });
+  await page.goto(pageUrl('/app/notifications/5eed00070000000000000003'));
+  await page.getByRole('button', { name: 'More actions' }).click();
+  const sheet = page.getByRole('dialog', { name: 'More' });
+  await sheet.locator('[data-testid="notification-share"]').click();
+  const preview = page.getByRole('dialog', { name: 'Share preview' });
+  await preview.getByRole('heading', { name: 'QuantaCell opens its solid-state pilot line' }).waitFor();
+  const card = await preview.locator('article').boundingBox();
+  assert.equal(card?.width, 360);
+  await screenshot(page, 'share-notification-phone');
+  await preview.getByRole('button', { name: 'Cancel' }).click();
+  await preview.waitFor({ state: 'detached' });
+  await sheet.waitFor({ state: 'detached' });
+});

@@ -73,7 +73,7 @@ export function SharePreviewDialog({ model, onClose }: SharePreviewDialogProps) 
   const dim = (action: ShareAction) => (busy && running !== action ? 'opacity-70' : '');
 
   return createPortal(
-    <div className={mergeClassNames('fixed inset-0 flex items-center justify-center p-4', OVERLAY_LAYER.sharePreview)}>
+    <div className={mergeClassNames('fixed inset-0 flex items-center justify-center p-2 sm:p-4', OVERLAY_LAYER.sharePreview)}>
       <PaperBackdrop onClick={cancel} />
       <section
         role="dialog"
@@ -83,7 +83,7 @@ export function SharePreviewDialog({ model, onClose }: SharePreviewDialogProps) 
         style={{ minHeight: min, maxHeight: max }}
         className={mergeClassNames(
           'relative flex overflow-hidden rounded-lg border border-vel-border/30 bg-[#f7f0e2] shadow-xl',
-          wide ? 'flex-row' : 'w-full max-w-[360px] flex-col',
+          wide ? 'flex-row' : 'w-full max-w-[362px] flex-col',
         )}
       >
         <div className="min-h-0 flex-1 overflow-y-auto bg-[#f3ead8]">
