@@ -115,3 +115,20 @@ test('a development is shared from its drawer, and Escape closes only the previe
   await page.keyboard.press('Escape');
   await drawer.waitFor({ state: 'detached' });
 });
+
+test('a notification is shared from its detail with its source, trigger and topic', async () => {
+  const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 1440, height: 900 } });
+  await page.goto(pageUrl('/app/notifications/5eed00070000000000000003'));
+  const share = page.locator('[data-testid="notification-share"]');
+  await share.click();
+  const preview = page.getByRole('dialog', { name: 'Share preview' });
+  await preview.getByRole('heading', { name: 'QuantaCell opens its solid-state pilot line' }).waitFor();
+  for (const text of ['Notice', 'QuantaCell Newsroom', 'Trigger', 'Topic · Solid-state battery supply chain']) {
+    await preview.getByText(text, { exact: true }).waitFor();
+  }
+  assert.equal(await share.isDisabled(), true, 'the button waits for its preview');
+  await screenshot(page, 'share-notification-preview');
+  await preview.getByRole('button', { name: 'Cancel' }).click();
+  await preview.waitFor({ state: 'detached' });
+  assert.equal(await share.isEnabled(), true);
+});

@@ -74,10 +74,10 @@ class AutomationTest : public ::testing::Test {
 
   // Runs `script` (the body of an async function, answering by calling its
   // last argument) until it answers true, for at most `seconds`.
-  bool page_until(const std::string& script, int seconds) {
+  bool page_until(const std::string& script, int seconds, const Json& args = Json::array()) {
     return pump_until(
         [&] {
-          auto answer = driver_->execute_async(script, Json::array(), kStepSeconds);
+          auto answer = driver_->execute_async(script, args, kStepSeconds);
           return answer && *answer == Json(true);
         },
         seconds);
@@ -402,20 +402,20 @@ TEST_F(AutomationTest, AHostileNotificationReachesAMarkupReadingServerAsTextAndL
   driver_->save_screenshot("hostile-notification");
 }
 
-// Opens the share preview of a monitor's last developments from its overview.
+// Opens the share preview of the notification at the path given as the
+// script's first argument, from its detail.
 constexpr const char* kOpenSharePreview = R"JS(
-const done = arguments[arguments.length - 1];
-const path = '/app/monitors?monitor=5eed00020000000000000001';
-if (location.pathname + location.search !== path) {
+const [path, done] = arguments;
+// The desktop layout answers the detail route with the list and the notification selected.
+if (window.__sharedPath !== path) {
+  window.__sharedPath = path;
   history.pushState(null, '', path);
   dispatchEvent(new PopStateEvent('popstate'));
   return done(false);
 }
 if (document.querySelector('[role=dialog] [data-share-action]')) return done(true);
-const pick = document.querySelector('[data-share-pick=developments]');
-if (pick && !pick.disabled) { pick.click(); return done(false); }
-const share = document.querySelector('[data-testid=monitor-share]');
-if (share && share.getAttribute('aria-expanded') !== 'true') share.click();
+const share = document.querySelector('[data-testid=notification-share]');
+if (share && !share.disabled) share.click();
 done(false);
 )JS";
 
@@ -471,9 +471,20 @@ TEST_F(AutomationTest, AShareCardIsCopiedForOtherProgramsAndSavedThroughTheDialo
   sign_in_through_the_page("demo@quorvel.test", "quorvel-demo");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(page_until(kRecordShareCalls, kStepSeconds));
+  // A notification with a source name and an author's handle.
+  auto token = service_->sign_in("demo@quorvel.test", "quorvel-demo");
+  ASSERT_TRUE(token) << token.error();
+  auto list = service_->api("GET", "/notifications", nullptr, *token);
+  ASSERT_TRUE(list) << list.error();
+  std::string detail;
+  for (const Json& item : (*list)["items"])
+    if (item["title"] == "QuantaCell opens its solid-state pilot line")
+      detail = "/app/notifications/" + item["id"].get<std::string>();
+  ASSERT_FALSE(detail.empty()) << list->dump();
+  const Json open_args = Json::array({detail});
 
-  // The 960 px window shows the wide preview: a card 520 px wide, captured at twice that.
-  ASSERT_TRUE(page_until(kOpenSharePreview, kStepSeconds)) << "the share preview did not open";
+  // The window is wider than 720 px: the wide preview, a card 520 px wide, captured at twice that.
+  ASSERT_TRUE(page_until(kOpenSharePreview, kStepSeconds, open_args)) << "the share preview did not open";
   // The window as the user sees it, for a person to look at.
   pump_until([] { return false; }, 2);  // lets the web view draw the preview before the picture
   if (auto shown = driver_->screenshot()) {
@@ -500,31 +511,45 @@ TEST_F(AutomationTest, AShareCardIsCopiedForOtherProgramsAndSavedThroughTheDialo
   EXPECT_TRUE(Screenshot{*picture}.looks_like_a_page()) << "the captured card is blank";
   Screenshot{*picture}.save(QV_TEST_RESULTS_DIR, "shell-share-card.png");
 
-  // Saved through the dialog, as a user types a path into it.
+  // Saved through the dialog, as a user types a path into it; a cancelled
+  // dialog first, which leaves the preview open for another try.
   const fs::path target = home_->root() / "saved" / "card.png";
   fs::create_directories(target.parent_path());
-  ASSERT_TRUE(page_until(kOpenSharePreview, kStepSeconds));
+  ASSERT_TRUE(page_until(kOpenSharePreview, kStepSeconds, open_args));
   const std::string save_button = "[role=dialog] [data-share-action=save]";
-  ASSERT_TRUE(page_until(click_script(save_button), kStepSeconds));
-  std::optional<XWindowId> dialog;
-  ASSERT_TRUE(pump_until(
-      [&] {
-        dialog = x_.window_of(driver_->program_pid(), "Save image", 200, 100);
-        return dialog && x_.viewable(*dialog);
-      },
+  auto save_dialog = [&]() -> std::optional<XWindowId> {
+    std::optional<XWindowId> dialog;
+    if (!page_until(click_script(save_button), kStepSeconds)) return std::nullopt;
+    pump_until(
+        [&] {
+          dialog = x_.window_of(driver_->program_pid(), "Save image", 200, 100);
+          return dialog && x_.viewable(*dialog);
+        },
+        kStepSeconds);
+    return dialog;
+  };
+  auto xdotool = [](const std::string& window, const std::string& keys) {
+    return std::system(("xdotool windowfocus --sync " + window + " " + keys).c_str());
+  };
+
+  std::optional<XWindowId> dialog = save_dialog();
+  ASSERT_TRUE(dialog) << "no save dialog";
+  ASSERT_EQ(xdotool(std::to_string(*dialog), "key --clearmodifiers Escape"), 0);
+  ASSERT_TRUE(pump_until([&] { return !x_.viewable(*dialog); }, kStepSeconds)) << "the dialog stayed open";
+  EXPECT_TRUE(page_until(
+      "arguments[0](window.__shareCalls.length === 2 && !!document.querySelector('[data-share-action=save]:enabled'))",
       kStepSeconds))
-      << "no save dialog";
-  const std::string id = std::to_string(*dialog);
-  ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id + " key --clearmodifiers ctrl+a type --delay 5 " +
-                         target.string() + "")
-                            .c_str()),
-            0);
+      << "a cancelled save closed the preview";
+
+  dialog = save_dialog();
+  ASSERT_TRUE(dialog) << "no save dialog";
+  ASSERT_EQ(xdotool(std::to_string(*dialog), "key --clearmodifiers ctrl+a type --delay 5 " + target.string()), 0);
   ASSERT_EQ(std::system("xdotool key --clearmodifiers Return"), 0);
   ASSERT_TRUE(pump_until([&] { return fs::exists(target) && !x_.viewable(*dialog); }, kStepSeconds)) << "nothing saved";
   ASSERT_TRUE(page_until(
-      "arguments[0](window.__shareCalls.length === 2 && !document.querySelector('[data-share-action]'))", kStepSeconds))
+      "arguments[0](window.__shareCalls.length === 3 && !document.querySelector('[data-share-action]'))", kStepSeconds))
       << "the save did not close the preview";
-  auto saved_call = driver_->execute("return window.__shareCalls[1]");
+  auto saved_call = driver_->execute("return window.__shareCalls[2]");
   ASSERT_TRUE(saved_call) << saved_call.error();
   EXPECT_EQ((*saved_call)["cmd"], "save_share_png");
   EXPECT_EQ((*saved_call)["args"]["defaultName"], "quorvel-share.png");

@@ -47,7 +47,7 @@ function TapeRowButton({ row, zone }: { row: TapeRow; zone: string }) {
           wake ? 'bg-vel-sidebar text-vel-on-accent' : 'bg-vel-surface-high/50 text-vel-muted',
         )}
       >
-        {t(wake ? 'home.gatePush' : 'home.gateDrop')}
+        {wake ? t('home.gatePush') : t('home.gateDrop')}
       </span>
       <span className={mergeClassNames('min-w-0 flex-1 truncate text-vel-text', now ? 'text-[14px] font-medium' : 'text-[13px]')}>
         {tapeTitle(entry)}

@@ -61,7 +61,7 @@ export function WatchMatrix({ rows }: { rows: readonly HomeMonitorRow[] }) {
                   row.ready ? 'bg-vel-green-tint text-vel-green-text' : 'bg-vel-surface-high/50 text-vel-warn',
                 )}
               >
-                {t(row.ready ? 'home.matrixReady' : 'home.matrixPending')}
+                {row.ready ? t('home.matrixReady') : t('home.matrixPending')}
               </span>
               <span className="shrink-0 tabular-nums text-vel-muted">{t('home.matrixNodes', { count: row.sourceCount })}</span>
             </Link>

@@ -3,7 +3,7 @@
 import { useEffect, useId, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
-import { useMediaQuery } from '../../foundation/hooks/useMediaQuery';
+import { useMinWidth } from '../../foundation/hooks/useMinWidth';
 import { useLatest } from '../../foundation/hooks/useLatest';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
@@ -12,7 +12,7 @@ import { previewHeightBounds, twoFrames, useWindowHeight } from './previewLayout
 import { ShareCard } from './ShareCard';
 import { SHARE_CARD_STYLE } from './shareCardStyle';
 import { copyShareCard, saveShareCard } from './shareExport';
-import { SHARE_PREVIEW_WIDE_QUERY, type ShareCardModel } from './shareModel';
+import { SHARE_PREVIEW_WIDE_MIN_WIDTH, type ShareCardModel } from './shareModel';
 
 type ShareAction = 'copy' | 'save';
 
@@ -26,7 +26,7 @@ const ACTION_BUTTON = 'w-full rounded-md px-3 py-2 text-sm font-semibold transit
 export function SharePreviewDialog({ model, onClose }: SharePreviewDialogProps) {
   const { t } = useTranslation();
   const titleId = useId();
-  const wide = useMediaQuery(SHARE_PREVIEW_WIDE_QUERY, true);
+  const wide = useMinWidth(SHARE_PREVIEW_WIDE_MIN_WIDTH);
   const { min, max } = previewHeightBounds(useWindowHeight());
   const cardRef = useRef<HTMLDivElement>(null);
   const runningRef = useRef<ShareAction | null>(null);

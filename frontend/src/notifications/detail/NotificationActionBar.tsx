@@ -7,10 +7,10 @@ import { Link } from 'react-router';
 import { openExternalUrl } from '../../foundation/desktop/desktopBridge';
 import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { NotificationShareButton } from '../../monitoring/share/NotificationShareButton';
 import type { NotificationItem } from '../api/notificationTypes';
 import { externalSourceLink, notificationDevelopmentsLink } from './detailRules';
 import { NotificationActionSheet } from './NotificationActionSheet';
-import { NotificationShareSlot } from './NotificationShareSlot';
 
 export interface NotificationActionBarProps {
   item: NotificationItem;
@@ -52,7 +52,7 @@ function DesktopActionBar({ item, onMarkRead, marking, onDelete, deleting, onFee
         <Link to={notificationDevelopmentsLink(item)} className={barAction}>
           <ActionLabel icon={<LayoutDashboard size={14} />}>{t('notifications.openMonitor')}</ActionLabel>
         </Link>
-        <NotificationShareSlot item={item} className={barAction} />
+        <NotificationShareButton item={item} className={barAction} />
       </nav>
       <div className="flex flex-wrap items-center gap-1">
         {!item.readAt && (
@@ -109,7 +109,7 @@ function MobileActionBar({ item, marking, onDelete, deleting, onFeedback }: Noti
             <ActionLabel icon={<ExternalLink size={16} />}>{t('notifications.openSource')}</ActionLabel>
           </button>
         )}
-        <NotificationShareSlot item={item} onDone={close} className={sheetRow} />
+        <NotificationShareButton item={item} onDone={close} className={sheetRow} />
         <button type="button" className={sheetRow} onClick={thenClose(onFeedback)}>
           <ActionLabel icon={<MessageSquare size={16} />}>{t('feedback.monitorQuality.actionShort')}</ActionLabel>
         </button>

@@ -2,9 +2,8 @@
 // triggering item and the actions. The page owns the item and the read and delete actions.
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useSessionStore } from '../../foundation/session/useSessionStore';
+import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
 import { formatDayRelative } from '../../foundation/time/formatTime';
-import { normalizeTimeZone } from '../../foundation/time/timeZone';
 import { MonitorQualityFeedbackDialog } from '../../monitoring/feedback/MonitorQualityFeedbackDialog';
 import { EvidencePreview } from '../../monitoring/reader/EvidencePreview';
 import type { NotificationItem } from '../api/notificationTypes';
@@ -51,7 +50,7 @@ function UrgencyBar({ score }: { score: unknown }) {
 
 export function NotificationDetailCard({ item, onMarkRead, marking, onDelete, deleting }: NotificationDetailCardProps) {
   const { t } = useTranslation();
-  const zone = normalizeTimeZone(useSessionStore((state) => state.user?.timeZone));
+  const zone = useUserTimeZone();
   const [feedback, setFeedback] = useState<NotificationFeedbackStart | null>(null);
   const [feedbackOpen, setFeedbackOpen] = useState(false);
 

@@ -39,7 +39,7 @@ export function NotificationFilterBar({ read, type, grouped, compact = false, on
     <div
       role="group"
       aria-label={t('notifications.filterType')}
-      className={mergeClassNames('flex gap-1', compact && 'min-w-0 flex-1 overflow-x-auto [scrollbar-width:none]')}
+      className={mergeClassNames('flex gap-1', compact ? 'min-w-0 flex-1 overflow-x-auto [scrollbar-width:none]' : 'flex-wrap')}
     >
       {(compact ? TYPE_FILTER_KEYS.slice(1) : TYPE_FILTER_KEYS).map(([value, key]) => (
         <button
@@ -73,7 +73,7 @@ export function NotificationFilterBar({ read, type, grouped, compact = false, on
   return (
     <div className="flex flex-col gap-2">
       {tabs}
-      <div className="flex items-center gap-2">{chips}{toggle}</div>
+      <div className="flex flex-wrap items-center gap-2">{chips}{toggle}</div>
     </div>
   );
 }

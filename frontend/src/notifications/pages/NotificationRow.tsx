@@ -3,9 +3,8 @@
 import { Bell } from 'lucide-react';
 import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useSessionStore } from '../../foundation/session/useSessionStore';
+import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
 import { formatDayRelative } from '../../foundation/time/formatTime';
-import { normalizeTimeZone } from '../../foundation/time/timeZone';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import type { NotificationItem } from '../api/notificationTypes';
 import { notificationHeadline, notificationSecondaryText } from '../threads/notificationThreads';
@@ -29,7 +28,7 @@ export const NotificationRow = memo(function NotificationRow({
   onSelect,
 }: NotificationRowProps) {
   const { t } = useTranslation();
-  const zone = normalizeTimeZone(useSessionStore((state) => state.user?.timeZone));
+  const zone = useUserTimeZone();
   const unread = !item.readAt;
   const expanded = !compact && (unread || selected);
   const time = formatDayRelative(item.createdAt, zone);

@@ -91,7 +91,7 @@ export function NotificationsPage() {
       >
         {desktop ? (
           <div className="flex min-h-0 flex-1 gap-8">
-            <div className="flex min-h-0 w-full max-w-[28rem] min-w-[20rem] flex-col overflow-y-auto">{list}</div>
+            <div className="flex min-h-0 w-[clamp(20rem,40%,28rem)] shrink-0 flex-col overflow-y-auto">{list}</div>
             <div className="brief-slip-rule min-h-0 min-w-0 flex-1 overflow-y-auto border-t-0 border-l-[1.25px] border-dashed border-l-[rgb(42_24_16/0.28)] pl-8">
               <NotificationDetailPane
                 detail={detail}

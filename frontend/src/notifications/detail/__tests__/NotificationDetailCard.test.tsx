@@ -1,5 +1,5 @@
 // The detail card as a user meets it: header, byline, trigger item and both forms of the actions.
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { openExternalUrl } from '../../../foundation/desktop/desktopBridge';
@@ -108,6 +108,14 @@ describe('NotificationActionBar on the desktop', () => {
     expect(onDelete).toHaveBeenCalledTimes(1);
   });
 
+  it('shares the notification as a card', () => {
+    renderCard(item());
+    fireEvent.click(screen.getByRole('button', { name: 'Share' }));
+    const preview = screen.getByRole('dialog', { name: 'Share preview' });
+    expect(within(preview).getByText('Notice')).toBeInTheDocument();
+    expect(within(preview).getByText('Topic · Batteries')).toBeInTheDocument();
+  });
+
   it('opens the quality report for the notification', () => {
     renderCard(item());
     fireEvent.click(screen.getByRole('button', { name: 'Feedback' }));
@@ -172,6 +180,18 @@ describe('NotificationActionBar on a phone', () => {
   ])('disables more actions while %s', (_, flags) => {
     renderCard(item(), flags);
     expect(screen.getByRole('button', { name: 'More actions' })).toBeDisabled();
+  });
+
+  it('shares from the sheet over it, and closes the sheet once the preview has closed', async () => {
+    renderCard(item({ sourceDisplayName: 'Reuters' }));
+    fireEvent.click(screen.getByRole('button', { name: 'More actions' }));
+    fireEvent.click(within(screen.getByRole('dialog', { name: 'More' })).getByRole('button', { name: 'Share' }));
+    const preview = screen.getByRole('dialog', { name: 'Share preview' });
+    expect(within(preview).getByText('Pilot line opens')).toBeInTheDocument();
+    expect(screen.getByRole('dialog', { name: 'More' })).toBeInTheDocument();
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(screen.queryByRole('dialog', { name: 'Share preview' })).toBeNull();
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'More' })).toBeNull());
   });
 
   it('opens the source from the sheet only for web links', () => {
