@@ -128,7 +128,7 @@ const OVERLAYS: Overlay[] = [
       return clickFirst((await loadedReader(page)).getByRole('button', { name: 'View', exact: true }));
     },
   },
-  { name: 'weekly brief citation', route: OVERVIEW, open: (page) => clickFirst(page.getByRole('region', { name: 'Weekly brief' }).getByRole('button').filter({ hasText: /\S/ })) },
+  { name: 'weekly brief shown in full (phones)', route: OVERVIEW, open: (page) => clickFirst(page.getByRole('region', { name: 'Weekly brief' }).getByRole('button', { name: 'Show more' })) },
   {
     name: 'quality feedback dialog',
     route: OVERVIEW,
