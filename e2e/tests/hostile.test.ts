@@ -16,19 +16,31 @@ const MAIN = '5eed00020000000000000900';
 const NOTIFICATION = '5eed00070000000000000900';
 const SLASHED = encodeURIComponent('a/b-3');
 
+const HOME = '/app/home';
+const OVERVIEW = `/app/monitors?monitor=${MAIN}`;
+const DECISIONS = `/app/monitors/${MAIN}/decisions`;
+const EVIDENCE = `/app/monitors/${MAIN}/evidence`;
+const SETTINGS = `/app/monitors/${MAIN}/settings`;
+const MANAGE = '/app/monitors/manage';
+const NOTIFICATIONS = '/app/notifications';
+const DETAIL = `/app/notifications/${NOTIFICATION}`;
+const PROFILE = '/app/me';
+
 const ROUTES = [
-  '/app/home',
-  `/app/monitors?monitor=${MAIN}`,
+  HOME,
+  OVERVIEW,
   `/app/monitors?monitor=${SLASHED}`,
   `/app/monitors/${MAIN}/developments`,
-  `/app/monitors/${MAIN}/decisions`,
-  `/app/monitors/${MAIN}/evidence`,
+  DECISIONS,
+  EVIDENCE,
   `/app/monitors/${SLASHED}/decisions`,
-  `/app/monitors/${MAIN}/settings`,
-  '/app/monitors/manage',
-  '/app/notifications',
-  `/app/notifications/${NOTIFICATION}`,
-  '/app/me',
+  SETTINGS,
+  `/app/monitors/${SLASHED}/settings`,
+  MANAGE,
+  NOTIFICATIONS,
+  DETAIL,
+  `/app/notifications/${encodeURIComponent('x#y-15')}`,
+  PROFILE,
   '/app/official-onboarding',
 ];
 
@@ -41,11 +53,14 @@ interface Overlay {
 
 const HOSTILE_TEXT = /__hostileTrap|\{\{role\}\}|common\.save|WWWWWWWW|line 1/;
 
+/** Clicks the first visible match; answers false when nothing matches on screen. */
 async function clickFirst(target: Locator): Promise<boolean> {
-  const first = target.first();
-  if ((await target.count()) === 0 || !(await first.isVisible())) return false;
-  await first.click();
-  return true;
+  for (const candidate of await target.all()) {
+    if (!(await candidate.isVisible())) continue;
+    await candidate.click();
+    return true;
+  }
+  return false;
 }
 
 const dialog = (page: Page) => page.getByRole('dialog').last();
@@ -72,11 +87,31 @@ async function loadedReader(page: Page): Promise<Locator> {
   return reader;
 }
 
+async function openSharePreview(page: Page, opener: Locator): Promise<boolean> {
+  if (!(await clickFirst(opener))) return false;
+  await page.getByRole('dialog', { name: 'Share preview' }).locator('[data-share-card]').waitFor();
+  return true;
+}
+
 const OVERLAYS: Overlay[] = [
-  { name: 'development drawer', route: ROUTES[1], open: openDevelopment },
+  { name: 'development drawer', route: OVERVIEW, open: openDevelopment },
+  {
+    name: 'drawer of the development titled with a 10,000-character word',
+    route: OVERVIEW,
+    async open(page) {
+      const entry = page.getByRole('region', { name: 'Developments', exact: true }).getByRole('button').filter({ hasText: 'WWWWWWWW' });
+      if (!(await clickFirst(entry))) return false;
+      // However long its title, the drawer's heading leaves most of the screen to what it holds.
+      const heading = dialog(page).getByRole('heading', { level: 2 });
+      await dialog(page).getByRole('heading', { name: 'Material updates' }).waitFor({ state: 'attached' });
+      const box = await heading.boundingBox();
+      assert.ok(box && box.y + box.height <= (page.viewportSize()?.height ?? 0) / 3, `the drawer's heading ends at ${JSON.stringify(box)}`);
+      return true;
+    },
+  },
   {
     name: 'reader from a development, its source link and translation',
-    route: ROUTES[1],
+    route: OVERVIEW,
     async open(page) {
       if (!(await openDevelopment(page)) || !(await openReaderFrom(dialog(page)))) return false;
       const reader = await loadedReader(page);
@@ -87,21 +122,21 @@ const OVERLAYS: Overlay[] = [
   },
   {
     name: 'cluster drawer from the reader',
-    route: ROUTES[1],
+    route: OVERVIEW,
     async open(page) {
       if (!(await openDevelopment(page)) || !(await openReaderFrom(dialog(page)))) return false;
       return clickFirst((await loadedReader(page)).getByRole('button', { name: 'View', exact: true }));
     },
   },
-  { name: 'weekly brief citation', route: ROUTES[1], open: (page) => clickFirst(page.getByRole('region', { name: 'Weekly brief' }).getByRole('button').filter({ hasText: /\S/ })) },
+  { name: 'weekly brief shown in full (phones)', route: OVERVIEW, open: (page) => clickFirst(page.getByRole('region', { name: 'Weekly brief' }).getByRole('button', { name: 'Show more' })) },
   {
     name: 'quality feedback dialog',
-    route: ROUTES[1],
+    route: OVERVIEW,
     open: (page) => clickFirst(page.getByRole('navigation', { name: 'Monitor intel links' }).getByRole('button', { name: 'Feedback' })),
   },
   {
     name: 'command palette',
-    route: ROUTES[1],
+    route: OVERVIEW,
     async open(page) {
       await page.keyboard.press('Control+k');
       return (await page.getByRole('dialog').count()) > 0;
@@ -109,7 +144,7 @@ const OVERLAYS: Overlay[] = [
   },
   {
     name: 'gate decision details',
-    route: ROUTES[4],
+    route: DECISIONS,
     async open(page) {
       const toggles = page.getByRole('button', { name: 'Show decision details' });
       const count = Math.min(await toggles.count(), 6);
@@ -117,18 +152,29 @@ const OVERLAYS: Overlay[] = [
       return count > 0;
     },
   },
-  { name: 'gate filter list', route: ROUTES[4], open: (page) => clickFirst(page.getByRole('button', { name: 'Filter' })) },
-  { name: 'reader from the evidence list', route: ROUTES[5], open: (page) => clickFirst(page.getByTestId('evidence-row').getByRole('button').filter({ hasText: HOSTILE_TEXT })) },
-  { name: 'cluster drawer from the evidence list', route: ROUTES[5], open: (page) => clickFirst(page.getByTestId('evidence-row').getByRole('button', { name: 'View', exact: true })) },
-  { name: 'inline translation in the evidence list', route: ROUTES[5], open: (page) => clickFirst(page.getByTestId('evidence-row').getByRole('button', { name: 'Translate' })) },
+  { name: 'gate filter list', route: DECISIONS, open: (page) => clickFirst(page.getByRole('button', { name: 'Filter' })) },
+  { name: 'reader from the evidence list', route: EVIDENCE, open: (page) => clickFirst(page.getByTestId('evidence-row').getByRole('button').filter({ hasText: HOSTILE_TEXT })) },
+  {
+    // The sixth item's link is an https address full of odd characters: it may open, outside the page.
+    name: 'reader of an item with an https link, opened outside',
+    route: EVIDENCE,
+    async open(page) {
+      const row = page.getByTestId('evidence-row').nth(5);
+      if ((await row.count()) === 0) return false;
+      await row.getByRole('button').filter({ hasText: HOSTILE_TEXT }).first().click();
+      return clickFirst((await loadedReader(page)).getByRole('button', { name: 'View original' }));
+    },
+  },
+  { name: 'cluster drawer from the evidence list', route: EVIDENCE, open: (page) => clickFirst(page.getByTestId('evidence-row').getByRole('button', { name: 'View', exact: true })) },
+  { name: 'inline translation in the evidence list', route: EVIDENCE, open: (page) => clickFirst(page.getByTestId('evidence-row').getByRole('button', { name: 'Translate' })) },
   {
     name: 'monitor switcher list',
-    route: ROUTES[1],
+    route: OVERVIEW,
     open: (page) => clickFirst(page.locator('button[aria-haspopup="listbox"]').filter({ hasText: HOSTILE_TEXT })),
   },
   {
     name: 'in-app alert of a hostile notification',
-    route: ROUTES[0],
+    route: HOME,
     async open(page) {
       await control('emit', {
         email: account.email,
@@ -147,7 +193,36 @@ const OVERLAYS: Overlay[] = [
       return true;
     },
   },
-  { name: 'sign-out confirmation', route: ROUTES[11], open: (page) => clickFirst(page.getByRole('button', { name: 'Log out' })) },
+  {
+    name: 'share menu and the preview of its first card',
+    route: OVERVIEW,
+    async open(page) {
+      if (!(await clickFirst(page.getByTestId('monitor-share')))) return false;
+      return openSharePreview(page, page.locator('[data-share-pick]'));
+    },
+  },
+  {
+    name: 'share preview of a development',
+    route: OVERVIEW,
+    async open(page) {
+      if (!(await openDevelopment(page))) return false;
+      return openSharePreview(page, dialog(page).getByRole('button', { name: 'Share', exact: true }));
+    },
+  },
+  { name: 'a notification from the list', route: NOTIFICATIONS, open: (page) => clickFirst(page.locator('[data-notification-id]').filter({ hasText: HOSTILE_TEXT })) },
+  { name: 'more actions of a notification', route: DETAIL, open: (page) => clickFirst(page.getByRole('button', { name: 'More actions' })) },
+  {
+    name: 'share preview of a notification',
+    route: DETAIL,
+    async open(page) {
+      await clickFirst(page.getByRole('button', { name: 'More actions' }));
+      return openSharePreview(page, page.getByRole('button', { name: 'Share', exact: true }));
+    },
+  },
+  { name: 'quality feedback on a notification', route: DETAIL, open: (page) => clickFirst(page.getByRole('button', { name: 'Feedback' })) },
+  { name: 'settings help', route: SETTINGS, open: (page) => clickFirst(page.getByRole('button', { name: /^Help: / })) },
+  { name: 'delete confirmation on the manage page', route: MANAGE, open: (page) => clickFirst(page.getByRole('button', { name: 'Delete' })) },
+  { name: 'sign-out confirmation', route: PROFILE, open: (page) => clickFirst(page.getByRole('button', { name: 'Log out' })) },
 ];
 
 async function settle(page: Page) {
@@ -162,6 +237,7 @@ interface Stop {
   overflow: number;
   spills: string[];
   unsafeOpened: string[];
+  httpOpened: string[];
   shown: string[];
   shownElements: number;
 }
@@ -179,7 +255,7 @@ async function walk(viewport: { width: number; height: number }) {
     await settle(page);
     const found = await inspectHostile(page);
     await screenshot(page, `hostile-${viewport.width}-${stop}`);
-    stops.push({ stop, ...found, unsafeOpened: found.opened.filter((url) => !isHttp(url)) });
+    stops.push({ stop, ...found, unsafeOpened: found.opened.filter((url) => !isHttp(url)), httpOpened: found.opened.filter(isHttp) });
   };
 
   for (const route of ROUTES) {
@@ -187,13 +263,21 @@ async function walk(viewport: { width: number; height: number }) {
     await look(route);
     for (const overlay of OVERLAYS.filter((o) => o.route === route)) {
       if (await overlay.open(page)) await look(`${route} ${overlay.name}`);
-      else stops.push({ stop: `${route} ${overlay.name} (not reached)`, spills: [], scriptsRun: [], injected: [], overflow: 0, unsafeOpened: [], shown: [], shownElements: 0 });
+      else stops.push({ stop: `${route} ${overlay.name} (not reached)`, spills: [], scriptsRun: [], injected: [], overflow: 0, unsafeOpened: [], httpOpened: [], shown: [], shownElements: 0 });
       await page.keyboard.press('Escape');
       await page.keyboard.press('Escape');
-      if (new URL(page.url()).pathname + new URL(page.url()).search !== route) await page.goto(pageUrl(route));
+      if (new URL(page.url()).pathname + new URL(page.url()).search !== route) {
+        await page.goto(pageUrl(route));
+        await settle(page);
+      }
     }
   }
-  return { stops, consoleErrors: watch.consoleErrors, popups: watch.popups.filter((url) => !isHttp(url)), pageErrors: harness.pageErrors(page).map(String) };
+  return {
+    stops,
+    consoleErrors: watch.consoleErrors,
+    popups: watch.popups.filter((url) => !isHttp(url)),
+    pageErrors: harness.pageErrors(page).map(String),
+  };
 }
 
 for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
@@ -213,6 +297,7 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
       spillingBoxes: reached.reduce((sum, s) => sum + s.spills.length, 0),
       consoleErrors: result.consoleErrors.length + result.pageErrors.length,
       unsafeLinksOpened: new Set([...reached.flatMap((s) => s.unsafeOpened), ...result.popups]).size,
+      httpLinksOpened: new Set(reached.flatMap((s) => s.httpOpened)).size,
     };
     writeFileSync(path.join(resultsDir, `hostile-${viewport.width}.json`), JSON.stringify({ coverage, ...result }, null, 1));
     console.log(`[hostile] ${JSON.stringify(coverage)}`);
@@ -221,5 +306,6 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
     assert.deepEqual(faults.map((s) => ({ stop: s.stop, scriptsRun: s.scriptsRun, injected: s.injected, overflow: s.overflow, spills: s.spills, unsafeOpened: s.unsafeOpened })), []);
     assert.deepEqual([...result.consoleErrors, ...result.pageErrors, ...result.popups], []);
     assert.ok(coverage.corpusEntriesShown >= 15, 'the walk shows most of the corpus');
+    assert.ok(coverage.httpLinksOpened > 0, 'an https link of the service opened outside the page');
   });
 }

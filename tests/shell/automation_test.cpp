@@ -329,79 +329,6 @@ TEST_F(AutomationTest, NotificationsInTheBackgroundToastFlagTheTrayAndAClickOpen
       << tray_tooltip(watcher, item);
 }
 
-// What a notification server that reads markup in a toast's body makes of it:
-// the text it shows and the elements it would draw.
-struct MarkupReading {
-  bool parsed = false;
-  std::string text;
-  std::vector<std::string> elements;
-};
-
-MarkupReading read_body_markup(const std::string& body) {
-  MarkupReading reading;
-  GMarkupParser parser{};
-  parser.start_element = [](GMarkupParseContext*, const gchar* name, const gchar**, const gchar**, gpointer data,
-                            GError**) {
-    if (std::string(name) != "body") static_cast<MarkupReading*>(data)->elements.push_back(name);
-  };
-  parser.text = [](GMarkupParseContext*, const gchar* text, gsize length, gpointer data, GError**) {
-    static_cast<MarkupReading*>(data)->text.append(text, length);
-  };
-  GMarkupParseContext* context = g_markup_parse_context_new(&parser, GMarkupParseFlags(0), &reading, nullptr);
-  const std::string wrapped = "<body>" + body + "</body>";
-  reading.parsed = g_markup_parse_context_parse(context, wrapped.c_str(), gssize(wrapped.size()), nullptr) &&
-                   g_markup_parse_context_end_parse(context, nullptr);
-  g_markup_parse_context_free(context);
-  return reading;
-}
-
-TEST_F(AutomationTest, AHostileNotificationReachesAMarkupReadingServerAsTextAndLeavesTheTrayIntact) {
-  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
-  TestWatcher watcher;
-  ASSERT_TRUE(watcher.owns_name());
-  TestNotificationServer toasts({"actions", "body", "body-markup"});
-  ASSERT_TRUE(toasts.owns_name());
-  std::string item;
-  start_demo_shell_with_tray(watcher, item);
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel"; }, kStepSeconds));
-  // Any script the texts below smuggled into the page would call this.
-  ASSERT_TRUE(
-      driver_->execute("window.__hostileRuns = []; window.__hostileTrap = (tag) => window.__hostileRuns.push(tag);"));
-
-  const std::string title = "<b>Port</b> & <img src=x onerror=\"__hostileTrap('title')\"> {{role}}";
-  const std::string body =
-      "<i>cranes</i> & \"quoted\" 'single' <a href=\"javascript:__hostileTrap('body')\">link</a>\n"
-      "\u202Eevil &amp; <u> unclosed";
-  const Json notification = {{"email", "demo@quorvel.test"},
-                             {"notification", {{"title", title}, {"body", body}, {"monitorTitle", "<s>" + title}}}};
-  auto emitted = service_->control("POST", "/emit", &notification);
-  ASSERT_TRUE(emitted) << emitted.error();
-
-  std::optional<TestNotificationServer::Toast> toast;
-  ASSERT_TRUE(pump_until(
-      [&] {
-        for (const auto& shown : toasts.toasts())
-          if (shown.summary == title) toast = shown;
-        return toast.has_value();
-      },
-      kStepSeconds))
-      << "no toast carries the title as it was sent";
-  const MarkupReading reading = read_body_markup(toast->body);
-  EXPECT_TRUE(reading.parsed) << toast->body;
-  EXPECT_TRUE(reading.elements.empty()) << toast->body;
-  EXPECT_EQ(reading.text, body);
-
-  EXPECT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel (1 条未读)"; }, kStepSeconds))
-      << tray_tooltip(watcher, item);
-  EXPECT_TRUE(page_until(
-      "arguments[0](!!document.querySelector('[data-testid=in-app-alert]') && window.__hostileRuns.length === 0 && "
-      "!document.querySelector('[onerror], [onmouseover], a[href^=\"javascript:\"]'))",
-      kStepSeconds))
-      << "the page did not show the alert as text";
-  driver_->save_screenshot("hostile-notification");
-}
-
 // Opens the share preview of the notification at the path given as the
 // script's first argument, from its detail.
 constexpr const char* kOpenSharePreview = R"JS(
@@ -557,6 +484,93 @@ TEST_F(AutomationTest, AShareCardIsCopiedForOtherProgramsAndSavedThroughTheDialo
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, bytes_of_data_url((*saved_call)["args"]["dataUrl"].get<std::string>()))
       << "the file holds the page's PNG byte for byte";
+}
+
+// What a notification server that reads markup in a toast's body makes of it:
+// the text it shows and the elements it would draw.
+struct MarkupReading {
+  bool parsed = false;
+  std::string text;
+  std::vector<std::string> elements;
+};
+
+MarkupReading read_body_markup(const std::string& body) {
+  MarkupReading reading;
+  GMarkupParser parser{};
+  parser.start_element = [](GMarkupParseContext*, const gchar* name, const gchar**, const gchar**, gpointer data,
+                            GError**) {
+    if (std::string(name) != "body") static_cast<MarkupReading*>(data)->elements.push_back(name);
+  };
+  parser.text = [](GMarkupParseContext*, const gchar* text, gsize length, gpointer data, GError**) {
+    static_cast<MarkupReading*>(data)->text.append(text, length);
+  };
+  GMarkupParseContext* context = g_markup_parse_context_new(&parser, GMarkupParseFlags(0), &reading, nullptr);
+  const std::string wrapped = "<body>" + body + "</body>";
+  reading.parsed = g_markup_parse_context_parse(context, wrapped.c_str(), gssize(wrapped.size()), nullptr) &&
+                   g_markup_parse_context_end_parse(context, nullptr);
+  g_markup_parse_context_free(context);
+  return reading;
+}
+
+TEST_F(AutomationTest, AHostileNotificationReachesAMarkupReadingServerAsTextAndLeavesTheTrayIntact) {
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a session bus (run under dbus-run-session)";
+  TestWatcher watcher;
+  ASSERT_TRUE(watcher.owns_name());
+  TestNotificationServer toasts({"actions", "body", "body-markup"});
+  ASSERT_TRUE(toasts.owns_name());
+  std::string item;
+  start_demo_shell_with_tray(watcher, item);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel"; }, kStepSeconds));
+  // Any script the texts below smuggled into the page would call this.
+  ASSERT_TRUE(
+      driver_->execute("window.__hostileRuns = []; window.__hostileTrap = (tag) => window.__hostileRuns.push(tag);"));
+
+  const std::string title = "<b>Port</b> & <img src=x onerror=\"__hostileTrap('title')\"> {{role}}";
+  const std::string body =
+      "<i>cranes</i> & \"quoted\" 'single' <a href=\"javascript:__hostileTrap('body')\">link</a>\n"
+      "\u202Eevil &amp; <u> unclosed";
+  const Json notification = {{"email", "demo@quorvel.test"},
+                             {"notification", {{"title", title}, {"body", body}, {"monitorTitle", "<s>" + title}}}};
+  auto emitted = service_->control("POST", "/emit", &notification);
+  ASSERT_TRUE(emitted) << emitted.error();
+
+  std::optional<TestNotificationServer::Toast> toast;
+  ASSERT_TRUE(pump_until(
+      [&] {
+        for (const auto& shown : toasts.toasts())
+          if (shown.summary == title) toast = shown;
+        return toast.has_value();
+      },
+      kStepSeconds))
+      << "no toast carries the title as it was sent";
+  const MarkupReading reading = read_body_markup(toast->body);
+  EXPECT_TRUE(reading.parsed) << toast->body;
+  EXPECT_TRUE(reading.elements.empty()) << toast->body;
+  EXPECT_EQ(reading.text, body);
+
+  EXPECT_TRUE(pump_until([&] { return tray_tooltip(watcher, item) == "Quorvel (1 条未读)"; }, kStepSeconds))
+      << tray_tooltip(watcher, item);
+  EXPECT_TRUE(page_until(
+      "arguments[0](!!document.querySelector('[data-testid=in-app-alert]') && window.__hostileRuns.length === 0 && "
+      "!document.querySelector('[onerror], [onmouseover], a[href^=\"javascript:\"]'))",
+      kStepSeconds))
+      << "the page did not show the alert as text";
+  driver_->save_screenshot("hostile-notification");
+
+  // Its share card draws the same texts as text.
+  const std::string id = (*emitted)["notification"]["id"].get<std::string>();
+  ASSERT_TRUE(page_until(kOpenSharePreview, kStepSeconds, Json::array({"/app/notifications/" + id})))
+      << "the share preview did not open";
+  EXPECT_TRUE(
+      page_until("const card = document.querySelector('[role=dialog] [data-share-card]');"
+                 "arguments[0](!!card && card.textContent.includes(" +
+                     Json(title).dump() +
+                     ") && "
+                     "window.__hostileRuns.length === 0 && !card.querySelector('b, i, u, a, [onerror]'))",
+                 kStepSeconds))
+      << "the share card does not show the notification as text";
+  driver_->save_screenshot("hostile-notification-share-card");
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ function ItemBody({ item, linkMonitorId, zone, translation }: {
           )}
         </IconButton>
       </div>
-      <h3 className="font-serif text-xl font-bold leading-snug text-vel-text">
+      <h3 className="font-serif text-xl font-bold leading-snug text-vel-text wrap-anywhere">
         {translation.resolveTitle(item.title ?? '')}
       </h3>
       {summary ? (

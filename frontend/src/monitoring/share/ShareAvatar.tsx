@@ -1,5 +1,6 @@
 // The card's round avatars, their overlapping stack and its section labels.
 import { useState } from 'react';
+import { safeAvatarUrl } from '../../foundation/ui/Avatar';
 import { SHARE_CARD_STYLE as S, SHARE_LINE_COLOURS, SHARE_SANS_FONT, SHARE_STACK_OVERLAP, avatarGlyph } from './shareCardStyle';
 import type { ShareSource } from './shareModel';
 
@@ -11,7 +12,8 @@ export interface ShareAvatarProps {
 }
 
 export function ShareAvatar({ name, avatarUrl, size, glyphOnly = false }: ShareAvatarProps) {
-  const url = (avatarUrl ?? '').trim();
+  // Only web and inline image addresses: the service's text must not make the card load anything else.
+  const url = safeAvatarUrl(avatarUrl);
   // Remembering which address failed lets a new address try its picture again.
   const [failedUrl, setFailedUrl] = useState<string | null>(null);
   const picture = url !== '' && url !== failedUrl && !glyphOnly;

@@ -136,4 +136,17 @@ describe('ShareAvatar', () => {
     rerender(avatar({ avatarUrl: 'https://x/b.png' }));
     expect(picture()?.getAttribute('src')).toBe('https://x/b.png');
   });
+
+  it.each([
+    "javascript:alert('x')",
+    ' JaVaScRiPt:alert(1)',
+    'data:text/html,<script>alert(1)</script>',
+    'file:///etc/passwd',
+    'quorvel://localhost/index.html',
+    '//elsewhere.example/a.png',
+  ])('draws the initial instead of a picture from %j', (avatarUrl) => {
+    const { container } = render(avatar({ avatarUrl }));
+    expect(container.querySelector('img')).toBeNull();
+    expect(container.textContent).toBe('A');
+  });
 });
