@@ -57,7 +57,7 @@ function FeedEntry({ development, zone }: { development: Development; zone: stri
       <span className="inline-flex max-w-full self-start truncate rounded-sm bg-vel-surface-high/40 px-1.5 text-[10px] leading-4 text-vel-muted">
         {development.monitorTitle}
       </span>
-      <span className="mt-1 text-sm font-semibold leading-snug text-vel-text">{development.title}</span>
+      <span className="mt-1 text-sm font-semibold leading-snug text-vel-text wrap-anywhere">{development.title}</span>
       <SourceLine development={development} />
     </>
   );
