@@ -1,7 +1,7 @@
 import { Router, type RequestHandler } from "express";
 import { asObject, fail, handle, normalizeEmail, ok, queryText, sendReply, type JsonObject, type Reply } from "./http.js";
 import { parseKnob, type Knob } from "./knobs.js";
-import type { ClientUpdateStatus, NotificationRecord, UserRecord } from "./records.js";
+import { NOTIFICATION_DEFAULTS, type ClientUpdateStatus, type NotificationRecord, type UserRecord } from "./records.js";
 import type { Realtime } from "./realtime.js";
 import { realtimeControlRoutes } from "./realtimeControl.js";
 import { newId, SEED_NAMES, type SeedName, type ServiceState } from "./state.js";
@@ -148,18 +148,9 @@ function emit(state: ServiceState, realtime: Realtime, body: JsonObject): Reply 
     body: "",
     monitorId: monitor?.id ?? "",
     monitorTitle: monitor?.title ?? "",
-    notificationKind: "development",
-    developmentEvent: "created",
-    developmentId: null,
+    ...NOTIFICATION_DEFAULTS,
     createdAt: state.isoNow(),
     readAt: null,
-    link: null,
-    sourceDisplayName: null,
-    authorScreenName: null,
-    sourceAvatarUrl: null,
-    urgencyScore: null,
-    reasonCode: null,
-    feedItemId: null,
     ...(given as Partial<NotificationRecord>),
     userId: user.id,
   };

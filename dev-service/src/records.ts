@@ -214,6 +214,20 @@ export interface NotificationRecord extends NotificationItem {
   userId: string;
 }
 
+/** The fields a new development notification starts with; its maker names the rest. */
+export const NOTIFICATION_DEFAULTS = {
+  notificationKind: "development",
+  developmentEvent: "created",
+  developmentId: null,
+  link: null,
+  sourceDisplayName: null,
+  authorScreenName: null,
+  sourceAvatarUrl: null,
+  urgencyScore: null,
+  reasonCode: null,
+  feedItemId: null,
+} as const satisfies Partial<NotificationRecord>;
+
 export interface DeviceRecord {
   userId: string;
   deviceId: string;

@@ -10,6 +10,7 @@ import type {
   SubscriptionRecord,
   UserRecord,
 } from "./records.js";
+import { NOTIFICATION_DEFAULTS } from "./records.js";
 
 // The data every reset starts from. Ids and texts are fixed; times are laid
 // out relative to the moment of the reset, so that "the last 24 hours" always
@@ -528,18 +529,9 @@ export function buildSeed(now: number): SeedData {
     title: "",
     body: "",
     monitorTitle: monitorTitle(fields.monitorId),
-    notificationKind: "development",
-    developmentEvent: "created",
-    developmentId: null,
+    ...NOTIFICATION_DEFAULTS,
     createdAt: ago(hoursAgo),
     readAt: read ? ago(hoursAgo - 0.1) : null,
-    link: null,
-    sourceDisplayName: null,
-    authorScreenName: null,
-    sourceAvatarUrl: null,
-    urgencyScore: null,
-    reasonCode: null,
-    feedItemId: null,
     ...fields,
   });
 

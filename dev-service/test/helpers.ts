@@ -67,6 +67,11 @@ export interface DemoSession {
 
 /** One service for the file, reset before each test with the demo user signed in afresh. */
 export function demoSession(): DemoSession {
+  return sessionOf(DEMO_EMAIL, DEMO_PASSWORD);
+}
+
+/** One service for the file, reset and signed in as `account` afresh before each test. */
+export function sessionOf(account: string, password: string): DemoSession {
   const session = {} as DemoSession;
   before(async () => {
     session.h = await startHarness();
@@ -74,7 +79,7 @@ export function demoSession(): DemoSession {
   after(() => session.h.close());
   beforeEach(async () => {
     await session.h.control("POST", "/reset");
-    session.token = await session.h.signIn(DEMO_EMAIL, DEMO_PASSWORD);
+    session.token = await session.h.signIn(account, password);
   });
   return session;
 }

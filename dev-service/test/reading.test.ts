@@ -1,30 +1,20 @@
 import assert from "node:assert/strict";
 import { setTimeout as wait } from "node:timers/promises";
-import { after, before, beforeEach, describe, it } from "node:test";
-import { startHarness, type Harness } from "./helpers.js";
+import { describe, it } from "node:test";
+import { demoSession } from "./helpers.js";
 
-let h: Harness;
-let token: string;
-
-before(async () => {
-  h = await startHarness();
-});
-after(() => h.close());
-beforeEach(async () => {
-  await h.control("POST", "/reset");
-  token = await h.signIn("demo@quorvel.test", "quorvel-demo");
-});
+const session = demoSession();
 
 const monitorsByTitle = async () => {
-  const list = await h.api("GET", "/monitors?recentHours=168", { token });
+  const list = await session.h.api("GET", "/monitors?recentHours=168", { token: session.token });
   return new Map<string, any>(list.body.data.map((m: any) => [m.title, m]));
 };
 
 describe("monitor quality feedback", () => {
   const report = async (fields: Record<string, unknown> = {}) => {
     const battery = (await monitorsByTitle()).get("Solid-state battery supply chain");
-    return h.api("POST", "/feedback/monitor-quality", {
-      token,
+    return session.h.api("POST", "/feedback/monitor-quality", {
+      token: session.token,
       body: { monitorId: battery.id, subjectType: "monitor_overall", sourceSurface: "monitor_intel", category: "other", platform: "web", ...fields },
     });
   };
@@ -33,8 +23,8 @@ describe("monitor quality feedback", () => {
     assert.deepEqual((await report({ body: "Too noisy" })).body.data, { duplicate: false });
     assert.deepEqual((await report({ body: "  Too noisy " })).body.data, { duplicate: true });
     assert.deepEqual((await report({ body: "Something else" })).body.data, { duplicate: false });
-    await h.control("POST", "/reset");
-    token = await h.signIn("demo@quorvel.test", "quorvel-demo");
+    await session.h.control("POST", "/reset");
+    session.token = await session.h.signIn("demo@quorvel.test", "quorvel-demo");
     assert.deepEqual((await report({ body: "Too noisy" })).body.data, { duplicate: false });
   });
 
@@ -50,7 +40,7 @@ describe("monitor quality feedback", () => {
   }
 
   it("needs a session", async () => {
-    const answer = await h.api("POST", "/feedback/monitor-quality", { body: {} });
+    const answer = await session.h.api("POST", "/feedback/monitor-quality", { body: {} });
     assert.equal(answer.status, 401);
   });
 });
@@ -63,26 +53,26 @@ describe("reading fixtures", () => {
     assert.ok(states.some(([c, b]) => c === "ready" && (b === "pending" || b === "limited")));
     assert.ok(states.some(([c]) => c === "processing"));
     const failed = byTitle.get("Quarterly zinc tariff rulings");
-    const status = await h.api("GET", `/monitors/${failed.id}/create-status`, { token });
+    const status = await session.h.api("GET", `/monitors/${failed.id}/create-status`, { token: session.token });
     assert.deepEqual(status.body.data, { createStatus: "failed", createStep: "sources", createError: "pipeline_failed" });
   });
 
   it("walks the seeded creation on to ready, with intelligence once it is", async () => {
-    await h.control("POST", "/creation", { stepMs: 10 });
+    await session.h.control("POST", "/creation", { stepMs: 10 });
     const creating = [...(await monitorsByTitle()).values()].find((m) => m.createStatus === "processing");
     assert.ok(creating);
-    const before = await h.api("GET", `/monitors/${creating.id}/intelligence`, { token });
+    const before = await session.h.api("GET", `/monitors/${creating.id}/intelligence`, { token: session.token });
     assert.equal(before.body.data.intelligenceReady, false);
     await wait(150);
-    const status = await h.api("GET", `/monitors/${creating.id}/create-status`, { token });
+    const status = await session.h.api("GET", `/monitors/${creating.id}/create-status`, { token: session.token });
     assert.equal(status.body.data.createStatus, "ready");
-    const after = await h.api("GET", `/monitors/${creating.id}/intelligence`, { token });
+    const after = await session.h.api("GET", `/monitors/${creating.id}/intelligence`, { token: session.token });
     assert.equal(after.body.data.intelligenceReady, true);
   });
 
   it("lists developments over several days, keeping one whose time does not parse", async () => {
     const battery = (await monitorsByTitle()).get("Solid-state battery supply chain");
-    const answer = await h.api("GET", `/monitors/${battery.id}/developments?recentHours=2160&pageSize=50`, { token });
+    const answer = await session.h.api("GET", `/monitors/${battery.id}/developments?recentHours=2160&pageSize=50`, { token: session.token });
     const times: string[] = answer.body.data.items.map((d: any) => d.occurredAt);
     assert.ok(times.includes("not-a-time"));
     const days = new Set(times.filter((t) => !Number.isNaN(Date.parse(t))).map((t) => t.slice(0, 10)));
