@@ -5,6 +5,7 @@ import { useSessionStore } from '../../session/useSessionStore';
 import { DesktopBoot } from '../DesktopBoot';
 import { ExternalLinkInterceptor } from '../ExternalLinkInterceptor';
 import { registerRealtimeRuntimeLoader } from '../realtimeRuntime';
+import { deferred } from '../../__tests__/deferred';
 
 const calls: string[] = [];
 const ensureAutostart = vi.fn();
@@ -23,16 +24,6 @@ vi.mock('../../desktop/desktopBridge', async (importOriginal) => {
 vi.mock('../../session/loadDesktopAuthRestore', () => ({
   runDesktopAuthRestore: () => restoreSession(),
 }));
-
-function deferred() {
-  let resolve!: () => void;
-  let reject!: (error: Error) => void;
-  const promise = new Promise<void>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 const flush = () => act(async () => {});
 
@@ -88,7 +79,7 @@ describe('DesktopBoot', () => {
   });
 
   it('skips the remaining steps once unmounted', async () => {
-    const autostart = deferred();
+    const autostart = deferred<void>();
     ensureAutostart.mockImplementation(() => autostart.promise);
     const { unmount } = render(<DesktopBoot />);
     unmount();

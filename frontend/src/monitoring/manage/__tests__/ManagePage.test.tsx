@@ -18,6 +18,7 @@ import {
 } from '../../api/monitorsApi';
 import type { Monitor, OfficialMonitor } from '../../api/monitorRecords';
 import { ManagePage } from '../ManagePage';
+import { deferred } from '../../../foundation/__tests__/deferred';
 
 vi.mock('../../api/monitorsApi', () => ({
   createMonitor: vi.fn(),
@@ -28,13 +29,6 @@ vi.mock('../../api/monitorsApi', () => ({
   subscribeOfficialMonitor: vi.fn(),
   unsubscribeOfficialMonitor: vi.fn(),
 }));
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((yes, no) => ((resolve = yes), (reject = no)));
-  return { promise, resolve, reject };
-}
 
 const own = (id: string, title: string, createdAt: string, fields: Partial<Monitor> = {}): Monitor => ({ id, title, createdAt, ...fields });
 const official = (id: string, title: string, subscribedAt: string): Monitor =>

@@ -10,6 +10,7 @@ import { fetchClusterItems, fetchFeedItem, fetchFeedItemTranslation } from '../.
 import type { FeedItem, FeedTranslation } from '../../api/monitorRecords';
 import { clusterLineText, FeedReaderDrawer } from '../FeedReaderDrawer';
 import { useFeedReaderStore } from '../feedReaderStore';
+import { deferred } from '../../../foundation/__tests__/deferred';
 
 vi.mock('../../api/monitorsApi', () => ({
   fetchFeedItem: vi.fn(),
@@ -25,14 +26,6 @@ const ITEMS: Record<string, FeedItem> = {
   a: { id: 'a', title: 'Alpha title', summary: 'Alpha line one\nline two', monitorId: 'm-own', sourceDisplayName: 'Wire', link: 'https://example.com/a' },
   b: { id: 'b', title: 'Beta title', summary: 'Beta summary', monitorId: 'm-own' },
 };
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  const promise = new Promise<T>((done) => {
-    resolve = done;
-  });
-  return { promise, resolve };
-}
 
 function renderReader() {
   renderWithTexts(

@@ -7,6 +7,7 @@ import { DevelopmentDrawer } from '../../timeline/DevelopmentDrawer';
 import { previewHeightBounds } from '../previewLayout';
 import type { ShareCardModel } from '../shareModel';
 import { useSharePreview } from '../useSharePreview';
+import { deferred } from '../../../foundation/__tests__/deferred';
 
 const exporter = vi.hoisted(() => ({ copy: vi.fn(), save: vi.fn() }));
 vi.mock('../shareExport', () => ({ copyShareCard: exporter.copy, saveShareCard: exporter.save }));
@@ -35,14 +36,6 @@ beforeEach(() => {
   exporter.save.mockReset();
 });
 afterEach(cleanup);
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  const promise = new Promise<T>((done) => {
-    resolve = done;
-  });
-  return { promise, resolve };
-}
 
 const closed = vi.fn();
 function Opener() {

@@ -13,6 +13,7 @@ import { fetchMonitors } from '../../api/monitorsApi';
 import { MonitorRouteLayout } from '../MonitorRouteLayout';
 import { MONITOR_LIST_REFRESH_MS } from '../useMonitorList';
 import { useWorkspaceOutlet } from '../workspaceOutlet';
+import { deferred } from '../../../foundation/__tests__/deferred';
 
 vi.mock('../../api/monitorsApi', () => ({ fetchMonitors: vi.fn(), createMonitor: vi.fn(), fetchCreateStatus: vi.fn() }));
 vi.mock('../../../foundation/time/formatTime', async (original) => {
@@ -30,14 +31,6 @@ const monitor = (id: string, fields: Partial<Monitor> = {}): Monitor => ({
   ...fields,
 });
 const THREE = [monitor('a'), monitor('b'), monitor('c')];
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  const promise = new Promise<T>((r) => {
-    resolve = r;
-  });
-  return { promise, resolve };
-}
 
 function RowsPage() {
   const { rows, listError } = useWorkspaceOutlet();

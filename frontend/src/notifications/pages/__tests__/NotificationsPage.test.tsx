@@ -14,7 +14,8 @@ import {
 import type { RealtimeNotification } from '../../api/notificationTypes';
 import { useNotificationListStore } from '../../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../../stores/useNotificationUnreadStore';
-import { deferred, item, renderPages, resetStores, settle } from './pageHarness';
+import { deferred } from '../../../foundation/__tests__/deferred';
+import { item, renderPages, resetStores, settle } from './pageHarness';
 
 vi.mock('../../api/notificationsApi', () => ({
   fetchNotifications: vi.fn(),

@@ -16,22 +16,6 @@ import { notificationItem } from '../../__tests__/notificationFixture';
 export const item = (id: string, fields: Partial<NotificationItem> = {}) =>
   notificationItem(id, { title: `Title ${id}`, monitorId: 'm1', monitorTitle: 'Batteries', createdAt: '2026-01-01T10:00:00Z', ...fields });
 
-export interface Deferred<T> {
-  promise: Promise<T>;
-  resolve(value: T): void;
-  reject(error: unknown): void;
-}
-
-export function deferred<T>(): Deferred<T> {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
-
 export function resetStores(): void {
   useNotificationListStore.getState().reset();
   useNotificationUnreadStore.getState().reset();
