@@ -1,18 +1,10 @@
 import assert from "node:assert/strict";
-import { after, before, it } from "node:test";
-import { startHarness, type Harness } from "./helpers.js";
+import { it } from "node:test";
+import { demoSession } from "./helpers.js";
 
-let h: Harness;
-let token: string;
+const session = demoSession();
 
-before(async () => {
-  h = await startHarness();
-  await h.control("POST", "/reset");
-  token = await h.signIn("demo@quorvel.test", "quorvel-demo");
-});
-after(() => h.close());
-
-const list = async () => (await h.api("GET", "/notifications?page=1&pageSize=50", { token })).body.data;
+const list = async () => (await session.h.api("GET", "/notifications?page=1&pageSize=50", { token: session.token })).body.data;
 
 it("holds one development's notifications as a thread of three, newest first, under its alert", async () => {
   const { items } = await list();
@@ -38,7 +30,7 @@ it("holds a notification with an unknown reason, a handle alone and a link that 
 
 it("keeps the unread count of the base seed: the added notifications are read", async () => {
   const { items } = await list();
-  const unread = (await h.api("GET", "/notifications/unread-count", { token })).body.data.count;
+  const unread = (await session.h.api("GET", "/notifications/unread-count", { token: session.token })).body.data.count;
   assert.equal(unread, items.filter((n: any) => n.readAt === null).length);
   assert.equal(unread, 3);
 });
