@@ -2,6 +2,7 @@
 // and the official catalogue to subscribe from.
 import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
+import { WIDE_MIN_WIDTH } from '../../foundation/frame/useLayoutMode';
 import { useMinWidth } from '../../foundation/hooks/useMinWidth';
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
@@ -12,14 +13,11 @@ import { sortManagedRows } from './manageRows';
 import { OfficialCatalog, type CatalogVariant } from './OfficialCatalog';
 import { useManageActions } from './useManageActions';
 
-/** From this width the catalogue stands in a rail beside the rows. */
-export const CATALOG_RAIL_MIN_WIDTH = 1024;
-
 export function ManagePage() {
   const { t } = useTranslation();
   const page = useManageActions();
   const { rows, catalogue, flow } = page;
-  const wide = useMinWidth(CATALOG_RAIL_MIN_WIDTH);
+  const wide = useMinWidth(WIDE_MIN_WIDTH);
   const shown = useMemo(() => (rows.rows ? sortManagedRows(rows.rows) : []), [rows.rows]);
   const withCatalogue = catalogue.loading || catalogue.catalogue.length > 0;
 

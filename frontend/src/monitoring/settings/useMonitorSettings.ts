@@ -252,5 +252,3 @@ export function useMonitorSettings(monitorId: string) {
       setEdited((values) => ({ ...values, judge: { ...values.judge, criteriaPrompt: cutText(text, CRITERIA_PROMPT_MAX) } })),
   };
 }
-
-export type MonitorSettingsState = ReturnType<typeof useMonitorSettings>;

@@ -49,7 +49,6 @@ export const SHARE_PAPER = '#f3ead8';
 export const SHARE_CAPTURE_TIMEOUT_MS = 8000;
 /** From this viewport width the preview shows the wide card. */
 export const SHARE_PREVIEW_WIDE_MIN_WIDTH = 720;
-export const SHARE_PREVIEW_WIDE_QUERY = `(min-width: ${SHARE_PREVIEW_WIDE_MIN_WIDTH}px)`;
 /** The last-developments card: this many developments from this many hours back. */
 export const SHARE_DEVELOPMENTS_COUNT = 5;
 export const SHARE_DEVELOPMENTS_HOURS = 2160;
