@@ -414,10 +414,7 @@ TEST_F(AutomationTest, AShareCardIsCopiedForOtherProgramsAndSavedThroughTheDialo
   ASSERT_TRUE(page_until(kOpenSharePreview, kStepSeconds, open_args)) << "the share preview did not open";
   // The window as the user sees it, for a person to look at.
   pump_until([] { return false; }, 2);  // lets the web view draw the preview before the picture
-  if (auto shown = driver_->screenshot()) {
-    fs::create_directories(QV_TEST_RESULTS_DIR);
-    std::ofstream(fs::path(QV_TEST_RESULTS_DIR) / "shell-share-preview.png", std::ios::binary) << *shown;
-  }
+  driver_->save_screenshot("shell-share-preview");
   const std::string copy_button = "[role=dialog] [data-share-action=copy]";
   ASSERT_TRUE(page_until(click_script(copy_button), kStepSeconds));
   ASSERT_TRUE(page_until(

@@ -259,9 +259,6 @@ class ClientUpdateTest : public ::testing::Test {
     return out;
   }
 
-  // What the web view draws, into the test results for a person to look at.
-  void screenshot(const std::string& name) { driver_->save_screenshot(name); }
-
   fs::path secret_key_;
   std::optional<PrivateHome> home_;
   pid_t service_ = -1;
@@ -275,7 +272,7 @@ TEST_F(ClientUpdateTest, ASoftUpdateDownloadsWithProgressVerifiesAndEndsOffering
   if (HasFatalFailure()) return;
 
   Json failed = update_until_failed();
-  screenshot("client-update-failed");
+  driver_->save_screenshot("client-update-failed");
   ASSERT_TRUE(failed.is_object() && failed.contains("alert")) << failed.dump();
   EXPECT_EQ(failed["alert"], "Update failed. Try again or open the download page.");
   EXPECT_EQ(failed["buttons"], Json::array({"Open download page", "Update"})) << failed.dump();
@@ -316,7 +313,7 @@ TEST_F(ClientUpdateTest, APackageSignedWithAnotherKeyIsRefusedBeforeInstalling) 
   if (HasFatalFailure()) return;
 
   Json failed = update_until_failed();
-  screenshot("client-update-bad-signature");
+  driver_->save_screenshot("client-update-bad-signature");
   ASSERT_TRUE(failed.is_object() && failed.contains("alert")) << failed.dump();
   EXPECT_EQ(failed["buttons"], Json::array({"Open download page", "Update"})) << failed.dump();
   for (const auto& step : seen()) EXPECT_EQ(step.find("Installing"), std::string::npos) << step;
