@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { useTranslation } from 'react-i18next';
+import { translate } from '../i18n/i18n';
 import { mergeClassNames } from './mergeClassNames';
 
 export type AvatarSize = 'xs' | 'sm' | 'md' | 'lg';
@@ -9,6 +9,11 @@ export interface AvatarProps {
   avatarUrl?: string | null;
   size?: AvatarSize;
   className?: string;
+  /**
+   * The name shown for an avatar without one. Lists pass the text they read once for all their
+   * rows; without it the text is looked up when needed.
+   */
+  unnamedLabel?: string;
 }
 
 const SIZE_CLASSES: Record<AvatarSize, string> = {
@@ -31,11 +36,10 @@ export function safeAvatarUrl(value: string | null | undefined): string {
   return /^(https?:\/\/|data:image\/)/i.test(url) ? url : '';
 }
 
-export function Avatar({ name, avatarUrl, size = 'md', className }: AvatarProps) {
-  const { t } = useTranslation();
+export function Avatar({ name, avatarUrl, size = 'md', className, unnamedLabel }: AvatarProps) {
   const [failedUrl, setFailedUrl] = useState<string | null>(null);
   const trimmedName = (name ?? '').trim();
-  const label = trimmedName || t('sources.unnamed');
+  const label = trimmedName || (unnamedLabel ?? translate('sources.unnamed'));
   const url = safeAvatarUrl(avatarUrl);
   const showPicture = url !== '' && url !== failedUrl;
 

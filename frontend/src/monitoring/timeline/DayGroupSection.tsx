@@ -1,19 +1,16 @@
 // One calendar day of a list of developments: its label over its entries; entries without a
 // usable time form a group without a label.
 import type { ReactNode } from 'react';
-import { dayLabel, type DayLabelTexts } from '../../foundation/time/calendarDay';
 
 export interface DayGroupSectionProps {
-  dayKey: string | null;
-  zone: string;
-  days: DayLabelTexts;
+  /** The day's label (`dayLabel`); none for the group without a usable time. */
+  label?: string;
   /** The heading level that fits the page around the list. */
   heading?: 'h3' | 'h4';
   children: ReactNode;
 }
 
-export function DayGroupSection({ dayKey, zone, days, heading: Heading = 'h4', children }: DayGroupSectionProps) {
-  const label = dayKey ? dayLabel(dayKey, zone, days) : undefined;
+export function DayGroupSection({ label, heading: Heading = 'h4', children }: DayGroupSectionProps) {
   return (
     <section aria-label={label}>
       {label && (

@@ -1,13 +1,15 @@
 // A monitor's developments by calendar day in the user's zone.
 import { useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { dayKey } from '../../foundation/time/calendarDay';
 import { normalizeTimeZone } from '../../foundation/time/timeZone';
 import type { Development } from '../api/monitorRecords';
 import { DevelopmentDrawer } from './DevelopmentDrawer';
 import { DevelopmentEntry } from './DevelopmentEntry';
 import type { DevelopmentSortMode } from './developmentTimes';
 import { DayGroupSection } from './DayGroupSection';
-import { groupByDay } from './groupByDay';
+import { timelineDays } from './groupByDay';
+import { timelineTexts } from './timelineTexts';
 
 export interface DevelopmentTimelineProps {
   items: Development[];
@@ -33,29 +35,28 @@ export function DevelopmentTimeline({
   const { t } = useTranslation();
   const zone = normalizeTimeZone(timeZone);
   const [opened, setOpened] = useState<Development | null>(null);
-  const groups = useMemo(() => groupByDay(items, sortMode, zone), [items, sortMode, zone]);
+  // Times are read once per list and the texts once per language, zone and day, not per entry.
+  const groups = useMemo(() => timelineDays(items, sortMode, zone), [items, sortMode, zone]);
+  const today = dayKey(new Date().toISOString(), zone);
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- "Today" moves on with the date.
+  const texts = useMemo(() => timelineTexts(t, zone), [t, zone, today]);
   const highlight = (highlightDevelopmentId ?? '').trim();
   const open = useCallback((development: Development) => (onSelect ? onSelect(development) : setOpened(development)), [onSelect]);
-  const today = t('monitors.narrativeDayToday');
-  const yesterday = t('monitors.narrativeDayYesterday');
-  const days = useMemo(() => ({ today, yesterday }), [today, yesterday]);
 
   if (items.length === 0) return null;
 
   return (
     <div className="flex flex-col gap-4">
       {groups.map((group) => (
-        <DayGroupSection key={group.key ?? 'undated'} dayKey={group.key} zone={zone} days={days}>
-          {group.items.map((development) => (
+        <DayGroupSection key={group.key ?? 'undated'} label={group.key ? texts.dayLabel(group.key) : undefined}>
+          {group.items.map((entry) => (
             <DevelopmentEntry
-              key={development.id}
-              development={development}
+              key={entry.development.id}
+              entry={entry}
               mode={sortMode}
-              zone={zone}
-              highlighted={highlight !== '' && development.id === highlight}
+              highlighted={highlight !== '' && entry.development.id === highlight}
               onOpen={open}
-              t={t}
-              days={days}
+              texts={texts}
             />
           ))}
         </DayGroupSection>
