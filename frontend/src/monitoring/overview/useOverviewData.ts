@@ -23,13 +23,17 @@ export interface OverviewData {
   gateCount: number | null;
   running: boolean;
   loadError: string;
+  /** The order asked for; the toggle shows it at once. */
   sortMode: DevelopmentSortMode;
+  /** The order the shown developments came in: the timeline changes its order once, with the new list. */
+  developmentsSortMode: DevelopmentSortMode;
   setSortMode: (mode: DevelopmentSortMode) => void;
 }
 
 interface DevelopmentList {
   items: Development[];
   total: number;
+  mode: DevelopmentSortMode;
 }
 
 /** One monitor's state on the page. */
@@ -60,7 +64,7 @@ function fetchOverviewDevelopments(id: string, sortMode: DevelopmentSortMode): P
     recentHours: OVERVIEW_WINDOW_HOURS,
     pageSize: OVERVIEW_DEVELOPMENTS_PAGE_SIZE,
     sort: sortMode === 'updated' ? 'updated' : null,
-  }).then((page) => ({ items: page.items, total: page.total }));
+  }).then((page) => ({ items: page.items, total: page.total, mode: sortMode }));
 }
 
 export function useOverviewData(
@@ -151,7 +155,7 @@ export function useOverviewData(
     const patch = (change: Patch) => !cancelled && patchRef.current(id, change);
     fetchOverviewDevelopments(id, sortMode).then(
       (list) => patch((prev) => ({ list: keepIfUnchanged(prev.list, list) })),
-      () => patch((prev) => ({ list: prev.list ?? { items: [], total: 0 } })),
+      () => patch((prev) => ({ list: prev.list ?? { items: [], total: 0, mode: sortMode } })),
     );
     fetchGateDecisions(id, { recentHours: GATE_COUNT_WINDOW_HOURS, page: 1, pageSize: 1 }).then(
       (page) => patch(() => ({ gateCount: page.total })),
@@ -170,6 +174,7 @@ export function useOverviewData(
     running,
     loadError: current.loadError,
     sortMode,
+    developmentsSortMode: current.list?.mode ?? sortMode,
     setSortMode: (mode) => {
       if (id) patchFor(id, () => ({ sortMode: mode }));
     },
