@@ -171,19 +171,29 @@ function previousDay(key: string): string {
 
 const DAY_KEY = /^(\d{4})-(\d{2})-(\d{2})$/;
 
-/** Labels day keys as `dayLabel` does, with today read once for all of them. */
-export function dayLabeller(zone: unknown, texts: DayLabelTexts): (key: string) => string {
+/** Today's day key ("YYYY-MM-DD") in the zone; null when the zone cannot be read. */
+export function todayKey(zone: unknown): string | null {
   const today = zonedParts(Date.now(), normalizeTimeZone(zone));
-  const todayKey = today ? keyOf(today) : null;
-  const yesterdayKey = todayKey ? previousDay(todayKey) : null;
+  return today ? keyOf(today) : null;
+}
+
+/** Labels day keys as `dayLabel` does, against the given today's key. */
+export function dayLabelsFrom(today: string | null, texts: DayLabelTexts): (key: string) => string {
+  const todayMatch = today ? DAY_KEY.exec(today) : null;
+  const yesterday = today ? previousDay(today) : null;
   return (key) => {
     const match = DAY_KEY.exec(key);
-    if (!today || !match) return key;
-    if (key === todayKey) return texts.today;
-    if (key === yesterdayKey) return texts.yesterday;
+    if (!todayMatch || !match) return key;
+    if (key === today) return texts.today;
+    if (key === yesterday) return texts.yesterday;
     const [, year, month, day] = match;
-    return year === today.year ? monthDay(month, day) : `${year}/${monthDay(month, day)}`;
+    return year === todayMatch[1] ? monthDay(month, day) : `${year}/${monthDay(month, day)}`;
   };
+}
+
+/** Labels day keys as `dayLabel` does, with today read once for all of them. */
+export function dayLabeller(zone: unknown, texts: DayLabelTexts): (key: string) => string {
+  return dayLabelsFrom(todayKey(zone), texts);
 }
 
 /** Today's or yesterday's text, else "M/D" in the current year of the zone and "YYYY/M/D" before it. */

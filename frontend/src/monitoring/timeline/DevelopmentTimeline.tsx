@@ -1,7 +1,7 @@
 // A monitor's developments by calendar day in the user's zone.
 import { useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { dayKey } from '../../foundation/time/calendarDay';
+import { todayKey } from '../../foundation/time/calendarDay';
 import { normalizeTimeZone } from '../../foundation/time/timeZone';
 import type { Development } from '../api/monitorRecords';
 import { DevelopmentDrawer } from './DevelopmentDrawer';
@@ -37,9 +37,8 @@ export function DevelopmentTimeline({
   const [opened, setOpened] = useState<Development | null>(null);
   // Times are read once per list and the texts once per language, zone and day, not per entry.
   const groups = useMemo(() => timelineDays(items, sortMode, zone), [items, sortMode, zone]);
-  const today = dayKey(new Date().toISOString(), zone);
-  // eslint-disable-next-line react-hooks/exhaustive-deps -- "Today" moves on with the date.
-  const texts = useMemo(() => timelineTexts(t, zone), [t, zone, today]);
+  const today = todayKey(zone);
+  const texts = useMemo(() => timelineTexts(t, today), [t, today]);
   const highlight = (highlightDevelopmentId ?? '').trim();
   const open = useCallback((development: Development) => (onSelect ? onSelect(development) : setOpened(development)), [onSelect]);
 

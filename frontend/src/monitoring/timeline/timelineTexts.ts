@@ -1,6 +1,6 @@
 // The texts a timeline's entries show, read once per timeline rather than once per entry.
 import type { TFunction } from 'i18next';
-import { dayLabeller } from '../../foundation/time/calendarDay';
+import { dayLabelsFrom } from '../../foundation/time/calendarDay';
 import { STAGE_KEYS } from './developmentTimes';
 
 export interface TimelineTexts {
@@ -27,8 +27,9 @@ function perDay(make: (dayKey: string) => string): (dayKey: string) => string {
   };
 }
 
-export function timelineTexts(t: TFunction, zone: string): TimelineTexts {
-  const dayLabel = dayLabeller(zone, { today: t('monitors.narrativeDayToday'), yesterday: t('monitors.narrativeDayYesterday') });
+/** The texts for a timeline drawn on the day `today` ("YYYY-MM-DD" in the user's zone). */
+export function timelineTexts(t: TFunction, today: string | null): TimelineTexts {
+  const dayLabel = dayLabelsFrom(today, { today: t('monitors.narrativeDayToday'), yesterday: t('monitors.narrativeDayYesterday') });
   const stages = new Map<string, string>(Object.values(STAGE_KEYS).map((key) => [key, t(key)]));
   return {
     dayLabel,

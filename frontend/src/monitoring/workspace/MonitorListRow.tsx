@@ -1,21 +1,25 @@
 import { memo } from 'react';
-import { useTranslation } from 'react-i18next';
-import { useSessionStore } from '../../foundation/session/useSessionStore';
 import { formatRelativeTime } from '../../foundation/time/formatTime';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { heatIndex, lastActivityAt, newLast24h, sourceCount, type Monitor } from '../api/monitorRecords';
 import { activityLevel } from './activityLevel';
 import { MonitorSpine } from './MonitorSpine';
 
+export interface MonitorListRowTexts {
+  official: string;
+  pending: string;
+}
+
 export interface MonitorListRowProps {
   monitor: Monitor;
   active: boolean;
   onSelect: (id: string) => void;
+  /** The list's texts and the user's zone, read once for all rows. */
+  texts: MonitorListRowTexts;
+  zone: string | undefined;
 }
 
-function MonitorListRowView({ monitor, active, onSelect }: MonitorListRowProps) {
-  const { t } = useTranslation();
-  const zone = useSessionStore((state) => state.user?.timeZone);
+function MonitorListRowView({ monitor, active, onSelect, texts, zone }: MonitorListRowProps) {
   const creating = monitor.createStatus === 'processing';
   const fresh = newLast24h(monitor);
   const sources = sourceCount(monitor);
@@ -25,9 +29,11 @@ function MonitorListRowView({ monitor, active, onSelect }: MonitorListRowProps) 
       role="option"
       aria-selected={active}
       aria-current={active ? 'true' : undefined}
+      data-monitor-id={monitor.id}
       onClick={() => onSelect(monitor.id)}
+      // Rows out of view skip layout and paint until they scroll near, in a box of a row's size.
       className={mergeClassNames(
-        'relative flex w-full items-center gap-3 px-4 py-2.5 text-left transition-colors hover:bg-vel-surface-high/30',
+        'relative flex w-full items-center gap-3 px-4 py-2.5 text-left transition-colors [contain-intrinsic-size:auto_3.625rem] [content-visibility:auto] hover:bg-vel-surface-high/30',
         active && 'bg-vel-surface-high/45',
       )}
     >
@@ -37,9 +43,9 @@ function MonitorListRowView({ monitor, active, onSelect }: MonitorListRowProps) 
         <span className="block truncate text-sm font-medium text-vel-text">{monitor.title}</span>
         <span className="mt-0.5 flex items-center gap-1.5 truncate text-[11px] text-vel-muted/70">
           {monitor.isOfficial && (
-            <span className="rounded-sm bg-vel-accent/12 px-1 text-vel-accent">{t('monitors.official.badge')}</span>
+            <span className="rounded-sm bg-vel-accent/12 px-1 text-vel-accent">{texts.official}</span>
           )}
-          {creating && <span className="truncate">{t('monitors.baseline.pending')}</span>}
+          {creating && <span className="truncate">{texts.pending}</span>}
           <span>{formatRelativeTime(lastActivityAt(monitor), zone)}</span>
           {sources > 0 && <span>· {sources}</span>}
         </span>
