@@ -67,6 +67,15 @@ describe('requests', () => {
     expect(sent).toEqual([{ method, url, body }]);
   });
 
+  it.each([
+    ['an empty id', () => api.fetchNotification('')],
+    ['the id "."', () => api.markNotificationRead('.')],
+    ['the id ".."', () => api.deleteNotification('..')],
+  ])('%s is refused before any request', async (_name, call) => {
+    await expect(call()).rejects.toThrow('Invalid id');
+    expect(sent).toEqual([]);
+  });
+
   it('reads missing or null texts of an item as empty text', async () => {
     reply = async () => ({ items: [{ id: 'n', title: null, monitorId: 'm' }], total: 9 });
     const page = await api.fetchNotifications();
