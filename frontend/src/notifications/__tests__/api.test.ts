@@ -113,6 +113,51 @@ describe('unread count', () => {
     expect(useNotificationUnreadStore.getState().count).toBe(0);
   });
 
+  // Each refresh answers when the test says, with a count or a failure.
+  function refreshesAnsweredByHand() {
+    const answers: Array<(count: number | Error) => void> = [];
+    reply = () =>
+      new Promise((resolve, reject) =>
+        answers.push((count) => (count instanceof Error ? reject(count) : resolve({ count }))),
+      );
+    return answers;
+  }
+
+  it.each<[string, Array<[number, number | Error]>, number]>([
+    ['the newest answers last', [[0, 3], [1, 1]], 1],
+    ['an older answer comes after the newest', [[1, 1], [0, 3]], 1],
+    ['the newest fails after an older answered', [[0, 3], [1, new Error('down')]], 3],
+    ['the newest fails before an older answers', [[1, new Error('down')], [0, 3]], 3],
+    ['the middle one answers, the newest fails', [[1, 4], [0, 3], [2, new Error('down')]], 4],
+    ['every one fails', [[0, new Error('down')], [1, new Error('down')]], 7],
+  ])('overlapping refreshes: %s', async (_name, order, expected) => {
+    useNotificationUnreadStore.setState({ count: 7 });
+    const answers = refreshesAnsweredByHand();
+    const refreshes = Array.from({ length: Math.max(...order.map(([index]) => index)) + 1 }, () =>
+      useNotificationUnreadStore.getState().refresh(),
+    );
+    await vi.waitFor(() => expect(answers).toHaveLength(refreshes.length));
+    for (const [index, answer] of order) {
+      answers[index](answer);
+      await refreshes[index];
+    }
+    expect(useNotificationUnreadStore.getState().count).toBe(expected);
+  });
+
+  it('an older answer waits while a newer refresh is out, so it cannot undo a newer count', async () => {
+    useNotificationUnreadStore.setState({ count: 7 });
+    const answers = refreshesAnsweredByHand();
+    const older = useNotificationUnreadStore.getState().refresh();
+    const newer = useNotificationUnreadStore.getState().refresh();
+    await vi.waitFor(() => expect(answers).toHaveLength(2));
+    answers[0](3);
+    await older;
+    expect(useNotificationUnreadStore.getState().count).toBe(7);
+    answers[1](new Error('down'));
+    await newer;
+    expect(useNotificationUnreadStore.getState().count).toBe(3);
+  });
+
   it.each([
     ['signs out', () => void useSessionStore.getState().clear()],
     ['signs out and the same token signs in again', () => {
