@@ -40,6 +40,10 @@ const state: RuntimeState = {
   removeFocusHandlers: null,
 };
 
+// Views that hear every start: a stop removes every subscriber, so a view that stays open
+// subscribes again. Kept across stops.
+const startWatchers = new Set<() => void>();
+
 const ignore = () => undefined;
 
 function generationGuard(): () => boolean {
@@ -165,7 +169,19 @@ export const notificationRuntime = {
     void startHeartbeat(current);
     void wireNotificationActions(current);
     installFocusHandlers();
+    for (const watcher of [...startWatchers]) watcher();
     return Promise.resolve();
+  },
+
+  /** Changes with every start. */
+  generation: () => state.generation,
+
+  /** Calls `fn` after every start, also after a stop; the answer removes it again. */
+  watchStarts(fn: () => void): () => void {
+    startWatchers.add(fn);
+    return () => {
+      startWatchers.delete(fn);
+    };
   },
 
   stop(): void {

@@ -33,6 +33,8 @@ vi.mock('../../runtime/notificationRuntime', () => ({
       subscribers.add(fn);
       return () => subscribers.delete(fn);
     },
+    watchStarts: () => () => undefined,
+    generation: () => 1,
   },
 }));
 vi.mock('../../../monitoring/api/monitorsApi', () => ({ fetchFeedItem: vi.fn(() => new Promise(() => undefined)) }));
