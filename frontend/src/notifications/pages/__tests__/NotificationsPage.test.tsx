@@ -123,6 +123,19 @@ describe('threads, groups and filters', () => {
     renderPages('/app/notifications');
     expect(await screen.findByText('No notifications yet')).toBeInTheDocument();
   });
+
+  it('keeps a failure in sight when the filters hide every held row', async () => {
+    vi.mocked(fetchNotifications).mockResolvedValueOnce({ items: [FIXTURE[0]], total: 1 });
+    renderPages('/app/notifications');
+    await waitFor(() => expect(rows()).toHaveLength(1));
+    cleanup();
+    vi.mocked(fetchNotifications).mockRejectedValueOnce(new Error('Network down'));
+    renderPages('/app/notifications');
+    expect(await screen.findByText('Network down')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('tab', { name: 'Unread' }));
+    expect(screen.getByText('Nothing in this filter')).toBeInTheDocument();
+    expect(screen.getByText('Network down')).toBeInTheDocument();
+  });
 });
 
 describe('loading', () => {
