@@ -245,13 +245,28 @@ describe('reading', () => {
     await waitFor(() => expect(fetchNotifications).toHaveBeenCalledTimes(2));
   });
 
-  it('marks every held notification read after the service agreed', async () => {
+  it('marks every held notification read after the service agreed, offering no second request meanwhile', async () => {
+    const marked = deferred<number>();
+    vi.mocked(markAllNotificationsRead).mockReturnValueOnce(marked.promise);
     renderPages('/app/notifications');
     await waitFor(() => expect(rows()).toHaveLength(3));
     press('Mark all read');
+    expect(screen.getByRole('button', { name: 'Mark all read' })).toBeDisabled();
+    press('Mark all read');
+    expect(screen.getByTestId('notifications-counts')).toHaveTextContent(/^2 unread$/);
+    await act(async () => marked.resolve(2));
     await waitFor(() => expect(screen.getByTestId('notifications-counts')).toHaveTextContent(/^0 unread$/));
     expect(markAllNotificationsRead).toHaveBeenCalledTimes(1);
     expect(screen.queryByRole('button', { name: 'Mark all read' })).toBeNull();
+  });
+
+  it('offers "Mark all read" again after it failed', async () => {
+    vi.mocked(markAllNotificationsRead).mockRejectedValueOnce(new ApiError('Too many requests', 429));
+    renderPages('/app/notifications');
+    await waitFor(() => expect(rows()).toHaveLength(3));
+    press('Mark all read');
+    expect(await screen.findByText('Too many requests')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Mark all read' })).toBeEnabled();
   });
 });
 
