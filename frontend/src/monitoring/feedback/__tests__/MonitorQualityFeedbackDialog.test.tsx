@@ -212,6 +212,6 @@ describe('sending', () => {
     expect(screen.getByRole('button', { name: 'Submitting…' })).toBeDisabled();
     await act(async () => second.resolve({ duplicate: false }));
     expect(onClose).toHaveBeenCalledTimes(1);
-    expect(submit.mock.calls.map(([sent]) => sent.feedItemId)).toEqual(['f1', 'f2']);
+    expect(submit.mock.calls.map(([sent]) => (sent as FeedbackInit).feedItemId)).toEqual(['f1', 'f2']);
   });
 });
