@@ -1,7 +1,7 @@
 import { memo } from 'react';
 import { formatRelativeTime } from '../../foundation/time/formatTime';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
-import { heatIndex, lastActivityAt, newLast24h, sourceCount, type Monitor } from '../api/monitorRecords';
+import { heatIndex, newLast24h, sourceCount, type Monitor } from '../api/monitorRecords';
 import { activityLevel } from './activityLevel';
 import { MonitorSpine } from './MonitorSpine';
 
@@ -23,6 +23,8 @@ function MonitorListRowView({ monitor, active, onSelect, texts, zone }: MonitorL
   const creating = monitor.createStatus === 'processing';
   const fresh = newLast24h(monitor);
   const sources = sourceCount(monitor);
+  // The row tells when the monitor last saw activity, else since when it exists.
+  const activeAt = monitor.metrics?.lastActivityAt || monitor.createdAt;
   return (
     <button
       type="button"
@@ -46,7 +48,7 @@ function MonitorListRowView({ monitor, active, onSelect, texts, zone }: MonitorL
             <span className="rounded-sm bg-vel-accent/12 px-1 text-vel-accent">{texts.official}</span>
           )}
           {creating && <span className="truncate">{texts.pending}</span>}
-          <span>{formatRelativeTime(lastActivityAt(monitor), zone)}</span>
+          <span>{formatRelativeTime(activeAt, zone)}</span>
           {sources > 0 && <span>· {sources}</span>}
         </span>
       </span>
