@@ -59,6 +59,10 @@ const fresh = (id: string | null): Held => ({
 
 type Patch = (held: Held) => Partial<Held>;
 
+/** A list in another order is never the same list: it is taken without comparing the two texts. */
+const keepListIfUnchanged = (held: DevelopmentList | null, next: DevelopmentList) =>
+  held?.mode === next.mode ? keepIfUnchanged(held, next) : next;
+
 function fetchOverviewDevelopments(id: string, sortMode: DevelopmentSortMode): Promise<DevelopmentList> {
   return fetchDevelopments(id, {
     recentHours: OVERVIEW_WINDOW_HOURS,
@@ -130,7 +134,7 @@ export function useOverviewData(
           if (next?.monitorId === id) patch((prev) => ({ intelligence: keepIfUnchanged(prev.intelligence, next) }));
           if (isCatchingUp(baselineStatus)) {
             const list = await fetchOverviewDevelopments(id, sortMode).catch(() => null);
-            if (list) patch((prev) => ({ list: keepIfUnchanged(prev.list, list) }));
+            if (list) patch((prev) => ({ list: keepListIfUnchanged(prev.list, list) }));
           }
         } finally {
           busy = false;
@@ -154,7 +158,7 @@ export function useOverviewData(
     let cancelled = false;
     const patch = (change: Patch) => !cancelled && patchRef.current(id, change);
     fetchOverviewDevelopments(id, sortMode).then(
-      (list) => patch((prev) => ({ list: keepIfUnchanged(prev.list, list) })),
+      (list) => patch((prev) => ({ list: keepListIfUnchanged(prev.list, list) })),
       () => patch((prev) => ({ list: prev.list ?? { items: [], total: 0, mode: sortMode } })),
     );
     fetchGateDecisions(id, { recentHours: GATE_COUNT_WINDOW_HOURS, page: 1, pageSize: 1 }).then(
