@@ -262,7 +262,9 @@ class Bench {
       await page.waitForFunction((n) => (window as unknown as { __steps: Step[] }).__steps.length >= n, i + 1);
       if (routed) {
         const index = await page.evaluate((rows) => [...document.querySelectorAll(rows)].findIndex((row) => row.getAttribute('aria-current') === 'true'), ROWS);
-        await page.waitForURL((url) => url.searchParams.get('monitor') === MONITOR_IDS[index]);
+        await page.waitForFunction((id) => new URL(location.href).searchParams.get('monitor') === id, MONITOR_IDS[index]).catch((error: Error) => {
+          throw new Error(`the route did not follow to ${MONITOR_IDS[index]} (row ${index}) but shows ${page.url()}: ${error.message}`);
+        });
       }
     }
     return page.evaluate(() => (window as unknown as { __steps: Step[] }).__steps);

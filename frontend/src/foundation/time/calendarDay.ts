@@ -152,6 +152,12 @@ export function clockTime(iso: unknown, zone: string): string {
   return parts ? clockOf(parts) : '';
 }
 
+/** "YYYY-MM-DD" of an instant (ms since the epoch) in the zone, or null when the zone cannot be read. */
+export function dayKeyAt(instant: number, zone: string): string | null {
+  const parts = zonedParts(instant, zone);
+  return parts ? keyOf(parts) : null;
+}
+
 /** The day key and the clock time of one moment in the zone, read together; null when it has none. */
 export function dayAndClock(iso: unknown, zone: string): { day: string; clock: string } | null {
   const parts = partsOf(iso, zone);

@@ -19,6 +19,12 @@ export interface MonitorListRowProps {
   zone: string | undefined;
 }
 
+// Rows out of view skip layout and paint until they scroll near, in a box of a row's size.
+const ROW_BASE =
+  'relative flex w-full items-center gap-3 px-4 py-2.5 text-left transition-colors [contain-intrinsic-size:auto_3.625rem] [content-visibility:auto] hover:bg-vel-surface-high/30';
+/** Two looks for a thousand rows, merged once. */
+const ROW_CLASSES = { idle: mergeClassNames(ROW_BASE), active: mergeClassNames(ROW_BASE, 'bg-vel-surface-high/45') };
+
 function MonitorListRowView({ monitor, active, onSelect, texts, zone }: MonitorListRowProps) {
   const creating = monitor.createStatus === 'processing';
   const fresh = newLast24h(monitor);
@@ -33,11 +39,7 @@ function MonitorListRowView({ monitor, active, onSelect, texts, zone }: MonitorL
       aria-current={active ? 'true' : undefined}
       data-monitor-id={monitor.id}
       onClick={() => onSelect(monitor.id)}
-      // Rows out of view skip layout and paint until they scroll near, in a box of a row's size.
-      className={mergeClassNames(
-        'relative flex w-full items-center gap-3 px-4 py-2.5 text-left transition-colors [contain-intrinsic-size:auto_3.625rem] [content-visibility:auto] hover:bg-vel-surface-high/30',
-        active && 'bg-vel-surface-high/45',
-      )}
+      className={active ? ROW_CLASSES.active : ROW_CLASSES.idle}
     >
       {active && <span aria-hidden="true" className="absolute inset-y-1.5 left-0 w-0.5 rounded-full bg-vel-accent" />}
       <MonitorSpine title={monitor.title} intensity={activityLevel(heatIndex(monitor), fresh, creating)} size="sm" />
