@@ -26,7 +26,8 @@ export const SERVICE_PORT = 8787;
 export const RUNS = Number(process.env.RUNS ?? 10);
 
 /**
- * A built front end to measure: this checkout's, and with BEFORE=<folder> an older build beside it.
+ * A built front end to measure: this checkout's (or AFTER=<folder>), and with BEFORE=<folder> an
+ * older build beside it.
  * The static yardstick is saved from this checkout's page and serves every build: the fastest
  * static page of the content, so a build is never measured against a yardstick it made slower.
  */
@@ -36,7 +37,7 @@ export interface Build {
 }
 
 export function buildsToMeasure(): Build[] {
-  const builds = [{ name: 'after', dist: path.join(repoRoot, 'frontend/dist') }];
+  const builds = [{ name: 'after', dist: path.resolve(process.env.AFTER ?? path.join(repoRoot, 'frontend/dist')) }];
   const before = process.env.BEFORE;
   if (before) builds.unshift({ name: 'before', dist: path.resolve(before) });
   return builds;

@@ -10,12 +10,13 @@ export interface DayGroupSectionProps {
   children: ReactNode;
 }
 
+/** The look of a day's heading, lined up with the entries' text. */
+export const DAY_HEADING_CLASSES = 'mb-1 pl-[3.25rem] text-[11px] font-semibold tracking-[0.06em] text-vel-muted uppercase';
+
 export function DayGroupSection({ label, heading: Heading = 'h4', children }: DayGroupSectionProps) {
   return (
     <section aria-label={label}>
-      {label && (
-        <Heading className="mb-1 pl-[3.25rem] text-[11px] font-semibold tracking-[0.06em] text-vel-muted uppercase">{label}</Heading>
-      )}
+      {label && <Heading className={DAY_HEADING_CLASSES}>{label}</Heading>}
       <ol className="flex flex-col">{children}</ol>
     </section>
   );

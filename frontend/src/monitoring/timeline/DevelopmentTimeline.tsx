@@ -7,7 +7,7 @@ import type { Development } from '../api/monitorRecords';
 import { DevelopmentDrawer } from './DevelopmentDrawer';
 import { DevelopmentEntry } from './DevelopmentEntry';
 import type { DevelopmentSortMode } from './developmentTimes';
-import { DayGroupSection } from './DayGroupSection';
+import { DAY_HEADING_CLASSES } from './DayGroupSection';
 import { timelineDays } from './groupByDay';
 import { timelineTexts } from './timelineTexts';
 
@@ -46,20 +46,29 @@ export function DevelopmentTimeline({
 
   return (
     <div className="flex flex-col gap-4">
-      {groups.map((group) => (
-        <DayGroupSection key={group.key ?? 'undated'} label={group.key ? texts.dayLabel(group.key) : undefined}>
-          {group.items.map((entry) => (
+      {/* One list for every day, each day under its heading: an entry that moves to another day when
+          the order changes keeps its element, so a sort switch moves entries rather than redrawing them. */}
+      <ol className="flex flex-col">
+        {groups.flatMap((group, index) => [
+          group.key ? (
+            <li key={`day:${group.key}`} className={index > 0 ? 'mt-4' : undefined}>
+              <h4 className={DAY_HEADING_CLASSES}>{texts.dayLabel(group.key)}</h4>
+            </li>
+          ) : (
+            index > 0 && <li key="undated" aria-hidden="true" className="h-4" />
+          ),
+          ...group.items.map((entry) => (
             <DevelopmentEntry
-              key={entry.development.id}
+              key={entry.key}
               entry={entry}
               mode={sortMode}
               highlighted={highlight !== '' && entry.development.id === highlight}
               onOpen={open}
               texts={texts}
             />
-          ))}
-        </DayGroupSection>
-      ))}
+          )),
+        ])}
+      </ol>
       {typeof truncatedTotal === 'number' && truncatedTotal > items.length && (
         <p className="text-center text-xs text-vel-muted">
           {t('monitors.narrativeTruncated', { shown: items.length, total: truncatedTotal })}

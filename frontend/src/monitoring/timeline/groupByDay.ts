@@ -12,6 +12,8 @@ export interface DayGroup<Entry = Development> {
 /** One entry of the timeline with its times read once, when the list is grouped. */
 export interface TimelineEntry {
   development: Development;
+  /** Its id, made unique in the list should the service repeat one. */
+  key: string;
   /** "HH:mm" of the time that places it; empty without one. */
   clock: string;
   /** The days it started and was last updated on, when they differ. */
@@ -39,11 +41,15 @@ export function groupByDayOf(items: readonly Development[], timeOf: (item: Devel
 
 /** The timeline's days in the given order, each entry with its clock time and other-day update. */
 export function timelineDays(items: readonly Development[], mode: DevelopmentSortMode, zone: string): DayGroup<TimelineEntry>[] {
+  const seen = new Map<string, number>();
   return collect(
     items.map((development) => {
       const placed = dayAndClock(developmentSortTime(development, mode), zone);
       const otherDay = updatedOnOtherDay(developmentTimelineTime(development), development.lastMeaningfulAt, zone);
-      return [placed?.day ?? null, { development, clock: placed?.clock ?? '', otherDay }] as const;
+      const repeats = seen.get(development.id) ?? 0;
+      seen.set(development.id, repeats + 1);
+      const key = repeats === 0 ? development.id : `${development.id}#${repeats}`;
+      return [placed?.day ?? null, { development, key, clock: placed?.clock ?? '', otherDay }] as const;
     }),
   );
 }

@@ -79,7 +79,7 @@ describe('DevelopmentsTab', () => {
     );
     renderAt('/app/monitors/m1/developments');
     await waitFor(() => expect(rowIds()).toEqual(['f', 'r']));
-    const days = () => screen.getAllByRole('region').map((day) => day.getAttribute('aria-label'));
+    const days = () => screen.getAllByRole('heading', { level: 4 }).map((day) => day.textContent);
     const byTime = days();
     expect(byTime).toHaveLength(2);
 

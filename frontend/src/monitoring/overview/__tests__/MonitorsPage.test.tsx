@@ -122,11 +122,11 @@ describe('MonitorsPage', () => {
       renderPage('/app/monitors?monitor=newer');
       const column = await screen.findByRole('region', { name: 'Developments' });
       const shown = () => ({
-        days: within(column).getAllByRole('region').map((day) => day.getAttribute('aria-label')),
-        titles: within(column).getAllByRole('listitem').map((entry) => entry.querySelector('button > span')?.firstChild?.textContent),
+        days: within(column).getAllByRole('heading', { level: 4 }).map((day) => day.textContent),
+        titles: [...column.querySelectorAll('[data-development-id] button > span:first-child')].map((title) => title.firstChild?.textContent),
         badges: within(column).queryAllByText(/^(Updated|Story started) /).map((badge) => badge.textContent),
       });
-      await waitFor(() => expect(within(column).getAllByRole('listitem')).toHaveLength(2));
+      await waitFor(() => expect(column.querySelectorAll('[data-development-id]')).toHaveLength(2));
       const byTime = { days: ['Today', 'Yesterday'], titles: ['Fresh story', 'Revised story'], badges: ['Updated Today'] };
       expect(shown()).toEqual(byTime);
 
