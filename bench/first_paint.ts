@@ -18,7 +18,8 @@ import {
   RUNS,
   buildsToMeasure,
   chromium,
-  inTurn,
+  measureRun,
+  measuredFor,
   isMain,
   list,
   machineLoad,
@@ -28,6 +29,7 @@ import {
   staticCopy,
   times,
   type Build,
+  type Measured,
 } from './page_bench.ts';
 
 const FONT_HOSTS = ['fonts.googleapis.com', 'fonts.gstatic.com'];
@@ -93,10 +95,8 @@ async function firstPaint(browser: Browser, url: string, save?: PageServer): Pro
   }
 }
 
-export interface FirstPaintResult {
+export interface FirstPaintResult extends Measured<number> {
   name: string;
-  builds: Map<string, number[]>;
-  yardstick: number[];
 }
 
 /** Both cases, every build and the static page, alternating, RUNS times; the last build gives the static page. */
@@ -107,18 +107,17 @@ export async function measureFirstPaint(builds: readonly Build[], server: PageSe
       chromium.launch({ executablePath: CHROMIUM, args: [...CHROMIUM_ARGS, `--host-resolver-rules=${fontCase.rules.join(', ')}`] }),
     ),
   );
-  const results = FONT_CASES.map((fontCase) => ({ name: fontCase.name, builds: new Map(builds.map((build) => [build.name, [] as number[]])), yardstick: [] as number[] }));
+  const results = FONT_CASES.map((fontCase) => ({ name: fontCase.name, ...measuredFor<number>(builds) }));
   const own = builds[builds.length - 1];
   try {
     server.root = own.dist;
     await firstPaint(browsers[0], SIGN_IN, server);
     for (let run = 0; run < RUNS; run += 1) {
       for (const [index, result] of results.entries()) {
-        for (const build of inTurn([...builds, null], run)) {
-          server.root = (build ?? own).dist;
-          if (build) result.builds.get(build.name)!.push(await firstPaint(browsers[index], SIGN_IN));
-          else result.yardstick.push(await firstPaint(browsers[index], `${PAGE_ORIGIN}/__static/sign-in.html`));
-        }
+        await measureRun(result, builds, run, server, {
+          page: () => firstPaint(browsers[index], SIGN_IN),
+          staticPage: () => firstPaint(browsers[index], `${PAGE_ORIGIN}/__static/sign-in.html`),
+        });
       }
     }
   } finally {

@@ -18,7 +18,8 @@ import {
   SERVICE_PORT,
   buildsToMeasure,
   chromium,
-  inTurn,
+  measureRun,
+  measuredFor,
   isMain,
   list,
   machineLoad,
@@ -30,6 +31,7 @@ import {
   staticCopy,
   times,
   type Build,
+  type Measured,
 } from './page_bench.ts';
 
 const MONITORS = Number(process.env.MONITORS ?? 1000);
@@ -146,15 +148,14 @@ interface Step {
   ms: number;
 }
 
-/** A page's figures: the route entry's per run (the median of the run's entries) and every press. */
-export interface ListFigures {
-  entry: number[];
+/** A run of a page: the median of its route entries and every press. */
+interface ListRun {
+  entry: number;
   steps: Step[];
 }
 
-export interface ListResult {
-  builds: Map<string, ListFigures & { reload?: { unchanged: Reload; changed: Reload } }>;
-  yardstick: ListFigures;
+export interface ListResult extends Measured<ListRun> {
+  reloads: Map<string, { unchanged: Reload; changed: Reload }>;
 }
 
 interface Reload {
@@ -254,18 +255,28 @@ class Bench {
     }
   }
 
-  /** Real key presses, each once the previous one was shown (and, in the page, the route followed). */
+  /**
+   * Real key presses, each once the previous one has settled: its row marked and, in the page, the
+   * route on its monitor. A press that steps from an unsettled page would measure the step before it.
+   */
   private async step(page: Page, presses: number, routed: boolean): Promise<Step[]> {
+    const currentRow = () => page.evaluate((rows) => [...document.querySelectorAll(rows)].findIndex((row) => row.getAttribute('aria-current') === 'true'), ROWS);
+    const start = await currentRow();
     await page.evaluate(WATCH_STEPS);
     for (let i = 0; i < presses; i += 1) {
+      const row = (start + i + 1) % MONITORS;
       await page.keyboard.press('Alt+ArrowDown');
       await page.waitForFunction((n) => (window as unknown as { __steps: Step[] }).__steps.length >= n, i + 1);
-      if (routed) {
-        const index = await page.evaluate((rows) => [...document.querySelectorAll(rows)].findIndex((row) => row.getAttribute('aria-current') === 'true'), ROWS);
-        await page.waitForFunction((id) => new URL(location.href).searchParams.get('monitor') === id, MONITOR_IDS[index]).catch((error: Error) => {
-          throw new Error(`the route did not follow to ${MONITOR_IDS[index]} (row ${index}) but shows ${page.url()}: ${error.message}`);
+      await page
+        .waitForFunction(
+          ({ rows, index, id, routed }) =>
+            document.querySelectorAll(rows)[index]?.getAttribute('aria-current') === 'true' &&
+            (!routed || new URL(location.href).searchParams.get('monitor') === id),
+          { rows: ROWS, index: row, id: MONITOR_IDS[row], routed },
+        )
+        .catch((error: Error) => {
+          throw new Error(`press ${i + 1} did not settle on row ${row} (${page.url()}): ${error.message}`);
         });
-      }
     }
     return page.evaluate(() => (window as unknown as { __steps: Step[] }).__steps);
   }
@@ -319,8 +330,7 @@ export async function measureMonitorList(builds: readonly Build[], server: PageS
     path.join(repoRoot, 'e2e', 'test-results', 'bench-dev-service.log'),
   );
   const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
-  const result: ListResult = { builds: new Map(builds.map((build) => [build.name, { entry: [], steps: [] }])), yardstick: { entry: [], steps: [] } };
-  const own = builds[builds.length - 1];
+  const result: ListResult = { ...measuredFor<ListRun>(builds), reloads: new Map() };
   try {
     await service.waitForUrl(`${serviceUrl}/api/health`, 120_000);
     process.env.QUORVEL_E2E_SERVICE_URL = serviceUrl;
@@ -328,20 +338,17 @@ export async function measureMonitorList(builds: readonly Build[], server: PageS
     const { sessionRecordOf, SESSION_STORAGE_KEY, signInViaApi } = await import('../e2e/harness/fixtures.ts');
     const session = sessionRecordOf(await signInViaApi('demo@quorvel.test', 'quorvel-demo'));
     const bench = new Bench(browser, server, session, SESSION_STORAGE_KEY);
-    server.root = own.dist;
+    server.root = builds[builds.length - 1].dist;
     await bench.saveStatic();
     for (let run = 0; run < RUNS; run += 1) {
-      for (const build of inTurn([...builds, null], run)) {
-        server.root = (build ?? own).dist;
-        const figures = build ? result.builds.get(build.name)! : result.yardstick;
-        const measured = build ? await bench.appRun(PRESSES_PER_RUN) : await bench.staticRun(PRESSES_PER_RUN);
-        figures.entry.push(measured.entry);
-        figures.steps.push(...measured.steps);
-      }
+      await measureRun(result, builds, run, server, {
+        page: () => bench.appRun(PRESSES_PER_RUN),
+        staticPage: () => bench.staticRun(PRESSES_PER_RUN),
+      });
     }
     for (const build of builds) {
       server.root = build.dist;
-      result.builds.get(build.name)!.reload = await bench.reloads();
+      result.reloads.set(build.name, await bench.reloads());
     }
   } finally {
     await browser.close();
@@ -355,24 +362,29 @@ export const firstFrameShare = (steps: readonly Step[]) => steps.filter((step) =
 const shownTimes = (steps: readonly Step[]) => steps.map((step) => step.ms);
 const percent = (share: number) => `${Math.round(share * 100)} %`;
 
-export function monitorListLines({ builds, yardstick }: ListResult): string[] {
+export const entries = (runs: readonly ListRun[]) => runs.map((run) => run.entry);
+export const presses = (runs: readonly ListRun[]) => runs.flatMap((run) => run.steps);
+
+export function monitorListLines({ builds, yardstick, reloads }: ListResult): string[] {
+  const flat = { entry: entries(yardstick), steps: presses(yardstick) };
   const lines = [
-    `${MONITORS} monitors, route entry to the list painted: static ${ms(median(yardstick.entry))} (${list(yardstick.entry)})`,
-    ...[...builds].map(
-      ([name, figures]) => `  ${name}: ${ms(median(figures.entry))}, ${times(medianRatio(figures.entry, yardstick.entry))} the static page (${list(figures.entry)})`,
-    ),
-    `stepping key to its highlight shown in view (${yardstick.steps.length} presses): static in the first frame ${percent(firstFrameShare(yardstick.steps))}, ` +
-      `median ${ms(median(shownTimes(yardstick.steps)))}`,
-    ...[...builds].map(([name, { steps }]) => {
+    `${MONITORS} monitors, route entry to the list painted: static ${ms(median(flat.entry))} (${list(flat.entry)})`,
+    ...[...builds].map(([name, runs]) => {
+      const entry = entries(runs);
+      return `  ${name}: ${ms(median(entry))}, ${times(medianRatio(entry, flat.entry))} the static page (${list(entry)})`;
+    }),
+    `stepping key to its highlight shown in view (${flat.steps.length} presses): static in the first frame ${percent(firstFrameShare(flat.steps))}, ` +
+      `median ${ms(median(shownTimes(flat.steps)))}`,
+    ...[...builds].map(([name, runs]) => {
+      const steps = presses(runs);
       const never = steps.filter((step) => !Number.isFinite(step.frames)).length;
       return (
         `  ${name}: in the first frame ${percent(firstFrameShare(steps))}, not in view within 60 frames ${never}, ` +
-        `median ${ms(median(shownTimes(steps)))}, ${times(median(shownTimes(steps)) / median(shownTimes(yardstick.steps)))} the static page`
+        `median ${ms(median(shownTimes(steps)))}, ${times(median(shownTimes(steps)) / median(shownTimes(flat.steps)))} the static page`
       );
     }),
   ];
-  for (const [name, { reload }] of builds) {
-    if (!reload) continue;
+  for (const [name, reload] of reloads) {
     const line = (what: string, figures: Reload) =>
       `  ${name}: silent reload, ${what}: ${figures.commits} commits, ${figures.rows} rows drawn, ${figures.mutations} DOM changes in the list`;
     lines.push(line('unchanged data', reload.unchanged), line('one title changed', reload.changed));

@@ -48,6 +48,36 @@ export function inTurn<T>(items: readonly T[], run: number): T[] {
   return items.map((_, index) => items[(index + run) % items.length]);
 }
 
+/** One figure's values, one a run: each build's page and the static page. */
+export interface Measured<T> {
+  builds: Map<string, T[]>;
+  yardstick: T[];
+}
+
+export const measuredFor = <T>(builds: readonly Build[]): Measured<T> => ({
+  builds: new Map(builds.map((build) => [build.name, [] as T[]])),
+  yardstick: [],
+});
+
+/**
+ * One run of a figure: every build's page and the static page in this run's turn, the page
+ * server serving each build's files in its turn (the static page's are the last build's).
+ */
+export async function measureRun<T>(
+  measured: Measured<T>,
+  builds: readonly Build[],
+  run: number,
+  server: PageServer,
+  measure: { page: () => Promise<T>; staticPage: () => Promise<T> },
+): Promise<void> {
+  const own = builds[builds.length - 1];
+  for (const build of inTurn([...builds, null], run)) {
+    server.root = (build ?? own).dist;
+    if (build) measured.builds.get(build.name)!.push(await measure.page());
+    else measured.yardstick.push(await measure.staticPage());
+  }
+}
+
 /** Serves one build folder at a time the way the shell looks files up, and static pages by name. */
 export class PageServer {
   root = '';

@@ -6,7 +6,7 @@
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { FONT_CASES, firstPaintLines, measureFirstPaint } from './first_paint.ts';
-import { firstFrameShare, measureMonitorList, monitorListLines } from './monitor_list.ts';
+import { entries, firstFrameShare, measureMonitorList, monitorListLines, presses } from './monitor_list.ts';
 import { PageServer, RUNS, buildsToMeasure, machineLoad, medianRatio, repoRoot, table, times } from './page_bench.ts';
 import { measureTimeline, timelineLines } from './timeline/timeline.ts';
 
@@ -38,10 +38,10 @@ try {
   const paintRatio = (index: number, build: string) =>
     times(medianRatio(firstPaint[index].builds.get(build)!, firstPaint[index].yardstick));
   const column = (build: string, dist: string) => [
-    `${Math.round(firstFrameShare(list.builds.get(build)!.steps) * 100)} % of ${list.builds.get(build)!.steps.length}`,
+    `${Math.round(firstFrameShare(presses(list.builds.get(build)!)) * 100)} % of ${presses(list.builds.get(build)!).length}`,
     timelineRatio(50, 'sorted', build),
     `${timelineRatio(2000, 'painted', build)} / ${timelineRatio(2000, 'sorted', build)}`,
-    times(medianRatio(list.builds.get(build)!.entry, list.yardstick.entry)),
+    times(medianRatio(entries(list.builds.get(build)!), entries(list.yardstick))),
     `${paintRatio(0, build)} / ${paintRatio(1, build)}`,
     `${(javaScript(dist) / 1000).toFixed(1)} kB`,
   ];

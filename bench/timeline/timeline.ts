@@ -18,7 +18,8 @@ import {
   SERVICE_PORT,
   buildsToMeasure,
   chromium,
-  inTurn,
+  measureRun,
+  measuredFor,
   isMain,
   list,
   machineLoad,
@@ -29,6 +30,7 @@ import {
   staticCopy,
   times,
   type Build,
+  type Measured,
 } from '../page_bench.ts';
 
 const COUNT = 2000;
@@ -200,18 +202,15 @@ async function staticRun(browser: Browser, shown: number): Promise<Figures> {
   }
 }
 
-export interface TimelineResult {
+export interface TimelineResult extends Measured<Figures> {
   shown: number;
-  /** Each build's figures, one per run. */
-  builds: Map<string, Figures[]>;
-  yardstick: Figures[];
 }
 
 /** Every build, both sizes and the static page, alternating, RUNS times; the last build gives the static page. */
 export async function measureTimeline(builds: readonly Build[], server: PageServer): Promise<TimelineResult[]> {
   const service = await startService();
   const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
-  const results = TIMELINE_SIZES.map((shown) => ({ shown, builds: new Map(builds.map((build) => [build.name, [] as Figures[]])), yardstick: [] as Figures[] }));
+  const results = TIMELINE_SIZES.map((shown) => ({ shown, ...measuredFor<Figures>(builds) }));
   const own = builds[builds.length - 1];
   try {
     for (const shown of TIMELINE_SIZES) {
@@ -222,11 +221,10 @@ export async function measureTimeline(builds: readonly Build[], server: PageServ
     for (let run = 0; run < RUNS; run += 1) {
       for (const result of results) {
         pageSizeHonoured = result.shown < COUNT;
-        for (const build of inTurn([...builds, null], run)) {
-          server.root = (build ?? own).dist;
-          if (build) result.builds.get(build.name)!.push(await appRun(browser, result.shown));
-          else result.yardstick.push(await staticRun(browser, result.shown));
-        }
+        await measureRun(result, builds, run, server, {
+          page: () => appRun(browser, result.shown),
+          staticPage: () => staticRun(browser, result.shown),
+        });
       }
     }
   } finally {
