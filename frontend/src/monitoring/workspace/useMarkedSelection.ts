@@ -2,30 +2,8 @@
 // and the route follows once that frame has been drawn. The route's change draws the page of the
 // new monitor as a transition, which would hold the list's highlight back by several frames.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { afterNextPaint } from '../../foundation/boot/afterNextPaint';
 import { useLatest } from '../../foundation/hooks/useLatest';
-
-/** How long a hidden page, which draws no frames, waits before the route follows anyway. */
-const NO_FRAME_MS = 100;
-
-/** Runs `task` once the next frame has been drawn; answers a function that cancels it. */
-export function afterNextPaint(task: () => void): () => void {
-  let timer = 0;
-  const cancel = () => {
-    cancelAnimationFrame(frame);
-    window.clearTimeout(timer);
-    window.clearTimeout(fallback);
-  };
-  const run = () => {
-    cancel();
-    task();
-  };
-  // A frame's callbacks run before it is drawn; a task queued from one runs after.
-  const frame = requestAnimationFrame(() => {
-    timer = window.setTimeout(run, 0);
-  });
-  const fallback = window.setTimeout(run, NO_FRAME_MS);
-  return cancel;
-}
 
 interface Mark {
   id: string;
