@@ -21,7 +21,7 @@ export interface MonitorListRowProps {
 
 // Rows out of view skip layout and paint until they scroll near, in a box of a row's size.
 const ROW_BASE =
-  'relative flex w-full items-center gap-3 px-4 py-2.5 text-left transition-colors [contain-intrinsic-size:auto_3.625rem] [content-visibility:auto] hover:bg-vel-surface-high/30';
+  'relative flex w-full items-center gap-3 px-4 py-2.5 text-left transition-colors [contain-intrinsic-size:auto_3.65625rem] [content-visibility:auto] hover:bg-vel-surface-high/30';
 /** Two looks for a thousand rows, merged once. */
 const ROW_CLASSES = { idle: mergeClassNames(ROW_BASE), active: mergeClassNames(ROW_BASE, 'bg-vel-surface-high/45') };
 
