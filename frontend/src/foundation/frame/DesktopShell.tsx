@@ -59,7 +59,7 @@ export function DesktopShell() {
   const toggleNavCollapsed = useWorkspaceLayoutStore((state) => state.toggleNavCollapsed);
   const unread = useShellUnreadCount();
   const signOut = useSignOut();
-  const main = useScrollMemory();
+  const main = useScrollMemory('main');
   const width = collapsed ? NAV_RAIL_WIDTH.collapsed : NAV_RAIL_WIDTH.expanded;
   const toggleLabel = t(collapsed ? 'workspace.expandNav' : 'workspace.collapseNav');
   const logoutLabel = t('nav.logout');

@@ -47,7 +47,7 @@ export function MobileShell() {
   const { pathname } = useLocation();
   const unread = useShellUnreadCount();
   const signOut = useSignOut();
-  const main = useScrollMemory();
+  const main = useScrollMemory('main');
   const logoutLabel = t('nav.logout');
 
   return (

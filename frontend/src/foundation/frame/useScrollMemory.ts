@@ -1,10 +1,11 @@
-// The app shells' scrolling main region is shared by every page: without care a page would open
-// at the offset the previous one was left at. Entering a page starts at its top; Back and Forward
-// return to the offset their history entry was left at.
-import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+// A scrolling region that outlives a navigation (the shells' main region, the monitor workspace's
+// page pane) would open the next page at the offset the previous one was left at; one that a page
+// mounts afresh would lose its offset on Back. With this hook entering a page starts at its top,
+// and Back and Forward return each region to the offset its history entry was left at.
+import { useCallback, useLayoutEffect, useRef, type RefCallback } from 'react';
 import { useLocation, useNavigationType, type NavigationType } from 'react-router';
 
-/** Offsets by history entry, for the page's lifetime. */
+/** Offsets by region and history entry, for the page's lifetime. */
 const offsets = new Map<string, number>();
 
 /** How long a restored offset waits for its page's content to grow tall enough. */
@@ -21,29 +22,36 @@ export function scrollTargetOf(type: NavigationType, fromPath: string, toPath: s
   return 0;
 }
 
-/** A ref for the scrolling region: its offset is kept per history entry and set on every navigation. */
-export function useScrollMemory(): RefObject<HTMLElement | null> {
-  const region = useRef<HTMLElement | null>(null);
+/**
+ * A ref for a scrolling region, named so that regions shown together keep separate offsets: its
+ * offset is kept per history entry and set on every navigation.
+ */
+export function useScrollMemory<T extends HTMLElement = HTMLElement>(name: string): RefCallback<T> {
+  const region = useRef<T | null>(null);
   const location = useLocation();
   const type = useNavigationType();
-  const entry = useRef({ key: location.key, path: location.pathname });
+  const entry = useRef({ key: `${name}|${location.key}`, path: location.pathname });
 
-  useEffect(() => {
-    const element = region.current;
+  const attach = useCallback((element: T | null) => {
+    region.current = element;
     if (!element) return undefined;
     const record = () => offsets.set(entry.current.key, element.scrollTop);
     element.addEventListener('scroll', record, { passive: true });
-    return () => element.removeEventListener('scroll', record);
+    return () => {
+      element.removeEventListener('scroll', record);
+      if (region.current === element) region.current = null;
+    };
   }, []);
 
   useLayoutEffect(() => {
     const element = region.current;
     const fromPath = entry.current.path;
-    entry.current = { key: location.key, path: location.pathname };
+    const key = `${name}|${location.key}`;
+    entry.current = { key, path: location.pathname };
     if (!element) return undefined;
-    const target = scrollTargetOf(type, fromPath, location.pathname, offsets.get(location.key));
+    const target = scrollTargetOf(type, fromPath, location.pathname, offsets.get(key));
     if (target === null) {
-      offsets.set(location.key, element.scrollTop);
+      offsets.set(key, element.scrollTop);
       return undefined;
     }
     element.scrollTop = target;
@@ -64,9 +72,9 @@ export function useScrollMemory(): RefObject<HTMLElement | null> {
     for (const name of TAKE_OVER) element.addEventListener(name, stop, { passive: true });
     frame = requestAnimationFrame(retry);
     return stop;
-  }, [location.key, location.pathname, type]);
+  }, [name, location.key, location.pathname, type]);
 
-  return region;
+  return attach;
 }
 
 const TAKE_OVER = ['wheel', 'touchstart', 'pointerdown', 'keydown'] as const;

@@ -1,6 +1,7 @@
 // The shells' shared scrolling region across a walk through the history: new pages start at the
 // top, Back and Forward return to where each entry was left, a change on the same page stays.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { useEffect } from 'react';
 import { afterAll, afterEach, beforeAll, expect, it } from 'vitest';
 import { MemoryRouter, Outlet, Route, Routes, useNavigate, type NavigateFunction } from 'react-router';
 import { useScrollMemory } from '../useScrollMemory';
@@ -24,11 +25,14 @@ afterAll(() => {
 });
 afterEach(cleanup);
 
-let navigate: NavigateFunction;
+const router: { navigate?: NavigateFunction } = {};
 function Shell() {
-  navigate = useNavigate();
+  const navigate = useNavigate();
+  useEffect(() => {
+    router.navigate = navigate;
+  });
   return (
-    <main data-testid="main" ref={useScrollMemory()}>
+    <main data-testid="main" ref={useScrollMemory('main')}>
       <Outlet />
     </main>
   );
@@ -53,8 +57,8 @@ it('starts new pages at the top, restores on Back and Forward, and stays on a ch
   };
   const go = (to: string | number, options?: { replace: boolean }) =>
     act(() => {
-      if (typeof to === 'number') void navigate(to);
-      else void navigate(to, options);
+      if (typeof to === 'number') void router.navigate!(to);
+      else void router.navigate!(to, options);
     });
 
   scrollTo(640);
