@@ -1,4 +1,4 @@
-// Every route at the desktop and the phone size, scanned against the WCAG 2 A and AA rules:
+// Every route at the desktop and the phone size, scanned against the WCAG 2 A and AA rules (2.0 to 2.2):
 // no serious or critical violation. The figures (routes, violations by impact) land in
 // test-results/accessibility-<width>.json.
 import assert from 'node:assert/strict';
@@ -46,14 +46,15 @@ interface Finding {
 
 // The style tokens fix the colours, so contrast is judged by design, not by this scan.
 const scanner = (page: Page) =>
-  new AxeBuilder({ page }).withTags(['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']).disableRules(['color-contrast']);
+  new AxeBuilder({ page }).withTags(['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa']).disableRules(['color-contrast']);
 
 async function settle(page: Page) {
   await page.waitForLoadState('networkidle', { timeout: 3_000 }).catch(() => {});
   await page.waitForTimeout(300);
 }
 
-async function scanRoutes(page: Page, routes: string[], findings: Finding[]) {
+async function scanRoutes(page: Page, routes: string[]): Promise<Finding[]> {
+  const findings: Finding[] = [];
   for (const route of routes) {
     await page.goto(pageUrl(route));
     await settle(page);
@@ -69,22 +70,33 @@ async function scanRoutes(page: Page, routes: string[], findings: Finding[]) {
       });
     }
   }
+  return findings;
 }
 
-for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
-  test(`at ${viewport.width}×${viewport.height} no route has a serious or critical accessibility violation`, async () => {
-    const findings: Finding[] = [];
-    await scanRoutes(await harness.newPage({ viewport }), PUBLIC_ROUTES, findings);
-    const signedIn = await harness.newPage({ viewport, session: await signInViaApi(DEMO.email, DEMO.password) });
-    await scanRoutes(signedIn, APP_ROUTES, findings);
+const VIEWPORTS = [
+  { width: 1280, height: 800 },
+  { width: 390, height: 844 },
+];
 
+// The four walks (two sizes, signed out and in) only read, so they run side by side.
+test('at 1280×800 and 390×844 no route has a serious or critical accessibility violation', async () => {
+  const auth = await signInViaApi(DEMO.email, DEMO.password);
+  const walks = await Promise.all(
+    VIEWPORTS.map(async (viewport) => {
+      const signedOut = await harness.newPage({ viewport });
+      const signedIn = await harness.newPage({ viewport, session: auth });
+      const [outside, inside] = await Promise.all([scanRoutes(signedOut, PUBLIC_ROUTES), scanRoutes(signedIn, APP_ROUTES)]);
+      return { viewport, findings: [...outside, ...inside], errors: harness.pageErrors(signedIn).map(String) };
+    }),
+  );
+
+  for (const { viewport, findings, errors } of walks) {
     const byImpact = Object.fromEntries(IMPACTS.map((impact) => [impact, findings.filter((f) => f.impact === impact).length]));
     const figures = { viewport: `${viewport.width}x${viewport.height}`, routes: PUBLIC_ROUTES.length + APP_ROUTES.length, violationsByImpact: byImpact };
     writeFileSync(path.join(resultsDir, `accessibility-${viewport.width}.json`), JSON.stringify({ figures, findings }, null, 1));
     console.log(`[accessibility] ${JSON.stringify(figures)}`);
-
     const grave = findings.filter((f) => f.impact === 'serious' || f.impact === 'critical');
-    assert.deepEqual(grave.map((f) => `${f.route}: ${f.rule} (${f.impact}) ${f.targets.slice(0, 3).join(', ')}`), []);
-    assert.deepEqual(harness.pageErrors(signedIn), []);
-  });
-}
+    assert.deepEqual(grave.map((f) => `${figures.viewport} ${f.route}: ${f.rule} (${f.impact}) ${f.targets.slice(0, 3).join(', ')}`), []);
+    assert.deepEqual(errors, []);
+  }
+});
