@@ -90,13 +90,15 @@ test('at 1280×800 and 390×844 no route has a serious or critical accessibility
     }),
   );
 
-  for (const { viewport, findings, errors } of walks) {
+  // Both sizes' figures are written before anything is judged.
+  const judged = walks.map(({ viewport, findings, errors }) => {
     const byImpact = Object.fromEntries(IMPACTS.map((impact) => [impact, findings.filter((f) => f.impact === impact).length]));
     const figures = { viewport: `${viewport.width}x${viewport.height}`, routes: PUBLIC_ROUTES.length + APP_ROUTES.length, violationsByImpact: byImpact };
     writeFileSync(path.join(resultsDir, `accessibility-${viewport.width}.json`), JSON.stringify({ figures, findings }, null, 1));
     console.log(`[accessibility] ${JSON.stringify(figures)}`);
     const grave = findings.filter((f) => f.impact === 'serious' || f.impact === 'critical');
-    assert.deepEqual(grave.map((f) => `${figures.viewport} ${f.route}: ${f.rule} (${f.impact}) ${f.targets.slice(0, 3).join(', ')}`), []);
-    assert.deepEqual(errors, []);
-  }
+    return { grave: grave.map((f) => `${figures.viewport} ${f.route}: ${f.rule} (${f.impact}) ${f.targets.slice(0, 3).join(', ')}`), errors };
+  });
+  assert.deepEqual(judged.flatMap((walk) => walk.grave), []);
+  assert.deepEqual(judged.flatMap((walk) => walk.errors), []);
 });
