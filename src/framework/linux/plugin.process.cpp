@@ -3,7 +3,6 @@
 
 #include "framework/linux/relaunch.h"
 #include "framework/plugins.h"
-#include "framework/process.h"
 
 namespace qv::fw {
 namespace {
@@ -43,7 +42,7 @@ class ProcessPlugin final : public Plugin {
   void restart(App& app, Invocation& call) {
     auto program = current_executable();
     if (!program) return call.responder->reject("process: restart failed: " + program.error());
-    std::vector<std::string> argv = process_arguments();
+    std::vector<std::string> argv = app.args();
     if (argv.empty()) argv.push_back(program->string());
     // The user asked for the restart in the window: a start at login, say,
     // does not carry over, so the new process shows its window.
