@@ -52,8 +52,12 @@ struct PendingUpdate {
 // What the page holds for an offered update. The downloads hold the update
 // itself; when the page closes its handle, a running download stops.
 struct UpdateHandle {
-  std::shared_ptr<PendingUpdate> update;
+  explicit UpdateHandle(std::shared_ptr<PendingUpdate> offered) : update(std::move(offered)) {}
   ~UpdateHandle() { update->cancel->cancel(); }
+  UpdateHandle(const UpdateHandle&) = delete;
+  UpdateHandle& operator=(const UpdateHandle&) = delete;
+
+  std::shared_ptr<PendingUpdate> update;
 };
 
 // The downloaded bytes are held as a std::vector<std::uint8_t> resource.
