@@ -4,6 +4,7 @@ import { Link } from 'react-router';
 import { decisionsPath, developmentsPath, evidencePath } from '../../foundation/frame/monitorPaths';
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
 import type { Monitor } from '../api/monitorRecords';
+import { MonitorShareButton } from '../share/MonitorShareButton';
 
 const bar = 'rounded bg-vel-border/25';
 
@@ -31,7 +32,11 @@ export function DevelopmentListSkeleton({ count = 3, showLabel = true }: { count
 export function OverviewSkeleton({ monitor }: { monitor: Monitor }) {
   const { t } = useTranslation();
   return (
-    <BoardPanel variant="plain" headerTitle={monitor.title}>
+    <BoardPanel
+      variant="plain"
+      headerTitle={monitor.title}
+      headerExtra={<MonitorShareButton monitorId={monitor.id} monitorTitle={monitor.title} />}
+    >
       <div aria-busy="true" className="flex flex-col gap-4">
         <span className={`h-2.5 w-32 animate-pulse ${bar}`} />
         <nav className="flex flex-wrap gap-4 text-sm">
