@@ -31,16 +31,17 @@ export function SettingsFooter({
   return (
     <footer className="mt-4 flex flex-wrap items-center gap-3 border-t border-vel-border/20 pt-4">
       {status !== null && (
-        <p role="status" className="min-w-0 flex-1 text-sm text-vel-muted">
+        // On phones the status takes a line of its own above the buttons.
+        <p role="status" className="min-w-0 flex-1 text-sm text-vel-muted wrap-normal max-sm:basis-full">
           {status}
         </p>
       )}
-      <div className="ml-auto flex flex-wrap items-center gap-2">
+      <div className="ml-auto flex flex-wrap items-center justify-end gap-2">
         <Button
           variant="outline"
           size="sm"
-          // Below 640 px the link reads as underlined text rather than a button.
-          className="max-sm:border-0 max-sm:px-1 max-sm:underline max-sm:underline-offset-4"
+          // Below 640 px the link reads as underlined text on a line of its own under Cancel and Save.
+          className="max-sm:order-last max-sm:w-full max-sm:justify-end max-sm:border-0 max-sm:px-1 max-sm:underline max-sm:underline-offset-4"
           onClick={onFeedback}
         >
           {t('feedback.monitorQuality.actionReportMonitor')}
