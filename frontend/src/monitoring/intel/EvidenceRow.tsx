@@ -48,14 +48,16 @@ export function EvidenceRow({ monitorId, item, zone, isLast, onReport }: Evidenc
   return (
     <TimelineItem isLast={isLast} stamp={evidenceTimeStamp(item.publishedAt, zone)}>
       <div data-testid="evidence-row" className="flex flex-col gap-1 pb-4">
-        <div className="flex items-center gap-2 text-xs text-vel-muted">
+        <div className="flex flex-wrap items-center gap-x-2 gap-y-1 text-xs text-vel-muted">
           <Avatar size="xs" name={source} avatarUrl={item.sourceAvatarUrl} />
           <span className="truncate text-vel-text">{source}</span>
           <ContentRoleBadge contentRole={item.social?.contentRole} />
           <span>·</span>
-          <span title={when.absolute}>{when.display}</span>
-          <span className="hidden md:inline">{when.absolute}</span>
-          <span className="ml-auto flex items-center gap-2">
+          <span title={when.absolute} className="whitespace-nowrap">
+            {when.display}
+          </span>
+          <span className="hidden whitespace-nowrap md:inline">{when.absolute}</span>
+          <span className="ml-auto flex shrink-0 items-center gap-2 whitespace-nowrap">
             {typeof item.relevanceScore === 'number' && <span>{t('monitors.relevanceLabel', { score: scoreToPercent(item.relevanceScore) })}</span>}
             <button
               type="button"
@@ -86,7 +88,7 @@ export function EvidenceRow({ monitorId, item, zone, isLast, onReport }: Evidenc
         {cluster && (
           <p className="flex items-center gap-2 text-xs text-vel-muted">
             {t(cluster.key, { count: cluster.count })}
-            <button type="button" className="text-vel-accent" onClick={() => setClusterOpen(true)}>
+            <button type="button" className="shrink-0 text-vel-accent" onClick={() => setClusterOpen(true)}>
               {t('common.view')}
             </button>
           </p>

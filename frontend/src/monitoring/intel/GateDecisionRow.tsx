@@ -50,7 +50,7 @@ export const GateDecisionRow = forwardRef<HTMLLIElement, GateDecisionRowProps>(f
       <div className="min-w-0 flex-1">
         <div className="flex items-center gap-2 text-sm">
           <span className="md:hidden">{dot}</span>
-          <span className={mergeClassNames('font-semibold', wake ? 'text-vel-green-text' : 'text-vel-muted')}>
+          <span className={mergeClassNames('shrink-0 font-semibold', wake ? 'text-vel-green-text' : 'text-vel-muted')}>
             {t(DECISION_ACTION_KEYS[wake ? 'wake' : 'drop'])}
           </span>
           {source && (
