@@ -16,7 +16,7 @@ import { Button } from './Button';
 import { mergeClassNames } from './mergeClassNames';
 import { OverlayBackdrop } from './OverlayBackdrop';
 import { OVERLAY_LAYER } from './overlayLayers';
-import { useWindowEscape } from './useWindowEscape';
+import { useFocusLayer } from './useFocusLayer';
 
 export interface ConfirmOptions {
   title: string;
@@ -101,8 +101,9 @@ function ConfirmDialog({
   const descriptionId = useId();
   const boxRef = useRef<HTMLDivElement | null>(null);
   useBodyScrollLock(true);
-  useWindowEscape(true, () => onAnswer(false));
+  useFocusLayer(boxRef, true, { onEscape: () => onAnswer(false) });
 
+  // A request that replaces the shown one starts from the box again.
   useEffect(() => {
     boxRef.current?.focus();
   }, [options]);
