@@ -1,6 +1,6 @@
 // The page "/app/monitors/manage": every monitor the user owns or follows, creating new ones,
 // and the official catalogue to subscribe from.
-import { useMemo } from 'react';
+import { useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { WIDE_MIN_WIDTH } from '../../foundation/frame/useLayoutMode';
 import { useMinWidth } from '../../foundation/hooks/useMinWidth';
@@ -15,7 +15,8 @@ import { useManageActions } from './useManageActions';
 
 export function ManagePage() {
   const { t } = useTranslation();
-  const page = useManageActions();
+  const listRef = useRef<HTMLDivElement>(null);
+  const page = useManageActions(listRef);
   const { rows, catalogue, flow } = page;
   const wide = useMinWidth(WIDE_MIN_WIDTH);
   const shown = useMemo(() => (rows.rows ? sortManagedRows(rows.rows) : []), [rows.rows]);
@@ -64,7 +65,7 @@ export function ManagePage() {
             onSubmit={page.submitTopic}
             creating={flow.state.running}
           />
-          <div className="mt-4 min-h-0 flex-1 overflow-y-auto">
+          <div ref={listRef} tabIndex={-1} className="mt-4 min-h-0 flex-1 overflow-y-auto outline-none">
             {list}
             {withCatalogue && !wide && <div className="mt-6">{catalog('inline')}</div>}
           </div>
