@@ -83,6 +83,19 @@ describe('confirmation dialog', () => {
     await expect(second).resolves.toBe(true);
   });
 
+  it('withdraws a question whose signal aborts: the dialog closes and the answer is false', async () => {
+    const confirmApi = renderConfirm();
+    const withdraw = new AbortController();
+    let answer!: Promise<boolean>;
+    act(() => {
+      answer = confirmApi().confirm({ title: 'Leave without saving?' }, { signal: withdraw.signal });
+    });
+    expect(screen.getByRole('dialog', { name: 'Leave without saving?' })).toBeInTheDocument();
+    act(() => withdraw.abort());
+    await expect(answer).resolves.toBe(false);
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
   it('settles an open request with false when the provider goes away', async () => {
     const confirmApi = renderConfirm();
     let answer!: Promise<boolean>;
