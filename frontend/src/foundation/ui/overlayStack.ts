@@ -64,20 +64,36 @@ function focusSomewhereSensible() {
   target?.focus({ preventScroll: true });
 }
 
-function whenFocusable(node: HTMLElement, then: () => void) {
+/**
+ * Watches the opener for a while after its overlay closed: it may be busy (a share button waits
+ * for its preview) and take the focus once enabled, or go away with its page (a creation that
+ * opens the new monitor), and the focus must not stay on nothing.
+ */
+function watchOpener(opener: HTMLElement, waiting: boolean, lost: () => boolean) {
   let done = false;
   const finish = () => {
-    if (done) return;
     done = true;
     observer.disconnect();
     clearTimeout(timer);
-    then();
+    if (pendingReturn === opener) pendingReturn = null;
   };
   const observer = new MutationObserver(() => {
-    if (!node.isConnected || canTakeFocus(node)) finish();
+    if (done) return;
+    if (!opener.isConnected) {
+      finish();
+      if (lost()) focusSomewhereSensible();
+    } else if (waiting && canTakeFocus(opener)) {
+      waiting = false;
+      if (pendingReturn === opener) pendingReturn = null;
+      if (lost()) opener.focus();
+    }
   });
   observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['disabled', 'inert', 'hidden'] });
-  const timer = setTimeout(finish, RETURN_FOCUS_WAIT_MS);
+  const timer = setTimeout(() => {
+    const stillWaiting = waiting;
+    finish();
+    if (stillWaiting && lost()) focusSomewhereSensible();
+  }, RETURN_FOCUS_WAIT_MS);
 }
 
 function giveFocusBack(opener: HTMLElement | null) {
@@ -85,23 +101,16 @@ function giveFocusBack(opener: HTMLElement | null) {
   const landing = document.activeElement;
   const lost = () => {
     const now = document.activeElement;
-    return !now || now === document.body || now === landing;
+    return !now || now === document.body || now === landing || !now.isConnected;
   };
-  if (opener && canTakeFocus(opener)) {
-    opener.focus();
+  if (!opener?.isConnected) {
+    if (lost()) focusSomewhereSensible();
     return;
   }
-  if (opener?.isConnected) {
-    pendingReturn = opener;
-    whenFocusable(opener, () => {
-      if (pendingReturn === opener) pendingReturn = null;
-      if (!lost()) return;
-      if (canTakeFocus(opener)) opener.focus();
-      else focusSomewhereSensible();
-    });
-    return;
-  }
-  if (lost()) focusSomewhereSensible();
+  const ready = canTakeFocus(opener);
+  if (ready) opener.focus();
+  else pendingReturn = opener;
+  watchOpener(opener, !ready, lost);
 }
 
 export interface FocusLayerSetup {
