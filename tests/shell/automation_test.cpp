@@ -658,7 +658,7 @@ TEST_F(AutomationTest, AnOverlayHoldsTheFocusAndUnsavedSettingsAskBeforeTheyAreL
   ASSERT_TRUE(page_until(focus_in_dialog("Leave without saving?"), kStepSeconds)) << "the rail did not ask";
   pump_until([] { return false; }, 1);  // lets the web view draw the question before the picture
   driver_->save_screenshot("shell-leave-question");
-  enter_on("button", "Stay");
+  enter_on("[role=dialog] button", "Stay");
   if (HasFatalFailure()) return;
   EXPECT_TRUE(page_until(
       page_check("!byTitle('Leave without saving?') && location.pathname === " + Json(settings_path).dump() + " && " + unsaved),
@@ -668,7 +668,7 @@ TEST_F(AutomationTest, AnOverlayHoldsTheFocusAndUnsavedSettingsAskBeforeTheyAreL
   // The window's Back asks too, and "Leave" discards the edit.
   ASSERT_TRUE(driver_->execute("history.back()"));
   ASSERT_TRUE(page_until(focus_in_dialog("Leave without saving?"), kStepSeconds)) << "Back did not ask";
-  enter_on("button", "Leave");
+  enter_on("[role=dialog] button", "Leave");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(page_until(page_check("location.pathname === '/app/monitors/manage'"), kStepSeconds)) << "Leave did not leave";
   ASSERT_TRUE(driver_->execute("history.forward()"));
