@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Locator, Page } from 'playwright-core';
-import { apiUrl, control, DEMO, pageUrl, screenshot, signInViaApi, useHarness, type AuthResult } from '../harness/fixtures.ts';
+import { control, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
 
 const harness = useHarness();
 
@@ -58,14 +58,6 @@ async function escapeBackTo(page: Page, opener: Locator, overlay: Locator, what:
 async function roundTrip(page: Page, opener: Locator, overlay: Locator, what: string) {
   await openWithEnter(page, opener, overlay, what);
   await escapeBackTo(page, opener, overlay, what);
-}
-
-async function monitorIdOf(auth: AuthResult, title: string): Promise<string> {
-  const response = await fetch(apiUrl('/monitors'), { headers: { Authorization: `Bearer ${auth.access_token}` } });
-  const monitors = ((await response.json()) as { data: Array<{ id: string; title: string }> }).data;
-  const found = monitors.find((monitor) => monitor.title === title);
-  assert.ok(found, `no monitor titled ${title}`);
-  return found.id;
 }
 
 /** The development drawer, the reader over it and its similar reports, its share preview; the monitor's share menu and feedback. */
@@ -124,6 +116,7 @@ async function leaveDirtySettings(page: Page, title: string, leaveBy: Locator, s
   await page.keyboard.press('Enter');
   await page.waitForURL((url) => url.pathname.endsWith('/settings'));
   const settingsPath = new URL(page.url()).pathname;
+  await roundTrip(page, page.getByRole('button', { name: 'Help', exact: true }), page.getByRole('dialog', { name: 'Settings help' }), 'settings help');
   await page.getByRole('button', { name: /^Matching/ }).focus();
   await page.keyboard.press('Enter');
   await page.getByRole('button', { name: 'Strict' }).waitFor();
@@ -165,8 +158,7 @@ async function leaveDirtySettings(page: Page, title: string, leaveBy: Locator, s
 }
 
 test('at 1280×800 every overlay holds the focus and gives it back', async () => {
-  const auth = await signInViaApi(DEMO.email, DEMO.password);
-  const page = await harness.newPage({ session: auth, viewport: { width: 1280, height: 800 } });
+  const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 1280, height: 800 } });
 
   // The tape leaves a focused row alone while it would have turned twice.
   await page.goto(pageUrl('/app/home'));
@@ -192,9 +184,6 @@ test('at 1280×800 every overlay holds the focus and gives it back', async () =>
   await escapeBackTo(page, rail.getByRole('link', { name: 'Home' }), palette, 'palette');
   await roundTrip(page, page.getByRole('button', { name: 'Log out' }), page.getByRole('dialog', { name: 'Log out?' }), 'sign-out question');
 
-  const id = await monitorIdOf(auth, 'Solid-state battery supply chain');
-  await page.goto(pageUrl(`/app/monitors/${encodeURIComponent(id)}/settings`));
-  await roundTrip(page, page.getByRole('button', { name: 'Help', exact: true }), page.getByRole('dialog', { name: 'Settings help' }), 'settings help');
   await leaveDirtySettings(page, 'Solid-state battery supply chain', rail.getByRole('link', { name: 'Alerts' }), 'desktop');
 
   // Deleting a notification moves the focus to the next row.
