@@ -1,6 +1,7 @@
 // The service's notification endpoints, one request per function.
 import { apiClient } from '../../foundation/api/apiClient';
 import { ApiError } from '../../foundation/api/apiEnvelope';
+import { idSegment } from '../../foundation/api/idSegment';
 import { textOf } from '../utils/text';
 import type { NotificationItem, NotificationPage } from './notificationTypes';
 
@@ -8,7 +9,8 @@ export interface FetchNotificationsOptions {
   unreadOnly?: boolean;
 }
 
-const itemPath = (id: string) => `/notifications/${encodeURIComponent(id)}`;
+// The empty id, "." and ".." are refused before any request.
+const itemPath = (id: string) => `/notifications/${idSegment(id)}`;
 
 /** The four texts read as "" when missing or null, so views never meet undefined. */
 export function normalizeNotificationItem(raw: NotificationItem): NotificationItem {

@@ -95,7 +95,7 @@ export function NotificationsPage() {
       <BoardPanel
         variant="plain"
         headerTitle={t('notifications.title')}
-        headerExtra={<NotificationsHeader desktop={desktop} onMarkAllRead={() => void actions.markAllRead()} />}
+        headerExtra={<NotificationsHeader desktop={desktop} markingAll={actions.markingAll} onMarkAllRead={() => void actions.markAllRead()} />}
       >
         {desktop ? (
           <div className="flex min-h-0 flex-1 gap-8">

@@ -1,6 +1,6 @@
 // The list page's confirmed actions: mark all read, mark one read and delete. Each changes what
 // is shown only after the service agreed.
-import { useCallback, useState, type RefObject } from 'react';
+import { useCallback, useRef, useState, type RefObject } from 'react';
 import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { LayoutMode } from '../../foundation/frame/useLayoutMode';
@@ -46,6 +46,8 @@ function rowOf(list: HTMLElement | null, id: string): HTMLElement | null {
 
 export interface ListActions {
   marking: boolean;
+  /** "Mark all read" is out. */
+  markingAll: boolean;
   deletingId: string | null;
   markAllRead(): Promise<void>;
   markOneRead(id: string): Promise<void>;
@@ -60,11 +62,17 @@ export function useListActions(
 ): ListActions {
   const confirmDelete = useConfirmDelete();
   const [marking, setMarking] = useState(false);
+  const [markingAll, setMarkingAll] = useState(false);
+  // Also a ref, so two presses within one drawing cannot both send.
+  const markAllOut = useRef(false);
   const [deletingId, setDeletingId] = useState<string | null>(null);
   const { select } = selection;
   const { patch } = detail;
 
   const markAllRead = useCallback(async () => {
+    if (markAllOut.current) return;
+    markAllOut.current = true;
+    setMarkingAll(true);
     const list = useNotificationListStore.getState();
     try {
       await markAllNotificationsRead();
@@ -74,6 +82,9 @@ export function useListActions(
       refreshUnread();
     } catch (error) {
       list.setError(apiErrorText(error, 'notifications.operationFailed'));
+    } finally {
+      markAllOut.current = false;
+      setMarkingAll(false);
     }
   }, []);
 
@@ -123,5 +134,5 @@ export function useListActions(
     [confirmDelete, layout, listRef, select],
   );
 
-  return { marking, deletingId, markAllRead, markOneRead, remove };
+  return { marking, markingAll, deletingId, markAllRead, markOneRead, remove };
 }
