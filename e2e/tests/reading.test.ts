@@ -30,7 +30,7 @@ test('open a monitor, read its brief and a development, open evidence, send feed
   await evidence.click();
   const reader = page.getByRole('dialog', { name: 'Read article' });
   await reader.getByRole('heading', { name: 'QuantaCell starts its first solid-state pilot line' }).waitFor();
-  await reader.getByText('1 more sources reported the same event').waitFor();
+  await reader.getByText('1 more source reported the same event').waitFor();
   await reader.getByRole('button', { name: 'Translate' }).last().click();
   await reader.getByText(/^\[en\]|QuantaCell starts/).first().waitFor();
   await screenshot(page, 'reader');

@@ -106,7 +106,7 @@ export function MonitorIntelLayout() {
                 size="md"
                 value={tab}
                 onChange={chooseTab}
-                className="max-md:flex max-md:w-full max-md:[&>button]:flex-1"
+                className="max-md:flex max-md:w-full max-md:gap-2 max-md:[&>button]:flex-1"
                 options={[
                   { value: 'developments', label: t('monitors.developments.tab') },
                   { value: 'decisions', label: t('monitors.gateDecisions.tab') },

@@ -101,6 +101,9 @@ export function MonitorsPage() {
       },
     });
 
+  // A failed creation brings nothing more: its skeleton stays, silent, under the error and the way
+  // to the manage page, where the monitor can be deleted.
+  const failed = monitor?.createStatus === 'failed';
   let body;
   if (!monitor) {
     body = (
@@ -116,7 +119,7 @@ export function MonitorsPage() {
       </BoardPanel>
     );
   } else if (!data.intelligence) {
-    body = <OverviewSkeleton monitor={monitor} />;
+    body = <OverviewSkeleton monitor={monitor} busy={!failed} />;
   } else {
     body = <OverviewPanel monitor={monitor} intelligence={data.intelligence} data={data} zone={zone} onFeedback={openFeedback} />;
   }
@@ -124,6 +127,11 @@ export function MonitorsPage() {
   return (
     <div className="flex min-h-full flex-col">
       <ErrorLine text={errorText} />
+      {failed && (
+        <div className="px-6 pt-3 sm:px-8">
+          <ManageLink />
+        </div>
+      )}
       {body}
       <MonitorQualityFeedbackDialog
         open={feedback.open}

@@ -30,12 +30,13 @@ export function SettingsFooter({
   const { t } = useTranslation();
   return (
     <footer className="mt-4 flex flex-wrap items-center gap-3 border-t border-vel-border/20 pt-4">
+      {/* The status keeps at least 12 rem; when the buttons leave it less, they move to a line of their own. */}
       {status !== null && (
-        <p role="status" className="min-w-0 flex-1 text-sm text-vel-muted">
+        <p role="status" className="min-w-[min(12rem,100%)] flex-1 text-sm text-vel-muted">
           {status}
         </p>
       )}
-      <div className="ml-auto flex flex-wrap items-center gap-2">
+      <div className="ml-auto flex flex-wrap items-center justify-end gap-2">
         <Button
           variant="outline"
           size="sm"

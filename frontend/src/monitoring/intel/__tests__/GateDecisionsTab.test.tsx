@@ -56,7 +56,7 @@ function renderAt(path: string) {
 }
 
 const lastPath = () => visits[visits.length - 1].path;
-const filterSelect = () => screen.queryByRole('button', { name: translate('monitors.gateDecisions.filterLabel') });
+const filterSelect = () => screen.queryByRole('button', { name: new RegExp(`^${translate('monitors.gateDecisions.filterLabel')} `) });
 
 beforeEach(() => {
   visits.length = 0;

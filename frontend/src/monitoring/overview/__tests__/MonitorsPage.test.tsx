@@ -79,11 +79,15 @@ describe('MonitorsPage', () => {
     expect(useWorkspaceLayoutStore.getState().lastMonitorId).toBe(shown);
   });
 
-  it('shows a failed monitor named by the query on its skeleton under the creation error', async () => {
+  it('shows a failed monitor named by the query on its silent skeleton under the creation error and the way to delete it', async () => {
     vi.mocked(fetchCreateStatus).mockResolvedValue({ createStatus: 'failed', createError: 'pipeline_failed' });
     renderPage('/app/monitors?monitor=broken');
     expect(await screen.findByRole('alert')).toHaveTextContent('Failed to create monitor');
     expect(screen.getByRole('heading', { name: 'Broken monitor' })).toBeInTheDocument();
+    expect(screen.getByRole('link', { name: 'Open Watchdesk' })).toHaveAttribute('href', '/app/monitors/manage');
+    // Nothing more is coming: no "Loading…" and nothing announced as busy.
+    expect(screen.queryByText('Loading…')).toBeNull();
+    expect(document.querySelector('[aria-busy="true"]')).toBeNull();
     expect(fetchMonitorIntelligence).not.toHaveBeenCalled();
   });
 
