@@ -70,7 +70,7 @@ async function walkOverview(page: Page, size: string) {
   const evidence = drawer.getByRole('button', { name: EVIDENCE });
   const reader = page.getByRole('dialog', { name: 'Read article' });
   await openWithEnter(page, evidence, reader, 'reader over the drawer');
-  await reader.getByText('1 more sources reported the same event').waitFor();
+  await reader.getByText(/reported the same event/).waitFor();
   const view = reader.getByRole('button', { name: 'View', exact: true });
   await roundTrip(page, view, page.getByRole('dialog', { name: 'Similar reports' }), 'similar reports');
   await screenshot(page, `keyboard-reader-${size}`);
