@@ -7,7 +7,7 @@
 // moved the address when they are heard, so a held one is undone at once and done again only
 // once the user agrees; this module's listener is added when it loads, before the router's own.
 import { useContext, useEffect } from 'react';
-import { UNSAFE_NavigationContext, useLocation, type To } from 'react-router';
+import { UNSAFE_NavigationContext, useLocation, type Navigator, type To } from 'react-router';
 import { useLatest } from '../hooks/useLatest';
 import { useConfirm, type ConfirmOptions } from '../ui/ConfirmProvider';
 
@@ -77,6 +77,26 @@ function pathnameOf(to: To, from: string): string {
   return new URL(to, `http://page${from}`).pathname;
 }
 
+/** Wraps the router's navigator so that its pushes and replacements ask first; answers the unwrapping. */
+function holdNavigator(navigator: Navigator, current: Hold): () => void {
+  const { push, replace } = navigator;
+  const through = (go: typeof push): typeof push => (to, state, options) => {
+    if (!holds(current, pathnameOf(to, current.pathname))) {
+      go(to, state, options);
+      return;
+    }
+    void current.ask().then((leave) => {
+      if (leave) leaveFreely(() => go(to, state, options));
+    });
+  };
+  navigator.push = through(push);
+  navigator.replace = through(replace);
+  return () => {
+    navigator.push = push;
+    navigator.replace = replace;
+  };
+}
+
 export function useLeaveGuard(unsaved: boolean, question: () => ConfirmOptions): void {
   const { navigator } = useContext(UNSAFE_NavigationContext);
   const { pathname } = useLocation();
@@ -94,21 +114,9 @@ export function useLeaveGuard(unsaved: boolean, question: () => ConfirmOptions):
       ask: () => confirm(questionRef.current(), { signal: withdraw.signal }),
     };
     hold = current;
-    const { push, replace } = navigator;
-    const through = (go: typeof push): typeof push => (to, state, options) => {
-      if (!holds(current, pathnameOf(to, current.pathname))) {
-        go(to, state, options);
-        return;
-      }
-      void current.ask().then((leave) => {
-        if (leave) leaveFreely(() => go(to, state, options));
-      });
-    };
-    navigator.push = through(push);
-    navigator.replace = through(replace);
+    const unwrap = holdNavigator(navigator, current);
     return () => {
-      navigator.push = push;
-      navigator.replace = replace;
+      unwrap();
       if (hold === current) hold = null;
       withdraw.abort();
     };
