@@ -10,6 +10,7 @@ import { useWorkspaceLayoutStore } from '../../foundation/workspace/useWorkspace
 import { CreateHints, CreationStatusLine } from '../create/CreationNotices';
 import { MonitorQualityFeedbackDialog } from '../feedback/MonitorQualityFeedbackDialog';
 import type { FeedbackInit } from '../feedback/feedbackRules';
+import { MonitorShareButton } from '../share/MonitorShareButton';
 import { useWorkspaceOutlet } from '../workspace/workspaceOutlet';
 import { OverviewPanel } from './OverviewPanel';
 import { OverviewSkeleton } from './OverviewSkeleton';
@@ -113,7 +114,11 @@ export function MonitorsPage() {
     );
   } else if (!data.intelligence && monitor.createStatus === 'processing') {
     body = (
-      <BoardPanel variant="plain" headerTitle={monitor.title}>
+      <BoardPanel
+        variant="plain"
+        headerTitle={monitor.title}
+        headerExtra={<MonitorShareButton monitorId={monitor.id} monitorTitle={monitor.title} />}
+      >
         <CreationStatusLine createStep={monitor.createStep} createStatus={monitor.createStatus} />
         <CreateHints hints={monitor.createHints} className="mt-3" />
       </BoardPanel>

@@ -5,6 +5,7 @@ import { decisionsPath, developmentsPath, evidencePath } from '../../foundation/
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import type { Monitor } from '../api/monitorRecords';
+import { MonitorShareButton } from '../share/MonitorShareButton';
 
 const bar = 'rounded bg-vel-border/25';
 
@@ -44,7 +45,11 @@ export function DevelopmentListSkeleton({
 export function OverviewSkeleton({ monitor, busy = true }: { monitor: Monitor; busy?: boolean }) {
   const { t } = useTranslation();
   return (
-    <BoardPanel variant="plain" headerTitle={monitor.title}>
+    <BoardPanel
+      variant="plain"
+      headerTitle={monitor.title}
+      headerExtra={<MonitorShareButton monitorId={monitor.id} monitorTitle={monitor.title} />}
+    >
       <div aria-busy={busy} className="flex flex-col gap-4">
         <span className={mergeClassNames('h-2.5 w-32', bar, busy && 'animate-pulse')} />
         <nav className="flex flex-wrap gap-4 text-sm">
