@@ -1,7 +1,9 @@
-// The open overlays of the page, lowest first. Escape belongs to the topmost one alone, so one
-// press closes one layer: the reader over a development drawer, a confirmation over a drawer, an
-// open list inside a dialog. An overlay that holds the focus keeps Tab inside its panel while it
-// is on top and, when it closes, hands the focus back to the control that opened it.
+// The open overlays of the page, in the order they opened. Escape belongs to the topmost one
+// alone, so one press closes one layer: the reader over a development drawer, a confirmation over
+// a drawer, an open list inside a dialog. Topmost is what the user sees on top: the highest
+// overlay level (a share preview draws above a palette opened after it), then the latest. An
+// overlay that holds the focus keeps Tab inside its panel while it is on top and, when it closes,
+// hands the focus back to the control that opened it.
 import { createFocusTrap } from 'focus-trap';
 import { isFocusable, type CheckOptions } from 'tabbable';
 
@@ -14,6 +16,32 @@ interface Layer {
 
 const layers: Layer[] = [];
 
+/** The stacking level an overlay's panel draws at; a popup without a panel is above every panel. */
+function levelOf(layer: Layer): number {
+  let node: HTMLElement | null = layer.panel;
+  if (!node) return Number.POSITIVE_INFINITY;
+  for (; node && node !== document.body; node = node.parentElement) {
+    const level = Number.parseInt(getComputedStyle(node).zIndex, 10);
+    if (Number.isFinite(level)) return level;
+  }
+  return 0;
+}
+
+/** The topmost of the open layers (of those with a panel, when `withPanel`). */
+function topLayer(withPanel = false): Layer | null {
+  let top: Layer | null = null;
+  let topLevel = Number.NEGATIVE_INFINITY;
+  for (const layer of layers) {
+    if (withPanel && !layer.panel?.isConnected) continue;
+    const level = levelOf(layer);
+    if (level >= topLevel) {
+      top = layer;
+      topLevel = level;
+    }
+  }
+  return top;
+}
+
 /** How long a closed overlay waits for its opener to be enabled again (a button busy while it was open). */
 export const RETURN_FOCUS_WAIT_MS = 1000;
 
@@ -25,7 +53,7 @@ let pendingReturn: HTMLElement | null = null;
 function onWindowKeyDown(event: KeyboardEvent) {
   // A key that an input method or a control inside the overlay already used is not ours.
   if (event.key !== 'Escape' || event.isComposing || event.defaultPrevented) return;
-  const top = layers[layers.length - 1];
+  const top = topLayer();
   if (!top) return;
   event.preventDefault();
   top.escape.current?.();
@@ -44,11 +72,7 @@ export function pushLayer(layer: Layer): () => void {
 }
 
 function topPanel(): HTMLElement | null {
-  for (let index = layers.length - 1; index >= 0; index -= 1) {
-    const panel = layers[index].panel;
-    if (panel?.isConnected) return panel;
-  }
-  return null;
+  return topLayer(true)?.panel ?? null;
 }
 
 const canTakeFocus = (node: HTMLElement) => node.isConnected && isFocusable(node, FOCUS_OPTIONS);

@@ -1,10 +1,11 @@
 // Where the keyboard's focus goes as overlays open and close over each other.
 import { act, cleanup, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Drawer } from '../Drawer';
 import { RETURN_FOCUS_WAIT_MS } from '../overlayStack';
+import { useFocusLayer } from '../useFocusLayer';
 import { renderWithTexts } from './renderWithTexts';
 
 afterEach(() => {
@@ -123,5 +124,40 @@ describe('an overlay holds the focus', () => {
     // Nothing pulls the focus away later on.
     await act(() => vi.advanceTimersByTimeAsync(RETURN_FOCUS_WAIT_MS));
     expect(innerOpener).toHaveFocus();
+  });
+
+  it('gives Escape to the overlay drawn on top, whatever opened last', async () => {
+    const user = userEvent.setup();
+    function Layer({ name, level, onClose }: { name: string; level: number; onClose: () => void }) {
+      const panel = useRef<HTMLDivElement>(null);
+      useFocusLayer(panel, true, { onEscape: onClose });
+      return (
+        <div style={{ position: 'fixed', zIndex: level }}>
+          <div ref={panel} role="dialog" aria-label={name} tabIndex={-1}>
+            <button type="button">{`${name} action`}</button>
+          </div>
+        </div>
+      );
+    }
+    function Two() {
+      const [open, setOpen] = useState({ preview: true, palette: false });
+      return (
+        <>
+          {open.preview && <Layer name="Preview" level={145} onClose={() => setOpen((o) => ({ ...o, preview: false }))} />}
+          <button type="button" onClick={() => setOpen((o) => ({ ...o, palette: true }))}>
+            Open palette
+          </button>
+          {open.palette && <Layer name="Palette" level={130} onClose={() => setOpen((o) => ({ ...o, palette: false }))} />}
+        </>
+      );
+    }
+    renderWithTexts(<Two />);
+    await user.click(screen.getByRole('button', { name: 'Open palette' }));
+    expect(screen.getByRole('dialog', { name: 'Palette' })).toHaveFocus();
+    await user.keyboard('{Escape}');
+    expect(screen.queryByRole('dialog', { name: 'Preview' })).toBeNull();
+    expect(screen.getByRole('dialog', { name: 'Palette' })).toBeInTheDocument();
+    await user.keyboard('{Escape}');
+    expect(screen.queryByRole('dialog')).toBeNull();
   });
 });
