@@ -1,10 +1,10 @@
 // Every notification call answered in a wrong shape fails with an ApiError (or leaves out the bad
 // list items), never with a TypeError; the texts a view always reads are texts.
 import { describe, expect, it } from 'vitest';
-import { outcomeOf, RECORD, shapeTable, useWrongAnswers, WRONG_SHAPES } from '../../foundation/api/__tests__/wrongShapes';
+import { outcomeOf, RECORD, shapeTable, answerEveryCall, WRONG_SHAPES } from '../../foundation/api/__tests__/wrongShapes';
 import * as api from '../api/notificationsApi';
 
-const answer = useWrongAnswers();
+const answer = answerEveryCall();
 
 describe('wrong shapes', () => {
   it.each(

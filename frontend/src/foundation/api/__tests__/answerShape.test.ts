@@ -8,9 +8,9 @@ import { fetchInitConfig } from '../../serviceConfig/initConfig';
 import { changePassword, fetchCurrentUser, skipOfficialOnboarding, updateProfile } from '../../user/userApi';
 import { checkAnswer, code, idText, lenient, listOf, nullable, optional, orNull, record, text, withDefault } from '../answerShape';
 import { ApiError } from '../apiEnvelope';
-import { outcomeOf, RECORD, shapeTable, useWrongAnswers, WRONG_SHAPES } from './wrongShapes';
+import { outcomeOf, RECORD, shapeTable, answerEveryCall, WRONG_SHAPES } from './wrongShapes';
 
-const answer = useWrongAnswers();
+const answer = answerEveryCall();
 
 describe('wrong shapes', () => {
   it.each(

@@ -34,7 +34,7 @@ export const LIST: Outcomes = { ...REFUSED_ALL, 'a list with nulls': [], 'record
 export const looseRecord = (value: unknown): Outcomes => ({ ...REFUSED_ALL, 'an object': value });
 
 /** Every call is answered with `answer.data` in a successful envelope; warnings are kept. */
-export function useWrongAnswers() {
+export function answerEveryCall() {
   const answer: { data: unknown; urls: string[] } = { data: null, urls: [] };
   const originalAdapter = apiClient.defaults.adapter;
   const adapter: AxiosAdapter = async (config) => {

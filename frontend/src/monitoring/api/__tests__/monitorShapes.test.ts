@@ -1,11 +1,11 @@
 // Every monitor call answered in a wrong shape fails with an ApiError (or leaves out the bad list
 // items), never with a TypeError; sound answers keep what the views read, leniently.
 import { describe, expect, it, vi } from 'vitest';
-import { LIST, looseRecord, outcomeOf, RECORD, shapeTable, useWrongAnswers, WRONG_SHAPES } from '../../../foundation/api/__tests__/wrongShapes';
+import { LIST, looseRecord, outcomeOf, RECORD, shapeTable, answerEveryCall, WRONG_SHAPES } from '../../../foundation/api/__tests__/wrongShapes';
 import * as api from '../monitorsApi';
 import { heatIndex, lastActivityAt, newLast24h, sourceCount } from '../monitorRecords';
 
-const answer = useWrongAnswers();
+const answer = answerEveryCall();
 
 const warned = () => String(vi.mocked(console.warn).mock.calls[0]?.[0]);
 
