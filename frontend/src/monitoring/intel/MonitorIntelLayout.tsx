@@ -72,12 +72,13 @@ export function MonitorIntelLayout() {
     () => ({
       id,
       monitor,
+      loadFailed: error !== null,
       intelligenceReady: isIntelligenceReady(monitor),
       viewerTz,
       recentHours: INTEL_RECENT_HOURS,
       setDecisionFilterBar,
     }),
-    [id, monitor, viewerTz],
+    [id, monitor, error, viewerTz],
   );
 
   if (!id) return <p className="p-6 text-vel-muted">{t('monitors.invalidId')}</p>;
