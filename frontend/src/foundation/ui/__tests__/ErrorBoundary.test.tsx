@@ -31,6 +31,19 @@ function Frame() {
   );
 }
 
+function renderFrame() {
+  render(
+    <MemoryRouter initialEntries={['/a']}>
+      <Routes>
+        <Route element={<Frame />}>
+          <Route path="/a" element={<Fragile name="A" />} />
+          <Route path="/b" element={<Fragile name="B" />} />
+        </Route>
+      </Routes>
+    </MemoryRouter>,
+  );
+}
+
 const reports = () => vi.mocked(console.error).mock.calls.filter(([first]) => String(first).startsWith('['));
 
 beforeEach(() => {
@@ -46,16 +59,7 @@ afterEach(() => {
 describe('a routed page that throws', () => {
   it('shows the error state under a usable frame, reports once, and mounts afresh on Try again', async () => {
     const user = userEvent.setup();
-    render(
-      <MemoryRouter initialEntries={['/a']}>
-        <Routes>
-          <Route element={<Frame />}>
-            <Route path="/a" element={<Fragile name="A" />} />
-            <Route path="/b" element={<Fragile name="B" />} />
-          </Route>
-        </Routes>
-      </MemoryRouter>,
-    );
+    renderFrame();
 
     expect(screen.getByText('Load failed')).toBeInTheDocument();
     expect(screen.getByRole('link', { name: 'Page B' })).toBeInTheDocument();
@@ -69,16 +73,7 @@ describe('a routed page that throws', () => {
 
   it('tries again by itself at another address', async () => {
     const user = userEvent.setup();
-    render(
-      <MemoryRouter initialEntries={['/a']}>
-        <Routes>
-          <Route element={<Frame />}>
-            <Route path="/a" element={<Fragile name="A" />} />
-            <Route path="/b" element={<Fragile name="B" />} />
-          </Route>
-        </Routes>
-      </MemoryRouter>,
-    );
+    renderFrame();
     expect(screen.getByRole('button', { name: 'Try again' })).toBeInTheDocument();
     failing = false;
     await user.click(screen.getByRole('link', { name: 'Page B' }));
