@@ -1,4 +1,5 @@
 #include <pthread.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "commands.h"
 #include "context/app_context.h"
+#include "context/update_settings.h"
 #include "desktop_state.h"
 #include "framework/plugins.h"
 #include "framework/process.h"
@@ -15,6 +17,16 @@
 #include "shell.h"
 
 namespace qv {
+namespace {
+
+fw::UpdaterOptions updater_options() {
+  fw::UpdaterOptions options;
+  const char* stop = context::build::kStopBeforeReplaceVariable;
+  if (*stop && std::getenv(stop)) options.before_replace = [] { ::raise(SIGSTOP); };
+  return options;
+}
+
+}  // namespace
 
 fw::AppBuilder make_desktop_builder(std::unique_ptr<fw::Backend> backend, std::vector<std::string> args) {
   fw::AppBuilder builder(std::move(backend));
@@ -22,8 +34,8 @@ fw::AppBuilder make_desktop_builder(std::unique_ptr<fw::Backend> backend, std::v
       .plugin(fw::make_autostart_plugin({kAutostartArg}))
       .plugin(fw::make_store_plugin({kSessionStoreFile}))
       .plugin(fw::make_opener_plugin())
-      .plugin(fw::make_updater_plugin())
-      .plugin(fw::make_process_plugin());
+      .plugin(fw::make_updater_plugin(updater_options()))
+      .plugin(fw::make_process_plugin({kAutostartArg}));
   builder.manage(std::make_shared<DesktopState>());
   builder.single_instance(handle_second_instance)
       .invoke_handler(dispatch_desktop_command)

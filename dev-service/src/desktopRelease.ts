@@ -6,7 +6,8 @@ import { asObject, fail, handle, ok, sendReply, sleep } from "./http.js";
 // (the updater reads them directly, without the envelope). Tests put a
 // release in place through the control API: the package bytes first, then
 // the version and the text of the package's .minisig file, signed with a key
-// the test made. Nothing is signed here, and no key is kept.
+// the test made. Nothing is signed here, and no key is kept. Each package
+// download is recorded, so a test can see a transfer the client ended early.
 
 export interface DesktopRelease {
   version: string;
@@ -14,6 +15,19 @@ export interface DesktopRelease {
   pubDate: string;
   /** The whole .minisig file, as minisign wrote it. */
   signature: string;
+  /** The pause between two slices of the package. */
+  slicePauseMs: number;
+}
+
+/** One download of the package, as the stand-in saw it. */
+export interface PackageDownload {
+  name: string;
+  bytes: number;
+  /** Bytes handed to the connection so far. */
+  sent: number;
+  completed: boolean;
+  /** The client closed the connection before the last byte. */
+  closedEarly: boolean;
 }
 
 /** Targets the manifest names; the shell picks its own. */
@@ -22,15 +36,18 @@ const PACKAGE_LIMIT = "64mb";
 /** The package goes out in slices with a pause between them, so a download shows progress. */
 const SLICE_BYTES = 64 * 1024;
 const SLICE_PAUSE_MS = 15;
+const MAX_SLICE_PAUSE_MS = 5000;
 const VERSION = /^\d+\.\d+\.\d+([-+][0-9A-Za-z.-]+)?$/;
 
 export class DesktopReleases {
   release: DesktopRelease | null = null;
   package: Buffer | null = null;
+  downloads: PackageDownload[] = [];
 
   clear(): void {
     this.release = null;
     this.package = null;
+    this.downloads = [];
   }
 }
 
@@ -62,12 +79,27 @@ export function desktopReleaseRoutes(releases: DesktopReleases): Router {
       res.status(404).end();
       return;
     }
+    const download: PackageDownload = {
+      name: req.params.name,
+      bytes: bytes.length,
+      sent: 0,
+      completed: false,
+      closedEarly: false,
+    };
+    releases.downloads.push(download);
+    res.on("close", () => {
+      if (!res.writableFinished) download.closedEarly = true;
+    });
     res.status(200).set({ "Content-Type": "application/octet-stream", "Content-Length": String(bytes.length) });
     for (let offset = 0; offset < bytes.length && !res.destroyed; offset += SLICE_BYTES) {
-      res.write(bytes.subarray(offset, offset + SLICE_BYTES));
-      await sleep(SLICE_PAUSE_MS);
+      const slice = bytes.subarray(offset, offset + SLICE_BYTES);
+      res.write(slice);
+      download.sent += slice.length;
+      await sleep(release.slicePauseMs);
     }
+    if (res.destroyed) return;
     res.end();
+    download.completed = true;
   });
 
   return router;
@@ -98,8 +130,11 @@ export function desktopReleaseControl(releases: DesktopReleases): Router {
     const body = asObject(req.body);
     const version = typeof body.version === "string" ? body.version.trim() : "";
     const signature = typeof body.signature === "string" ? body.signature : "";
+    const pause = body.slicePauseMs ?? SLICE_PAUSE_MS;
     const problems: string[] = [];
     if (!VERSION.test(version)) problems.push("version must look like 1.2.3");
+    if (typeof pause !== "number" || !Number.isInteger(pause) || pause < 0 || pause > MAX_SLICE_PAUSE_MS)
+      problems.push(`slicePauseMs must be a whole number of milliseconds up to ${MAX_SLICE_PAUSE_MS}`);
     if (!signature.trim()) problems.push("signature must be the text of the package's .minisig file");
     if (!releases.package) problems.push("put the package first");
     if (problems.length > 0) return fail(400, problems);
@@ -108,9 +143,12 @@ export function desktopReleaseControl(releases: DesktopReleases): Router {
       notes: typeof body.notes === "string" ? body.notes : "",
       pubDate: new Date().toISOString(),
       signature,
+      slicePauseMs: pause as number,
     };
     return ok({ version, url: `/app/desktop-packages/${packageName(version)}` });
   }));
+
+  router.get("/desktop-release/downloads", handle(() => ok(releases.downloads)));
 
   router.delete("/desktop-release", handle(() => {
     releases.clear();

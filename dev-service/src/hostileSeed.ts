@@ -112,8 +112,15 @@ export function withHostileSeed(seed: SeedData, now: number): SeedData {
     wakeMomentZh: text(i + 8),
     ...fields,
   });
+  // The monitor the walk opens also carries the long word in its description, its wake moment and
+  // (through its newest development's title) its weekly brief's key changes.
+  const withLongWord = (t: string) => `${t} ${LONG_WORD}`;
   const monitors: MonitorRecord[] = [
-    ...all.map((_, i) => monitor(i)),
+    monitor(0, {
+      description: withLongWord(text(1)),
+      wakeMomentI18n: { en: withLongWord(text(7)), "zh-CN": text(8), ja: text(9), ko: text(10) },
+    }),
+    ...all.slice(1).map((_, i) => monitor(i + 1)),
     monitor(n, { createStatus: "processing", createStep: text(3) }),
     monitor(n + 1, { createStatus: "failed", createStep: text(4), createError: text(5) }),
     monitor(n + 2, { id: OFFICIAL_MONITOR, ownerId: null, official: true }),
@@ -143,7 +150,7 @@ export function withHostileSeed(seed: SeedData, now: number): SeedData {
     id: idOf(4, i),
     monitorId: MAIN_MONITOR,
     alertIds: [idOf(6, i)],
-    title: text(i),
+    title: i === 0 ? withLongWord(text(i)) : text(i),
     summary: text(i + 1),
     timelineAt: ago(20 + i * 7),
     occurredAt: ago(20 + i * 7),

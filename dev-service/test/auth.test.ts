@@ -288,6 +288,12 @@ describe("control knobs", () => {
     assert.equal(forced.latestVersion, "0.3.0");
     await h.control("POST", "/client-update", { kind: "soft", softSnoozeHours: 6 });
     assert.deepEqual([(await ask()).body.data.status, (await ask()).body.data.softSnoozeHours], ["soft", 6]);
+    // A client on the offered version, or a later one, is current.
+    await h.control("POST", "/client-update", { kind: "force", latestVersion: "0.1.10" });
+    for (const [version, status] of [["0.1.9", "force"], ["0.1.10", "none"], ["0.2.0", "none"], ["x", "force"]]) {
+      const answer = (await h.api("GET", `/app/client-update?platform=windows&version=${version}`)).body.data;
+      assert.equal(answer.status, status, version);
+    }
     assertFailure(await h.control("POST", "/client-update", { kind: "later" }), 400);
   });
 });

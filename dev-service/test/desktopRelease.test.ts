@@ -52,9 +52,43 @@ describe("desktop release", () => {
     assert.equal((await fetch(`${h.base}/app/desktop-packages/quorvel-desktop-1.0.0.bin`)).status, 404);
   });
 
-  it("refuses a release without a package, a version or a signature", async () => {
-    const answer = await h.control("POST", "/desktop-release", { version: "soon", signature: " " });
+  it("refuses a release without a package, a version, a signature or a sensible pace", async () => {
+    const answer = await h.control("POST", "/desktop-release", { version: "soon", signature: " ", slicePauseMs: -1 });
     assert.equal(answer.status, 400);
-    assert.equal(answer.body.message.length, 3);
+    assert.equal(answer.body.message.length, 4);
+  });
+
+  it("records each download, and sees a client that leaves before the end", async () => {
+    const bytes = new Uint8Array(1_000_000).fill(7);
+    await putPackage(bytes);
+    await h.control("POST", "/desktop-release", { version: "9.9.0", signature: SIGNATURE, slicePauseMs: 100 });
+    const { url } = ((await (await fetch(`${h.base}/app/desktop-latest.json`)).json()) as Manifest).platforms[
+      "linux-x86_64"
+    ];
+    const aborted = new AbortController();
+    const reader = (await fetch(url, { signal: aborted.signal })).body!.getReader();
+    await reader.read();
+    aborted.abort();
+    const seen = async () => (await h.control("GET", "/desktop-release/downloads")).body.data;
+    let downloads = await seen();
+    for (let i = 0; i < 50 && !downloads[0]?.closedEarly; i += 1) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      downloads = await seen();
+    }
+    assert.equal(downloads.length, 1);
+    assert.equal(downloads[0].closedEarly, true);
+    assert.equal(downloads[0].completed, false);
+    assert.ok(downloads[0].sent < bytes.length / 2, `sent ${downloads[0].sent}`);
+
+    await h.control("POST", "/desktop-release", { version: "9.9.0", signature: SIGNATURE, slicePauseMs: 0 });
+    assert.equal((await (await fetch(url)).arrayBuffer()).byteLength, bytes.length);
+    downloads = await seen();
+    assert.deepEqual(downloads[1], {
+      name: "quorvel-desktop-9.9.0.bin",
+      bytes: bytes.length,
+      sent: bytes.length,
+      completed: true,
+      closedEarly: false,
+    });
   });
 });

@@ -1,6 +1,6 @@
 // Watches a page that shows the stand-in's hostile seed: whether any service text ran as script,
-// became an element or an attribute, pushed the page sideways, left a console error or opened
-// something other than an http(s) address.
+// became an element or an attribute, pushed the page or a scrolling panel sideways, broke the page's
+// own words, left a console error or opened something other than an http(s) address.
 import type { Page } from 'playwright-core';
 
 /** What one look at the page found. */
@@ -9,12 +9,16 @@ export interface HostileFindings {
   scriptsRun: string[];
   /** Elements or attributes that came from service text (seen at any time, not only now). */
   injected: string[];
-  /** How far the page, or its main pane, scrolls sideways beyond its width, in pixels (0 when it does not). */
+  /** How far the page, its main pane or any other scrolling panel scrolls sideways beyond its width, in pixels (0 when none does). */
   overflow: number;
+  /** The panels that scroll sideways, each with how far. */
+  overflowing: string[];
   /** Addresses the page asked the browser to open in a new window. */
   opened: string[];
   /** Boxes holding service text that lets it run out of them (neither wrapped nor clipped). */
   spills: string[];
+  /** Words of the page's own texts (labels, numbers, times) that service text beside them squeezed onto two lines. */
+  brokenWords: string[];
   /** Corpus entries (by name) whose text the page shows now. */
   shown: string[];
   /** Elements whose own text holds a corpus entry now. */
@@ -155,11 +159,46 @@ export async function inspectHostile(page: Page): Promise<HostileFindings> {
         if (style.overflowX !== 'visible') break;
       }
     }
+    // Whatever scrolls (the page, its main pane, a list, a drawer's body, a dialog) scrolls only
+    // downwards: service text never makes it scroll sideways. A flex row that does not wrap and
+    // scrolls sideways on purpose (a strip of tabs or filters) is no such panel.
+    const panels = [root, ...Array.from(document.body.querySelectorAll('*'))].filter((el) => {
+      if (el === root || el.tagName === 'MAIN') return true;
+      const style = getComputedStyle(el);
+      if (style.overflowX !== 'auto' && style.overflowX !== 'scroll') return false;
+      return !(style.display.endsWith('flex') && style.flexDirection.startsWith('row') && style.flexWrap === 'nowrap');
+    });
+    const overflowing: string[] = [];
+    let overflow = 0;
+    for (const el of panels) {
+      const past = el.scrollWidth - el.clientWidth;
+      if (past <= 0) continue;
+      overflow = Math.max(overflow, past);
+      overflowing.push(`${el.tagName.toLowerCase()}.${el.getAttribute('data-testid') ?? el.className.toString().slice(0, 60)} by ${past}px`);
+    }
+    // Text breaks anywhere when a word does not fit; the page's own words (labels, numbers, times)
+    // keep whole however long the service text beside them.
+    const brokenWords = new Set<string>();
+    const words = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = words.nextNode(); node; node = words.nextNode()) {
+      const value = node.nodeValue ?? '';
+      const el = node.parentElement;
+      if (!el || !el.checkVisibility() || marks.some(([, mark]) => value.includes(mark))) continue;
+      for (const m of value.matchAll(/[A-Za-z0-9][A-Za-z0-9:%'’]+/g)) {
+        const r = document.createRange();
+        r.setStart(node, m.index);
+        r.setEnd(node, m.index + m[0].length);
+        const bottoms = new Set(Array.from(r.getClientRects()).filter((x) => x.width > 0).map((x) => Math.round(x.bottom)));
+        if (bottoms.size > 1) brokenWords.add(`${m[0]} in ${el.tagName.toLowerCase()}.${el.getAttribute('data-testid') ?? String(el.className).slice(0, 60)}`);
+      }
+    }
     return {
+      brokenWords: [...brokenWords],
       spills: [...spills],
       scriptsRun: [...w.__hostileRuns],
       injected: [...new Set(w.__hostileInjected)],
-      overflow: Math.max(0, ...[root, ...Array.from(document.querySelectorAll('main'))].map((el) => el.scrollWidth - el.clientWidth)),
+      overflow,
+      overflowing,
       opened: [...w.__hostileOpened],
       shown: [...shown],
       shownElements,

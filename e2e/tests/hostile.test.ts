@@ -1,6 +1,7 @@
 // The hostile seed's account walks every route at two screen sizes and opens every drawer, dialog,
-// card and menu it reaches: no service text may run, become an element, push the page sideways,
-// leave a console error or open anything but an http(s) address.
+// card and menu it reaches: no service text may run, become an element, push the page or any of its
+// scrolling panels sideways, squeeze the page's own words onto two lines, leave a console error or
+// open anything but an http(s) address.
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -35,6 +36,7 @@ const ROUTES = [
   EVIDENCE,
   `/app/monitors/${SLASHED}/decisions`,
   SETTINGS,
+  `${SETTINGS}?tab=match`,
   `/app/monitors/${SLASHED}/settings`,
   MANAGE,
   NOTIFICATIONS,
@@ -235,7 +237,9 @@ interface Stop {
   scriptsRun: string[];
   injected: string[];
   overflow: number;
+  overflowing: string[];
   spills: string[];
+  brokenWords: string[];
   unsafeOpened: string[];
   httpOpened: string[];
   shown: string[];
@@ -263,7 +267,7 @@ async function walk(viewport: { width: number; height: number }) {
     await look(route);
     for (const overlay of OVERLAYS.filter((o) => o.route === route)) {
       if (await overlay.open(page)) await look(`${route} ${overlay.name}`);
-      else stops.push({ stop: `${route} ${overlay.name} (not reached)`, spills: [], scriptsRun: [], injected: [], overflow: 0, unsafeOpened: [], httpOpened: [], shown: [], shownElements: 0 });
+      else stops.push({ stop: `${route} ${overlay.name} (not reached)`, spills: [], scriptsRun: [], injected: [], overflow: 0, overflowing: [], brokenWords: [], unsafeOpened: [], httpOpened: [], shown: [], shownElements: 0 });
       await page.keyboard.press('Escape');
       await page.keyboard.press('Escape');
       if (new URL(page.url()).pathname + new URL(page.url()).search !== route) {
@@ -293,8 +297,9 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
       elementsShowingHostileText: reached.reduce((sum, s) => sum + s.shownElements, 0),
       scriptsRun: reached.reduce((sum, s) => sum + s.scriptsRun.length, 0),
       injectedElements: new Set(reached.flatMap((s) => s.injected)).size,
-      overflowingPages: reached.filter((s) => s.overflow > 0).length,
+      sidewaysScrolls: reached.filter((s) => s.overflow > 0).length,
       spillingBoxes: reached.reduce((sum, s) => sum + s.spills.length, 0),
+      brokenWords: reached.reduce((sum, s) => sum + s.brokenWords.length, 0),
       consoleErrors: result.consoleErrors.length + result.pageErrors.length,
       unsafeLinksOpened: new Set([...reached.flatMap((s) => s.unsafeOpened), ...result.popups]).size,
       httpLinksOpened: new Set(reached.flatMap((s) => s.httpOpened)).size,
@@ -302,8 +307,11 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
     writeFileSync(path.join(resultsDir, `hostile-${viewport.width}.json`), JSON.stringify({ coverage, ...result }, null, 1));
     console.log(`[hostile] ${JSON.stringify(coverage)}`);
 
-    const faults = reached.filter((s) => s.scriptsRun.length || s.injected.length || s.overflow || s.spills.length || s.unsafeOpened.length);
-    assert.deepEqual(faults.map((s) => ({ stop: s.stop, scriptsRun: s.scriptsRun, injected: s.injected, overflow: s.overflow, spills: s.spills, unsafeOpened: s.unsafeOpened })), []);
+    const faults = reached.filter((s) => s.scriptsRun.length || s.injected.length || s.overflow || s.spills.length || s.brokenWords.length || s.unsafeOpened.length);
+    assert.deepEqual(
+      faults.map((s) => ({ stop: s.stop, scriptsRun: s.scriptsRun, injected: s.injected, overflowing: s.overflowing, spills: s.spills, brokenWords: s.brokenWords, unsafeOpened: s.unsafeOpened })),
+      [],
+    );
     assert.deepEqual([...result.consoleErrors, ...result.pageErrors, ...result.popups], []);
     assert.ok(coverage.corpusEntriesShown >= 15, 'the walk shows most of the corpus');
     assert.ok(coverage.httpLinksOpened > 0, 'an https link of the service opened outside the page');

@@ -30,10 +30,14 @@ test('open a monitor, read its brief and a development, open evidence, send feed
   await evidence.click();
   const reader = page.getByRole('dialog', { name: 'Read article' });
   await reader.getByRole('heading', { name: 'QuantaCell starts its first solid-state pilot line' }).waitFor();
-  await reader.getByText('1 more sources reported the same event').waitFor();
+  await reader.getByText('1 more source reported the same event').waitFor();
   await reader.getByRole('button', { name: 'Translate' }).last().click();
-  await reader.getByText(/^\[en\]|QuantaCell starts/).first().waitFor();
+  // The stand-in marks its translations with the locale asked for, so only the translation matches.
+  await reader.getByRole('heading', { name: '[en] QuantaCell starts its first solid-state pilot line', exact: true }).waitFor();
+  await reader.getByText(/^\[en\] The company says/).waitFor();
   await screenshot(page, 'reader');
+  await reader.getByRole('button', { name: 'Show original' }).last().click();
+  await reader.getByRole('heading', { name: 'QuantaCell starts its first solid-state pilot line', exact: true }).waitFor();
   await page.keyboard.press('Escape');
   await reader.waitFor({ state: 'detached' });
 

@@ -67,6 +67,38 @@ test('edits of both tabs are saved in order and read back after a reload', async
   assert.deepEqual(harness.pageErrors(page), []);
 });
 
+test('on a short phone the help opens at its section, and the feedback link sits under Cancel and Save', async () => {
+  const { page } = await openSettings('Solid-state battery supply chain', '?tab=match');
+  await page.setViewportSize({ width: 390, height: 440 });
+  await page.getByRole('button', { name: 'Help: Wake strategy' }).click();
+  const help = page.getByRole('dialog', { name: 'Settings help' });
+  await help.waitFor();
+  // The chosen section comes to the top of the help's scrolling list, as far as the list scrolls.
+  await page.waitForFunction(
+    () => {
+      const section = document.querySelector('[role="dialog"] section[aria-current="true"]');
+      const list = section?.parentElement;
+      if (!section || !list) return false;
+      const wanted = Math.min(section.getBoundingClientRect().top - list.getBoundingClientRect().top + list.scrollTop, list.scrollHeight - list.clientHeight);
+      return wanted > 0 && Math.abs(list.scrollTop - wanted) <= 1;
+    },
+    undefined,
+    { timeout: 3000 },
+  );
+  await screenshot(page, 'settings-help-phone');
+  await page.keyboard.press('Escape');
+
+  const below = async (upper: string, lower: string) => {
+    const a = await page.getByRole('button', { name: upper, exact: true }).boundingBox();
+    const b = await page.getByRole('button', { name: lower, exact: true }).boundingBox();
+    assert.ok(a && b && b.y >= a.y + a.height, `${lower} ${JSON.stringify(b)} under ${upper} ${JSON.stringify(a)}`);
+  };
+  await page.getByRole('button', { name: 'Feedback on this monitor' }).scrollIntoViewIfNeeded();
+  await below('Cancel', 'Feedback on this monitor');
+  await below('Save', 'Feedback on this monitor');
+  await screenshot(page, 'settings-footer-phone');
+});
+
 test('an official monitor offers no Save and keeps its mute switch across a reload', async () => {
   const { page, address } = await openSettings('Central bank digital currencies', '?tab=sensitivity');
   assert.equal(await page.getByRole('button', { name: 'Save', exact: true }).count(), 0);

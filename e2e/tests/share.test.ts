@@ -2,7 +2,7 @@
 // and copied to the clipboard, each a capture at twice the card's width with the card drawn on it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import { DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
 
 const harness = useHarness();
@@ -35,6 +35,16 @@ function pictureStats(page: Page, dataUrl: string): Promise<PictureStats> {
     }
     return { width: canvas.width, height: canvas.height, inked: inked / (data.length / 4) };
   }, dataUrl);
+}
+
+/** Whether the element drawn at the centre of `target` is `target` or inside it, that is, whether nothing covers it. */
+async function topmostAt(target: Locator): Promise<'inside' | 'covered'> {
+  const box = await target.boundingBox();
+  assert.ok(box, 'the target is on screen');
+  return target.evaluate(
+    (el, point) => (el.contains(document.elementFromPoint(point.x, point.y)) ? 'inside' : 'covered'),
+    { x: box.x + box.width / 2, y: box.y + box.height / 2 },
+  );
 }
 
 function assertCard(stats: PictureStats, cardWidth: number) {
@@ -97,7 +107,7 @@ test('the last developments are copied from the mobile sheet as a narrow card', 
   assertCard(await pictureStats(page, copied), 360);
 });
 
-test('a development is shared from its drawer, and Escape closes only the preview', async () => {
+test('a development is shared from its drawer, over the palette and under its toasts, and Escape closes only the preview', async () => {
   const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 1440, height: 900 } });
   await page.goto(pageUrl(`/app/monitors?monitor=${BATTERY}`));
   const developments = page.getByRole('region', { name: 'Developments', exact: true });
@@ -109,6 +119,20 @@ test('a development is shared from its drawer, and Escape closes only the previe
   await preview.getByText('Development', { exact: true }).waitFor();
   await preview.getByText('Topic · Solid-state battery supply chain').waitFor();
   await screenshot(page, 'share-development-preview');
+
+  // The preview stays above the command palette, and the toast of a failed copy above the preview.
+  const copy = preview.getByRole('button', { name: 'Copy image' });
+  await page.keyboard.press('Control+k');
+  await page.getByRole('dialog', { name: 'Command palette' }).waitFor();
+  assert.equal(await topmostAt(copy), 'inside', 'the palette covers the preview');
+  await page.keyboard.press('Control+k');
+  await page.evaluate(() => {
+    navigator.clipboard.write = () => Promise.reject(new Error('clipboard refused'));
+  });
+  await copy.click();
+  const failed = page.getByText('Could not copy');
+  await failed.waitFor();
+  assert.equal(await topmostAt(failed), 'inside', 'the preview covers its own toast');
   await page.keyboard.press('Escape');
   await preview.waitFor({ state: 'detached' });
   assert.equal(await drawer.isVisible(), true);

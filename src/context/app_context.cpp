@@ -58,7 +58,7 @@ fw::AppContext build_app_context(fw::FrontendAssetTable assets) {
   fw::AppContext ctx;
   fw::ShellConfig& cfg = ctx.config;
   cfg.product_name = kProductName;
-  cfg.version = kVersion;
+  cfg.version = build::kPackageVersion;
   cfg.identifier = build::kIdentifier;
   cfg.windows.push_back(main_window());
   if (build::kUseDevServer) cfg.dev_url = "http://127.0.0.1:5173/";
@@ -75,8 +75,8 @@ fw::AppContext build_app_context(fw::FrontendAssetTable assets) {
 
   ctx.assets = std::make_unique<fw::FrontendAssetTable>(assets);
 
-  auto version = fw::SemVer::parse(kVersion);
-  if (!version) build_fault("version " + std::string(kVersion) + " does not parse");
+  auto version = fw::SemVer::parse(build::kPackageVersion);
+  if (!version) build_fault("version " + std::string(build::kPackageVersion) + " does not parse");
   ctx.package = {kProductName, *version, "Quorvel", "Quorvel desktop shell", "quorvel-desktop"};
 
   ctx.acl = build_access_control_tables();

@@ -9,7 +9,6 @@
 namespace qv::context {
 
 inline constexpr const char* kProductName = "Quorvel";
-inline constexpr const char* kVersion = "0.1.49";
 inline constexpr std::size_t kContextThreadStack = 8u * 1024 * 1024;
 
 fw::AppContext build_app_context(fw::FrontendAssetTable assets);

@@ -20,18 +20,22 @@ class SingleInstancePlugin final : public Plugin {
   std::string_view name() const override { return "single-instance"; }
 
   Status init(App& app, const Json&) override {
-    guard_ = std::make_unique<SingleInstanceGuard>(user_runtime_dir(), app.context().config.identifier);
-    InstanceMessage message{app.args(), current_dir()};
-    auto role = guard_->acquire(message, [&app, this](InstanceMessage msg) {
-      app.post(
-          [&app, this, msg = std::move(msg)]() mutable { handler_(app, std::move(msg.args), std::move(msg.cwd)); });
-    });
+    auto role = claim(app);
     if (!role) return fail("single instance: " + role.error());
     if (*role == SingleInstanceGuard::Role::Secondary) {
       std::fflush(nullptr);
       std::_Exit(0);
     }
     return {};
+  }
+
+  // After a restart that did not happen: this process is the running
+  // instance again, unless another one started meanwhile.
+  void reclaim(App& app) {
+    auto role = claim(app);
+    if (!role || *role != SingleInstanceGuard::Role::Primary)
+      std::fprintf(stderr, "[single-instance] not the running instance after a failed restart: %s\n",
+                   role ? "another instance started" : role.error().c_str());
   }
 
   void on_exit(App&) override { release(); }
@@ -44,6 +48,15 @@ class SingleInstancePlugin final : public Plugin {
     std::error_code ec;
     auto p = std::filesystem::current_path(ec);
     return ec ? std::string() : p.string();
+  }
+
+  Result<SingleInstanceGuard::Role> claim(App& app) {
+    guard_ = std::make_unique<SingleInstanceGuard>(user_runtime_dir(), app.context().config.identifier);
+    InstanceMessage message{app.args(), current_dir()};
+    return guard_->acquire(message, [&app, this](InstanceMessage msg) {
+      app.post(
+          [&app, this, msg = std::move(msg)]() mutable { handler_(app, std::move(msg.args), std::move(msg.cwd)); });
+    });
   }
 
   SecondInstanceHandler handler_;
@@ -230,6 +243,10 @@ void App::exit(int code) {
 
 void App::prepare_restart() {
   if (single_instance_) single_instance_->release();
+}
+
+void App::cancel_restart() {
+  if (single_instance_) single_instance_->reclaim(*this);
 }
 
 Plugin* App::plugin(std::string_view name) {

@@ -99,6 +99,8 @@ class App {
   // Releases what must not outlive this process's claim (the single
   // instance guard) so that a new process can start.
   void prepare_restart();
+  // The new process did not start: this one claims the guard again.
+  void cancel_restart();
   void post(std::function<void()> task) { backend_->post(std::move(task)); }
   void spawn(std::function<void()> task) { workers_.spawn(std::move(task)); }
   // Runs `task` on the worker pool once `delay` has passed.

@@ -3,6 +3,8 @@
 // process.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +19,15 @@ std::unique_ptr<Plugin> make_autostart_plugin(std::vector<std::string> launch_ar
 // the signed-in session); every other file is plain JSON.
 std::unique_ptr<Plugin> make_store_plugin(std::vector<std::string> sealed_files);
 std::unique_ptr<Plugin> make_opener_plugin();
-std::unique_ptr<Plugin> make_updater_plugin();
-std::unique_ptr<Plugin> make_process_plugin();
+struct UpdaterOptions {
+  // The program an install replaces: the running executable when not given.
+  std::function<Result<std::filesystem::path>()> program;
+  // Runs between writing the new program and putting it in place.
+  std::function<void()> before_replace;
+};
+std::unique_ptr<Plugin> make_updater_plugin(UpdaterOptions options = {});
+// `launch_only_args`: arguments that tell how this launch came about (the
+// start at login) and are not given to the restarted program.
+std::unique_ptr<Plugin> make_process_plugin(std::vector<std::string> launch_only_args = {});
 
 }  // namespace qv::fw

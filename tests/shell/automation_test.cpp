@@ -19,6 +19,7 @@
 
 #include "framework/image.h"
 #include "shell/notification_server.h"
+#include "shell/page_scripts.h"
 #include "shell/private_home.h"
 #include "shell/sni_watcher.h"
 #include "shell/stand_in.h"
@@ -86,23 +87,7 @@ class AutomationTest : public ::testing::Test {
   // Signs in through the sign-in form, as a user would, and waits for the
   // home page.
   void sign_in_through_the_page(const std::string& email, const std::string& password) {
-    const std::string fill = R"JS(
-const done = arguments[arguments.length - 1];
-const email = document.querySelector('input[type=email]');
-const password = document.querySelector('input[autocomplete=current-password]');
-if (location.pathname !== '/login' || !email || !password) return done(false);
-const type = (input, value) => {
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);
-  input.dispatchEvent(new Event('input', { bubbles: true }));
-};
-type(email, )JS" + Json(email).dump() +
-                             R"JS();
-type(password, )JS" + Json(password).dump() +
-                             R"JS();
-email.form.requestSubmit();
-done(true);
-)JS";
-    ASSERT_TRUE(page_until(fill, kStartSeconds)) << "the sign-in form never showed";
+    ASSERT_TRUE(page_until(sign_in_form_script(email, password), kStartSeconds)) << "the sign-in form never showed";
     ASSERT_TRUE(page_until("arguments[0](location.pathname === '/app/home')", kStartSeconds))
         << "the sign-in did not reach the home page";
   }

@@ -1,31 +1,38 @@
 // The client update in the real shell against the stand-in service: the
 // test build's updater asks the stand-in's release manifest and trusts the
 // key pair made in the build folder, whose secret half signs the package
-// here. The page offers the update, the shell downloads it with progress and
-// verifies its signature; installing is refused on this platform, so the
-// dialog ends by offering the download page. A package signed with another
-// key is refused before anything is installed.
+// here. The package is quorvel-desktop-next, the shell built with a higher
+// version. The shell runs from a copy in a folder of the test's own, which
+// an install replaces; after the install the page starts the new program,
+// which the test then finds by its path.
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "shell/http_json.h"
+#include "shell/page_scripts.h"
 #include "shell/private_home.h"
 #include "shell/webdriver.h"
+#include "shell/x_probe.h"
 
 extern char** environ;
 
@@ -39,7 +46,16 @@ constexpr int kStartSeconds = 120;  // the stand-in's first build, the driver, a
 constexpr int kStepSeconds = 60;
 constexpr const char* kService = "http://127.0.0.1:8787";
 constexpr const char* kStoreUrl = "https://quorvel.example.com/download";
-constexpr std::size_t kPackageBytes = 3 * 1024 * 1024;
+constexpr const char* kDemoEmail = "demo@quorvel.test";
+constexpr const char* kProgramName = "quorvel-desktop";
+// A machine the package is not for, as the ELF header numbers it and as the updater names it.
+#if defined(__aarch64__)
+constexpr char kOtherMachine = 62;
+constexpr const char* kMachines = "it is a program for x86-64, not AArch64";
+#else
+constexpr char kOtherMachine = char(183);
+constexpr const char* kMachines = "it is a program for AArch64, not x86-64";
+#endif
 
 // Records every text the dialog's status line and progress bar show.
 constexpr const char* kRecordScript = R"JS(
@@ -51,16 +67,22 @@ const note = () => {
   const seen = window.__updateSeen;
   if (seen[seen.length - 1] !== entry) seen.push(entry);
 };
-new MutationObserver(note).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
+window.__updateObserver?.disconnect();
+window.__updateObserver = new MutationObserver(note);
+window.__updateObserver.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
 return true;
 )JS";
 
-constexpr const char* kClickUpdate = R"JS(
-const button = [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === 'Update');
+// Clicks the dialog's button named arguments[0].
+constexpr const char* kClickButton = R"JS(
+const button = [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === arguments[0]);
 if (!button) return false;
 button.click();
 return true;
 )JS";
+
+constexpr const char* kDialogButtons =
+    "return [...document.querySelectorAll('[role=dialog] button')].map((b) => b.textContent);";
 
 constexpr const char* kFailedShown = R"JS(
 const alert = document.querySelector('[role=dialog] [role=alert]');
@@ -69,27 +91,35 @@ return { alert: alert.textContent,
          buttons: [...document.querySelectorAll('[role=dialog] button')].map((b) => b.textContent) };
 )JS";
 
+// The percent the status line shows while some but not all has arrived.
+constexpr const char* kPartialPercent = R"JS(
+const status = document.querySelector('[role=dialog] [role=status]');
+const percent = status && /^(\d+)%$/.exec(status.textContent);
+return percent && Number(percent[1]) > 0 && Number(percent[1]) < 100 ? Number(percent[1]) : null;
+)JS";
+
 // What the bridge does, step by step: the updater's check, the download
-// with its events, then the install.
+// with its events, then the install; answers where it stopped and why.
 constexpr const char* kUpdaterSteps = R"JS(
 const done = arguments[arguments.length - 1];
 const ipc = window.__QUORVEL_IPC__;
 (async () => {
   const update = await ipc.invoke('plugin:updater|check', { timeout: 30000 });
   if (!update) return { offered: false };
-  const events = [];
-  const channel = ipc.transformCallback((event) => events.push(event.event));
+  const channel = ipc.transformCallback(() => {});
   let bytes;
   try {
     bytes = await ipc.invoke('plugin:updater|download', { onEvent: channel, rid: update.rid });
   } catch (error) {
-    return { offered: update.version, events: [...new Set(events)], download: String(error) };
+    return { offered: update.version, download: String(error) };
   }
   try {
     await ipc.invoke('plugin:updater|install', { updateRid: update.rid, bytesRid: bytes });
-    return { offered: update.version, events: [...new Set(events)], download: 'ok', install: 'ok' };
+    return { offered: update.version, download: 'ok', install: 'ok' };
   } catch (error) {
-    return { offered: update.version, events: [...new Set(events)], download: 'ok', install: String(error) };
+    return { offered: update.version, download: 'ok', install: String(error) };
+  } finally {
+    await ipc.invoke('plugin:resources|close', { rid: update.rid });
   }
 })().then(done, (error) => done({ error: String(error) }));
 )JS";
@@ -134,17 +164,105 @@ int run_program(const std::vector<std::string>& argv, const fs::path& log) {
   return WEXITSTATUS(status);
 }
 
+// The state letter of a process ('R', 'S', 'T' for stopped, 'Z'...), or 0
+// when there is no such process.
+char process_state(pid_t pid) {
+  const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+  auto close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+// The live processes whose program is `program` (also when it has been
+// replaced on disk since they started).
+std::vector<pid_t> processes_running(const fs::path& program) {
+  std::vector<pid_t> found;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code ec;
+    const std::string exe = fs::read_symlink(entry.path() / "exe", ec).string();
+    if (ec || (exe != program.string() && exe != program.string() + " (deleted)")) continue;
+    const pid_t pid = pid_t(std::stol(name));
+    if (process_state(pid) != 'Z') found.push_back(pid);
+  }
+  return found;
+}
+
+// Waits until `done` holds, for at most `seconds`.
+template <class F>
+bool wait_until(F done, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// The names in `dir` other than the program's own.
+std::vector<std::string> files_beside_program(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename() != kProgramName) out.push_back(entry.path().filename().string());
+  return out;
+}
+
+// Makes a folder read-only and writable again, for this test and the
+// programs it starts afterwards. Root writes anywhere, so for root the
+// folder becomes a read-only mount in a mount namespace of this thread's own
+// (private, so nothing reaches the rest of the machine); anyone else loses
+// the write permission.
+class FolderLock {
+ public:
+  explicit FolderLock(fs::path dir) : dir_(std::move(dir)) {
+    if (::geteuid() != 0) return;
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      error_ = std::string("no mount namespace: ") + std::strerror(errno);
+  }
+  ~FolderLock() { (void)set(false); }
+
+  fw::Status set(bool read_only) {
+    if (!error_.empty()) return fw::fail(error_);
+    if (read_only == locked_) return {};
+    if (::geteuid() != 0) {
+      fs::permissions(dir_, fs::perms(read_only ? 0555 : 0755));
+    } else if (read_only) {
+      if (::mount(dir_.c_str(), dir_.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+          ::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        return fw::fail(std::string("read-only mount: ") + std::strerror(errno));
+    } else if (::umount2(dir_.c_str(), MNT_DETACH) != 0) {
+      return fw::fail(std::string("unmount: ") + std::strerror(errno));
+    }
+    locked_ = read_only;
+    return {};
+  }
+
+ private:
+  fs::path dir_;
+  std::string error_;
+  bool locked_ = false;
+};
+
 class ClientUpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-#if !defined(QV_AUTOMATION_EXE) || !defined(QV_UPDATER_TEST_SECKEY)
-    GTEST_SKIP() << "needs the test build of the shell (configure with -DQUORVEL_AUTOMATION=ON)";
+#if !defined(QV_AUTOMATION_EXE) || !defined(QV_UPDATER_TEST_SECKEY) || !defined(QV_NEXT_EXE)
+    GTEST_SKIP() << "needs the test builds of the shell (configure with -DQUORVEL_AUTOMATION=ON)";
 #else
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     secret_key_ = QV_UPDATER_TEST_SECKEY;
     if (secret_key_.empty() || !fs::exists(secret_key_))
       GTEST_SKIP() << "the test build has no updater test key (is minisign installed?)";
     home_.emplace("qv-client-update-test");
+    // The program as a user would have it: in a folder of its own, which an install replaces.
+    app_dir_ = home_->root() / "app";
+    program_ = app_dir_ / kProgramName;
+    fs::create_directories(app_dir_);
+    fs::copy_file(QV_AUTOMATION_EXE, program_);
+    fs::permissions(program_, fs::perms(0755));
+    installed_ = read_text(program_);
+    next_ = read_text(QV_NEXT_EXE);
     start_service();
 #endif
   }
@@ -153,6 +271,12 @@ class ClientUpdateTest : public ::testing::Test {
     if (driver_ && HasFailure())
       std::fprintf(stderr, "---- driver and shell output ----\n%s\n", driver_->log().c_str());
     driver_.reset();
+    // A program the page started is in a session of its own: end it and its web processes.
+    for (pid_t pid : processes_running(program_)) {
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+    }
+    wait_until([&] { return processes_running(program_).empty(); }, 10);
     if (service_ > 0) {
       kill(-service_, SIGTERM);
       int status = 0;
@@ -182,49 +306,58 @@ class ClientUpdateTest : public ::testing::Test {
     FAIL() << "the stand-in never answered:\n" << read_text(home_->root() / "service.log");
   }
 
-  void control(const std::string& method, const std::string& path, const Json& body) {
-    auto answer = http_json(method.c_str(), std::string(kService) + "/__control" + path, &body, 20);
-    ASSERT_TRUE(answer) << answer.error();
-    ASSERT_EQ(answer->status, 200u) << path << ": " << answer->body.dump();
+  Json control(const std::string& method, const std::string& path, const Json& body = nullptr) {
+    auto answer =
+        http_json(method.c_str(), std::string(kService) + "/__control" + path, body.is_null() ? nullptr : &body, 20);
+    EXPECT_TRUE(answer) << answer.error();
+    if (!answer) return nullptr;
+    EXPECT_EQ(answer->status, 200u) << path << ": " << answer->body.dump();
+    return answer->body.is_object() ? answer->body["data"] : Json();
   }
 
-  // A package of random bytes signed with `key`; puts it in place as
-  // version 9.9.0 and has the service offer a soft update to it.
-  void publish_release(const fs::path& key) {
-    fs::path package = home_->root() / "package.bin";
-    std::string bytes(kPackageBytes, '\0');
-    std::mt19937 random(42);
-    for (char& byte : bytes) byte = char(random());
-    std::ofstream(package, std::ios::binary) << bytes;
-    fs::path signature = home_->root() / "package.bin.minisig";
-    ASSERT_EQ(run_program({"minisign", "-S", "-s", key.string(), "-m", package.string(), "-x", signature.string(), "-t",
+  // Puts `package`, signed with `key`, in place as the release `version`.
+  void publish_release(const std::string& package, const fs::path& key, const std::string& version,
+                       int slice_pause_ms = 15) {
+    const fs::path file = home_->root() / "package.bin";
+    std::ofstream(file, std::ios::binary) << package;
+    const fs::path signature = home_->root() / "package.bin.minisig";
+    ASSERT_EQ(run_program({"minisign", "-S", "-s", key.string(), "-m", file.string(), "-x", signature.string(), "-t",
                            "quorvel test package"},
                           home_->root() / "minisign.log"),
               0)
         << read_text(home_->root() / "minisign.log");
-    auto put = put_bytes(std::string(kService) + "/__control/desktop-release/package", bytes);
+    auto put = put_bytes(std::string(kService) + "/__control/desktop-release/package", package);
     ASSERT_TRUE(put) << put.error();
-    control("POST", "/desktop-release", {{"version", "9.9.0"}, {"signature", read_text(signature)}});
-    control("POST", "/client-update", {{"kind", "soft"}, {"latestVersion", "9.9.0"}, {"storeUrl", kStoreUrl}});
+    control("POST", "/desktop-release",
+            {{"version", version}, {"signature", read_text(signature)}, {"slicePauseMs", slice_pause_ms}});
   }
 
-  void start_shell() {
-#ifdef QV_AUTOMATION_EXE
-    auto env = home_->environment();
-    env.push_back("LANGUAGE=en_US");  // the page's language follows the web view's, which follows this
-    driver_ = std::make_unique<WebDriver>(env, home_->root() / "driver.log");
-    auto opened = driver_->open_app(QV_AUTOMATION_EXE, kStartSeconds);
+  fs::path make_other_key() {
+    const fs::path other = home_->root() / "other.key";
+    EXPECT_EQ(
+        run_program({"minisign", "-G", "-W", "-f", "-p", (home_->root() / "other.pub").string(), "-s", other.string()},
+                    home_->root() / "minisign.log"),
+        0)
+        << read_text(home_->root() / "minisign.log");
+    return other;
+  }
+
+  void start_shell(const std::vector<std::string>& env = {}) {
+    auto environment = home_->environment();
+    environment.push_back("LANGUAGE=en_US");  // the page's language follows the web view's, which follows this
+    environment.insert(environment.end(), env.begin(), env.end());
+    driver_ = std::make_unique<WebDriver>(environment, home_->root() / "driver.log");
+    auto opened = driver_->open_app(program_.string(), kStartSeconds);
     ASSERT_TRUE(opened) << opened.error();
-#endif
   }
 
   // Runs `probe` (the body of a function) in the page until it answers
   // something truthy; answers that value, or {"timeout": true}.
-  Json wait_in_page(const std::string& probe, int seconds = kStepSeconds) {
+  Json wait_in_page(const std::string& probe, int seconds = kStepSeconds, const Json& args = Json::array()) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     Json last = {{"timeout", true}};
     while (std::chrono::steady_clock::now() < deadline) {
-      auto value = driver_->execute(probe);
+      auto value = driver_->execute(probe, args);
       if (value && !value->is_null() && *value != false && *value != "") return *value;
       if (!value) last = {{"timeout", true}, {"driver error", value.error()}};
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -232,23 +365,24 @@ class ClientUpdateTest : public ::testing::Test {
     return last;
   }
 
-  // Offers, records and starts the update; answers what the failed dialog shows.
-  Json updater_steps() {
-    auto answer = driver_->execute_async(kUpdaterSteps, Json::array(), kStepSeconds);
-    if (!answer) return Json{{"driver error", answer.error()}};
-    return *answer;
+  void sign_in() {
+    ASSERT_TRUE(wait_until(
+        [&] {
+          auto sent = driver_->execute_async(sign_in_form_script(kDemoEmail, "quorvel-demo"), Json::array(), 20);
+          return sent && *sent == true;
+        },
+        kStartSeconds))
+        << "the sign-in form never showed";
+    ASSERT_EQ(wait_in_page("return location.pathname === '/app/home';"), true) << "the sign-in did not reach home";
   }
 
-  Json update_until_failed() {
-    Json offered = wait_in_page("const d = document.querySelector('[role=dialog]'); return d && d.textContent;");
-    EXPECT_TRUE(offered.is_string()) << offered.dump();
-    EXPECT_NE(offered.dump().find("Update available"), std::string::npos) << offered.dump();
-    EXPECT_NE(offered.dump().find("9.9.0"), std::string::npos) << offered.dump();
+  void click(const std::string& button) {
+    ASSERT_EQ(wait_in_page(kClickButton, kStepSeconds, Json::array({button})), true) << "no button " << button;
+  }
+
+  void record_progress() {
     auto recording = driver_->execute(kRecordScript);
-    EXPECT_TRUE(recording && *recording == true) << (recording ? recording->dump() : recording.error());
-    auto clicked = driver_->execute(kClickUpdate);
-    EXPECT_TRUE(clicked && *clicked == true) << "no Update button";
-    return wait_in_page(kFailedShown);
+    ASSERT_TRUE(recording && *recording == true) << (recording ? recording->dump() : recording.error());
   }
 
   std::vector<std::string> seen() {
@@ -259,30 +393,176 @@ class ClientUpdateTest : public ::testing::Test {
     return out;
   }
 
+  Json updater_steps() {
+    auto answer = driver_->execute_async(kUpdaterSteps, Json::array(), kStepSeconds);
+    if (!answer) return Json{{"driver error", answer.error()}};
+    return *answer;
+  }
+
+  // The demo user's registered device once `version` registered it.
+  Json device_of_version(const std::string& version, int seconds) {
+    Json device;
+    wait_until(
+        [&] {
+          Json devices = control("GET", "/devices?email=demo%40quorvel.test");
+          for (const Json& d : devices.is_array() ? devices : Json::array())
+            if (d.value("appVersion", "") == version) device = d;
+          return !device.is_null();
+        },
+        seconds);
+    return device;
+  }
+
+  // Whether the program file is still byte for byte the one first installed.
+  bool program_unchanged() { return read_text(program_) == installed_; }
+
   fs::path secret_key_;
   std::optional<PrivateHome> home_;
+  fs::path app_dir_, program_;
+  std::string installed_, next_;
   pid_t service_ = -1;
   std::unique_ptr<WebDriver> driver_;
 };
 
-TEST_F(ClientUpdateTest, ASoftUpdateDownloadsWithProgressVerifiesAndEndsOfferingTheDownloadPage) {
-  publish_release(secret_key_);
-  if (HasFatalFailure()) return;
+TEST_F(ClientUpdateTest, AForcedUpdateThatFailsOffersRetryThenInstallsAndTheClientComesBackAsTheNewVersion) {
   start_shell();
   if (HasFatalFailure()) return;
+  sign_in();
+  if (HasFatalFailure()) return;
+  const Json before = device_of_version(QV_PACKAGE_VERSION, kStepSeconds);
+  ASSERT_TRUE(before.is_object()) << "the signed-in page never registered the device";
+  const std::string store_before = read_text(home_->config() / QV_IDENTIFIER / "quorvel-desktop.dat");
 
-  Json failed = update_until_failed();
-  driver_->save_screenshot("client-update-failed");
-  ASSERT_TRUE(failed.is_object() && failed.contains("alert")) << failed.dump();
-  EXPECT_EQ(failed["alert"], "Update failed. Try again or open the download page.");
-  EXPECT_EQ(failed["buttons"], Json::array({"Open download page", "Update"})) << failed.dump();
+  // The first attempt fails (the package is signed with another key) and the
+  // service gave no download page.
+  publish_release(next_, make_other_key(), QV_NEXT_VERSION);
+  if (HasFatalFailure()) return;
+  control("POST", "/client-update", {{"kind", "force"}, {"latestVersion", QV_NEXT_VERSION}, {"storeUrl", ""}});
+  ASSERT_TRUE(driver_->execute("location.reload(); return true;"));
+  Json offered = wait_in_page("const d = document.querySelector('[role=dialog]'); return d && d.textContent;");
+  EXPECT_NE(offered.dump().find("Update required"), std::string::npos) << offered.dump();
+  click("Update");
+  Json failed = wait_in_page(kFailedShown);
+  // The driver's picture shows the last frame drawn: let the failed phase reach one.
+  (void)driver_->execute_async("requestAnimationFrame(() => requestAnimationFrame(() => arguments[0](true)));",
+                               Json::array(), 10);
+  driver_->save_screenshot("client-update-forced-retry");
+  EXPECT_EQ(failed["buttons"], Json::array({"Retry"})) << failed.dump();
+  EXPECT_TRUE(program_unchanged());
 
-  // Progress between the ends, as the dialog showed it.
-  const std::vector<std::string> steps = seen();
+  // The cause gone, Retry installs the new program and the page starts it.
+  publish_release(next_, secret_key_, QV_NEXT_VERSION);
+  if (HasFatalFailure()) return;
+  const pid_t old = driver_->program_pid();
+  click("Retry");
+
+  const Json after = device_of_version(QV_NEXT_VERSION, kStartSeconds);
+  ASSERT_TRUE(after.is_object()) << "the new version never registered the device: "
+                                 << control("GET", "/devices").dump();
+  EXPECT_EQ(after["deviceId"], before["deviceId"]) << "the same device, still signed in";
+  EXPECT_TRUE(read_text(program_) == next_) << "the program is not the new one";
+  EXPECT_EQ(fs::status(program_).permissions(), fs::perms(0755));
+  EXPECT_EQ(files_beside_program(app_dir_), std::vector<std::string>{});
+  EXPECT_EQ(read_text(home_->config() / QV_IDENTIFIER / "quorvel-desktop.dat"), store_before);
+  EXPECT_NE(
+      read_text(home_->config() / "autostart" / (std::string(QV_IDENTIFIER) + ".desktop")).find(program_.string()),
+      std::string::npos)
+      << "the launch-at-login entry names the same program";
+
+  // One instance runs, the new one, with its window on screen.
+  std::vector<pid_t> running;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        running = processes_running(program_);
+        return running.size() == 1 && running[0] != old;
+      },
+      kStepSeconds))
+      << running.size() << " processes run the program";
+  XProbe x;
+  ASSERT_TRUE(x.ok());
+  std::optional<Screenshot> shot;
+  EXPECT_TRUE(wait_until(
+      [&] {
+        auto window = x.window_of(running[0], "Quorvel", 900, 600);
+        shot = window && x.viewable(*window) ? x.capture(*window) : std::nullopt;
+        return shot && shot->looks_like_a_page();
+      },
+      kStepSeconds))
+      << "the new program's window does not show its page";
+  if (shot) shot->save(QV_TEST_RESULTS_DIR, "client-update-new-version.png");
+}
+
+TEST_F(ClientUpdateTest, ACancelledDownloadStopsAndRefusedOrCutShortInstallsLeaveTheProgramAsItWas) {
+  FolderLock lock(app_dir_);
+  // Slow enough to cancel midway.
+  publish_release(next_, secret_key_, QV_NEXT_VERSION, 500);
+  if (HasFatalFailure()) return;
+  control("POST", "/client-update", {{"kind", "soft"}, {"latestVersion", QV_NEXT_VERSION}, {"storeUrl", kStoreUrl}});
+  start_shell({"QUORVEL_AUTOMATION_STOP_BEFORE_REPLACE=1"});
+  if (HasFatalFailure()) return;
+  Json offered = wait_in_page("const d = document.querySelector('[role=dialog]'); return d && d.textContent;");
+  EXPECT_NE(offered.dump().find("Update available"), std::string::npos) << offered.dump();
+
+  // Cancel ends the transfer: the stand-in sees the connection closed well before the end.
+  click("Update");
+  EXPECT_TRUE(wait_in_page(kPartialPercent).is_number()) << "no progress shown";
+  click("Cancel");
+  Json download;
+  EXPECT_TRUE(wait_until(
+      [&] {
+        download = control("GET", "/desktop-release/downloads")[0];
+        return download.value("closedEarly", false);
+      },
+      kStepSeconds))
+      << download.dump();
+  EXPECT_LT(download.value("sent", 0u), next_.size() / 2) << download.dump();
+  EXPECT_EQ(wait_in_page(kDialogButtons), Json::array({"Later", "Update"}));
+
+  // Each refusal answers its error, leaves the program as it was and offers the download page.
+  std::string other_machine = next_;
+  other_machine[18] = kOtherMachine;  // e_machine, little-endian
+  other_machine[19] = 0;
+  struct Case {
+    const char* name;
+    std::string package;
+    fs::path key;
+    bool read_only;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"signed by another key", next_, make_other_key(), false, "update rejected: signature verification failed"},
+      {"not a program for this machine", other_machine, secret_key_, false,
+       std::string("install failed: the package is not a program for this computer: ") + kMachines},
+      {"a folder that cannot be written", next_, secret_key_, true,
+       "install failed: the folder " + app_dir_.string() + " is not writable ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    publish_release(c.package, c.key, QV_NEXT_VERSION);
+    if (HasFatalFailure()) return;
+    if (c.read_only) {
+      auto st = lock.set(true);
+      if (!st) {
+        std::fprintf(stderr, "[client_update_test] skipping \"%s\": %s\n", c.name, st.error().c_str());
+        continue;
+      }
+    }
+    record_progress();
+    click("Update");
+    Json failed = wait_in_page(kFailedShown);
+    EXPECT_EQ(failed["buttons"], Json::array({"Open download page", "Update"})) << failed.dump();
+    Json steps = updater_steps();
+    const std::string error = steps.value("install", steps.value("download", ""));
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << steps.dump();
+    EXPECT_TRUE(lock.set(false));
+    EXPECT_TRUE(program_unchanged());
+    EXPECT_EQ(files_beside_program(app_dir_), std::vector<std::string>{});
+  }
+  // The last dialog download went all the way, with progress between the ends.
   std::string all;
-  for (const auto& step : steps) all += step + "\n";
   bool partial = false;
-  for (const auto& step : steps) {
+  for (const auto& step : seen()) {
+    all += step + "\n";
     auto bar = step.find('|');
     if (bar == std::string::npos || bar + 1 >= step.size()) continue;
     int percent = std::atoi(step.c_str() + bar + 1);
@@ -290,38 +570,29 @@ TEST_F(ClientUpdateTest, ASoftUpdateDownloadsWithProgressVerifiesAndEndsOffering
   }
   EXPECT_TRUE(partial) << "no progress between 0 and 100 %:\n" << all;
 
-  // The same steps through the bridge's calls: the package verifies, and
-  // only installing is refused.
-  Json steps_taken = updater_steps();
-  EXPECT_EQ(steps_taken["offered"], "9.9.0") << steps_taken.dump();
-  EXPECT_EQ(steps_taken["events"], Json::array({"Started", "Progress", "Finished"})) << steps_taken.dump();
-  EXPECT_EQ(steps_taken["download"], "ok") << steps_taken.dump();
-  EXPECT_NE(steps_taken.value("install", "").find("not supported on this platform"), std::string::npos)
-      << steps_taken.dump();
-}
-
-TEST_F(ClientUpdateTest, APackageSignedWithAnotherKeyIsRefusedBeforeInstalling) {
-  fs::path other = home_->root() / "other.key";
-  ASSERT_EQ(
-      run_program({"minisign", "-G", "-W", "-f", "-p", (home_->root() / "other.pub").string(), "-s", other.string()},
-                  home_->root() / "minisign.log"),
-      0)
-      << read_text(home_->root() / "minisign.log");
-  publish_release(other);
+  // Killed between writing the new program and the rename: the old program
+  // stays, and the next start removes what the install left.
+  publish_release(next_, secret_key_, QV_NEXT_VERSION);
   if (HasFatalFailure()) return;
+  const pid_t shell = driver_->program_pid();
+  click("Update");
+  ASSERT_TRUE(wait_until([&] { return process_state(shell) == 'T'; }, kStepSeconds)) << "the install never paused";
+  const std::vector<std::string> left = files_beside_program(app_dir_);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left[0].starts_with(std::string(".") + kProgramName + ".update-")) << left[0];
+  kill(shell, SIGKILL);
+  ASSERT_TRUE(wait_until([&] { return process_state(shell) == 0 || process_state(shell) == 'Z'; }, kStepSeconds));
+  EXPECT_TRUE(program_unchanged());
+  driver_.reset();
+
   start_shell();
   if (HasFatalFailure()) return;
-
-  Json failed = update_until_failed();
-  driver_->save_screenshot("client-update-bad-signature");
-  ASSERT_TRUE(failed.is_object() && failed.contains("alert")) << failed.dump();
-  EXPECT_EQ(failed["buttons"], Json::array({"Open download page", "Update"})) << failed.dump();
-  for (const auto& step : seen()) EXPECT_EQ(step.find("Installing"), std::string::npos) << step;
-
-  Json steps_taken = updater_steps();
-  EXPECT_EQ(steps_taken["offered"], "9.9.0") << steps_taken.dump();
-  EXPECT_EQ(steps_taken.value("download", "").rfind("update rejected", 0), 0u) << steps_taken.dump();
-  EXPECT_FALSE(steps_taken.contains("install")) << steps_taken.dump();
+  auto info = driver_->execute_async("window.__QUORVEL_IPC__.invoke('get_desktop_device_info', {}).then(arguments[0]);",
+                                     Json::array(), kStepSeconds);
+  ASSERT_TRUE(info) << info.error();
+  EXPECT_EQ((*info)["appVersion"], QV_PACKAGE_VERSION) << "the old program runs again";
+  EXPECT_TRUE(wait_until([&] { return files_beside_program(app_dir_).empty(); }, kStepSeconds))
+      << "the temporary file stayed";
 }
 
 TEST_F(ClientUpdateTest, TheDocumentIsHiddenWhileTheWindowIsHidden) {

@@ -47,23 +47,29 @@ struct RelaunchApp {
   bool guard_was_free = false;
   bool fail = false;
 
+  // This launch's arguments, the program path first.
+  const std::vector<std::string> launch_args{"/opt/quorvel/quorvel-desktop", "--autostart", "--log=x"};
+
   RelaunchApp() {
     setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
     auto fake = std::make_unique<fw::fake::FakeBackend>(journal);
     backend = fake.get();
     fw::AppBuilder builder(std::move(fake));
-    builder.plugin(fw::make_process_plugin([this](const fs::path& p, const std::vector<std::string>& a) -> fw::Status {
-      program = p;
-      argv = a;
-      // The new process would start now: it must become the running instance.
-      fw::SingleInstanceGuard probe(fw::user_runtime_dir(), app->context().config.identifier);
-      auto role = probe.acquire({{"probe"}, "/"}, [](fw::InstanceMessage) {});
-      guard_was_free = role.ok() && *role == fw::SingleInstanceGuard::Role::Primary;
-      probe.release();
-      if (fail) return fw::fail("no such program");
-      return {};
-    }));
+    builder.plugin(fw::make_process_plugin(
+        [this](const fs::path& p, const std::vector<std::string>& a) -> fw::Status {
+          program = p;
+          argv = a;
+          // The new process would start now: it must become the running instance.
+          fw::SingleInstanceGuard probe(fw::user_runtime_dir(), app->context().config.identifier);
+          auto role = probe.acquire({{"probe"}, "/"}, [](fw::InstanceMessage) {});
+          guard_was_free = role.ok() && *role == fw::SingleInstanceGuard::Role::Primary;
+          probe.release();
+          if (fail) return fw::fail("no such program");
+          return {};
+        },
+        {"--autostart"}));
     builder.single_instance([](fw::App&, std::vector<std::string>, std::string) {});
+    builder.args(launch_args);
     auto built = builder.build(context::build_app_context(test::empty_assets()));
     if (!built) ADD_FAILURE() << built.error();
     app = std::move(*built);
@@ -86,15 +92,20 @@ TEST(ProcessPlugin, RestartFreesTheGuardStartsThisProgramAgainAndExits) {
   EXPECT_EQ(r.call("plugin:process|restart"), std::make_pair(true, std::string("null")));
   EXPECT_TRUE(r.guard_was_free);
   EXPECT_EQ(r.program, fw::current_executable().value());
-  EXPECT_EQ(r.argv, fw::process_arguments()) << "the same arguments, the program path first";
+  EXPECT_EQ(r.argv, (std::vector<std::string>{"/opt/quorvel/quorvel-desktop", "--log=x"}))
+      << "the same arguments, the program path first, but not the start at login";
   EXPECT_EQ(r.backend->run(), 0);
 }
 
-TEST(ProcessPlugin, AFailedRestartAnswersTheErrorAndKeepsRunning) {
+TEST(ProcessPlugin, AFailedRestartAnswersTheErrorAndKeepsRunningAsTheOneInstance) {
   RelaunchApp r;
   r.fail = true;
   auto answer = r.call("plugin:process|restart");
   EXPECT_EQ(answer, std::make_pair(false, Json("process: restart failed: no such program").dump()));
+  // A later launch still finds this process running and hands over.
+  fw::SingleInstanceGuard later(fw::user_runtime_dir(), r.app->context().config.identifier);
+  auto role = later.acquire({{"later"}, "/"}, [](fw::InstanceMessage) {});
+  EXPECT_TRUE(role.ok() && *role == fw::SingleInstanceGuard::Role::Secondary) << (role.ok() ? "" : role.error());
   r.backend->post([&] { r.backend->quit(42); });
   EXPECT_EQ(r.backend->run(), 42) << "no exit was asked for";
 }

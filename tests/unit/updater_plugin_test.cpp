@@ -1,15 +1,24 @@
 // The updater against a release server on 127.0.0.1 in this process, with
-// packages signed by the real minisign program.
+// packages signed by the real minisign program. Installs replace a stand-in
+// for the program in a folder of the test's own.
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
 
 #include "framework/linux/http_fetch.h"
+#include "framework/linux/replace_program.h"
 #include "framework/plugins.h"
 #include "loop_thread.h"
 #include "minisign_tool.h"
@@ -27,6 +36,9 @@ struct Route {
   bool chunked = false;  // no Content-Length
   bool never = false;    // never answers
   std::string location;  // for redirects
+  // With a length: sends this many bytes of the body, then nothing more
+  // until the client goes away.
+  std::size_t stall_after = 0;
 };
 
 class ReleaseServer {
@@ -98,6 +110,12 @@ class ReleaseServer {
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
     if (!r.location.empty()) soup_message_headers_replace(headers, "Location", r.location.c_str());
     if (r.chunked) soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+    if (r.stall_after > 0) {
+      soup_message_headers_set_content_length(headers, goffset(r.body.size()));
+      soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_COPY, r.body.data(),
+                               r.stall_after);
+      return;
+    }
     if (!r.body.empty())
       soup_server_message_set_response(msg, "application/octet-stream", SOUP_MEMORY_COPY, r.body.data(), r.body.size());
     if (r.chunked) soup_message_body_complete(soup_server_message_get_response_body(msg));
@@ -131,6 +149,37 @@ std::vector<Json> channel_messages(test::ShellApp& shell, std::uint64_t channel)
   return out;
 }
 
+#if defined(__aarch64__)
+constexpr std::uint16_t kThisMachine = EM_AARCH64, kOtherMachine = EM_X86_64;
+#else
+constexpr std::uint16_t kThisMachine = EM_X86_64, kOtherMachine = EM_AARCH64;
+#endif
+
+// `size` bytes that begin with an ELF header of the given kind.
+std::string elf_file(std::size_t size, unsigned char word_size = ELFCLASS64, std::uint16_t type = ET_DYN,
+                     std::uint16_t machine = kThisMachine, unsigned seed = 7919) {
+  std::string bytes;
+  for (std::size_t i = 0; i < size; ++i) bytes += char((i * seed) >> 5);
+  Elf64_Ehdr header{};
+  std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+  header.e_ident[EI_CLASS] = word_size;
+  header.e_ident[EI_DATA] = ELFDATA2LSB;
+  header.e_ident[EI_VERSION] = EV_CURRENT;
+  header.e_type = type;
+  header.e_machine = machine;
+  header.e_version = EV_CURRENT;
+  std::memcpy(bytes.data(), &header, sizeof header);
+  return bytes;
+}
+
+// Regular files in `dir` other than `keep`.
+std::vector<std::string> files_besides(const std::filesystem::path& dir, const std::filesystem::path& keep) {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path() != keep) out.push_back(entry.path().filename().string());
+  return out;
+}
+
 class Updater : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -138,7 +187,7 @@ class Updater : public ::testing::Test {
     dir_ = test::make_temp_dir("qv-updater");
     key_ = test::make_minisign_key(dir_, "release");
     other_key_ = test::make_minisign_key(dir_, "other");
-    for (std::size_t i = 0; i < 300000; ++i) package_ += char((i * 7919) >> 5);
+    package_ = elf_file(300000);
     test::write_file_text(dir_ / "package.exe", package_);
     signature_ = test::base64(test::minisign_sign(key_, dir_ / "package.exe", false));
     legacy_signature_ = test::base64(test::minisign_sign(key_, dir_ / "package.exe", true));
@@ -152,12 +201,20 @@ class Updater : public ::testing::Test {
   void SetUp() override {
     if (!test::minisign_available()) GTEST_SKIP() << "minisign is not installed";
     ASSERT_FALSE(key_.pub_file.empty() || signature_.empty() || other_signature_.empty());
+    program_dir_ = test::make_temp_dir("qv-program");
+    program_ = program_dir_ / "quorvel-desktop";
+    test::write_file_text(program_, old_program_);
+    std::filesystem::permissions(program_, std::filesystem::perms(0755));
     server_.route("/pkg/quorvel-0.1.50-setup.exe", {200, package_});
     plugin_ = configure(server_.url("/app/desktop-latest.json"));
   }
+  void TearDown() override {
+    std::error_code ec;
+    if (!program_dir_.empty()) std::filesystem::remove_all(program_dir_, ec);
+  }
 
   std::unique_ptr<Plugin> configure(const std::string& endpoint) {
-    auto plugin = make_updater_plugin();
+    auto plugin = make_updater_plugin({[program = program_]() -> Result<std::filesystem::path> { return program; }});
     Json settings = {
         {"endpoints", {endpoint}}, {"pubkey", test::base64(key_.pub_file)}, {"windows", {{"installMode", "passive"}}}};
     auto st = plugin->init(*shell_.app, settings);
@@ -207,6 +264,8 @@ class Updater : public ::testing::Test {
   static inline std::filesystem::path dir_;
   static inline test::MinisignKey key_, other_key_;
   static inline std::string package_, signature_, legacy_signature_, other_signature_;
+  const std::string old_program_ = elf_file(5000, ELFCLASS64, ET_DYN, kThisMachine, 31);
+  std::filesystem::path program_dir_, program_;
 
   test::ShellApp shell_;
   ReleaseServer server_;
@@ -313,7 +372,7 @@ TEST_F(Updater, CheckFailuresRejectWithTheirCause) {
   }
 }
 
-TEST_F(Updater, DownloadReportsProgressInOrderAndKeepsTheVerifiedBytes) {
+TEST_F(Updater, DownloadReportsProgressInOrderAndInstallPutsTheVerifiedBytesInPlace) {
   for (bool chunked : {false, true}) {
     SCOPED_TRACE(chunked ? "without a length" : "with a length");
     server_.route("/pkg/quorvel-0.1.50-setup.exe", {200, package_, chunked});
@@ -340,14 +399,18 @@ TEST_F(Updater, DownloadReportsProgressInOrderAndKeepsTheVerifiedBytes) {
     }
     EXPECT_EQ(received, package_.size());
 
-    // This platform cannot run the installer; the page is told why.
+    // The verified bytes take the program's place, executable, with nothing left beside them.
+    test::write_file_text(program_, old_program_);
     Answer install = call("install", {{"updateRid", rid}, {"bytesRid", bytes_rid}});
-    EXPECT_FALSE(install.ok);
-    EXPECT_EQ(install.value, "installing updates is not supported on this platform; open the download page");
+    ASSERT_TRUE(install.ok) << install.value;
+    EXPECT_EQ(install.value, nullptr);
+    EXPECT_EQ(test::slurp(program_), package_);
+    EXPECT_EQ(std::filesystem::status(program_).permissions(), std::filesystem::perms(0755));
+    EXPECT_EQ(files_besides(program_dir_, program_), std::vector<std::string>{});
   }
 }
 
-TEST_F(Updater, InstallNeedsADownloadAndDownloadAndInstallRefusesAfterIt) {
+TEST_F(Updater, InstallNeedsADownloadAndDownloadAndInstallDoesBoth) {
   publish(manifest("0.1.50", legacy_signature_));
   const std::uint32_t rid = offered_update();
   // No bytes, unknown bytes, and the update's own id (not a download).
@@ -362,12 +425,103 @@ TEST_F(Updater, InstallNeedsADownloadAndDownloadAndInstallRefusesAfterIt) {
   EXPECT_FALSE(unknown.ok);
   EXPECT_EQ(unknown.value, "no update with resource id 9999");
 
+  EXPECT_EQ(test::slurp(program_), old_program_);
+
   Answer a = call("download_and_install", {{"onEvent", 5}, {"rid", rid}});
-  EXPECT_FALSE(a.ok);
-  EXPECT_EQ(a.value, "installing updates is not supported on this platform; open the download page");
+  EXPECT_TRUE(a.ok) << a.value;
   auto events = channel_messages(shell_, 5);
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), Json({{"event", "Finished"}})) << "the legacy signature verified and the download ended";
+  EXPECT_EQ(test::slurp(program_), package_);
+}
+
+TEST_F(Updater, APackageThatIsNotAProgramForThisComputerLeavesTheProgramAsItWas) {
+  struct Case {
+    const char* name;
+    std::string package;
+    std::string error;
+  };
+  std::string text(4000, 'x');
+  const std::vector<Case> cases = {
+      {"not a program", text, "it is not a program"},
+      {"32-bit", elf_file(4000, ELFCLASS32), "it is a 32-bit program"},
+      {"an object file", elf_file(4000, ELFCLASS64, ET_REL), "it is an ELF file but not a program"},
+      {"another machine", elf_file(4000, ELFCLASS64, ET_DYN, kOtherMachine), "it is a program for "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::write_file_text(dir_ / "unfit.bin", c.package);
+    server_.route("/pkg/unfit.bin", {200, c.package});
+    publish(manifest("0.1.50", test::base64(test::minisign_sign(key_, dir_ / "unfit.bin", false)), "linux-x86_64",
+                     "/pkg/unfit.bin"));
+    const std::uint32_t rid = offered_update();
+    Answer a = call("download_and_install", {{"onEvent", 31}, {"rid", rid}});
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.value.get<std::string>().rfind(
+                  "install failed: the package is not a program for this computer: " + c.error, 0),
+              0u)
+        << a.value;
+    EXPECT_EQ(test::slurp(program_), old_program_);
+    EXPECT_EQ(files_besides(program_dir_, program_), std::vector<std::string>{});
+  }
+
+  // A folder that cannot be written to (root writes anywhere; the shell
+  // tests cover a read-only mount).
+  if (::geteuid() == 0) return;
+  std::filesystem::permissions(program_dir_, std::filesystem::perms(0555));
+  publish(manifest("0.1.50", signature_));
+  Answer a = call("download_and_install", {{"onEvent", 32}, {"rid", offered_update()}});
+  std::filesystem::permissions(program_dir_, std::filesystem::perms(0755));
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.value, "install failed: the folder " + program_dir_.string() + " is not writable (Permission denied)");
+  EXPECT_EQ(test::slurp(program_), old_program_);
+}
+
+TEST_F(Updater, ClosingTheUpdateEndsItsDownloadAndALaterOneStartsAfresh) {
+  server_.route("/pkg/quorvel-0.1.50-setup.exe", {200, package_, false, false, "", 100000});
+  publish(manifest("0.1.50", signature_));
+  const std::uint32_t rid = offered_update();
+  auto download = std::async(std::launch::async, [&] { return call("download", {{"onEvent", 41}, {"rid", rid}}); });
+  ASSERT_TRUE(shell_.pump_until([&] {
+    auto events = channel_messages(shell_, 41);
+    return events.size() >= 2;
+  })) << "the download never started";
+  // What the page's close does: the update's resource goes away.
+  EXPECT_TRUE(shell_.app->close_resource(rid));
+  ASSERT_EQ(download.wait_for(20s), std::future_status::ready) << "the download went on after the close";
+  Answer a = download.get();
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.value, "download cancelled");
+
+  server_.route("/pkg/quorvel-0.1.50-setup.exe", {200, package_});
+  Answer again = call("download", {{"onEvent", 42}, {"rid", offered_update()}});
+  ASSERT_TRUE(again.ok) << again.value;
+  auto bytes = shell_.app->resource<std::vector<std::uint8_t>>(again.value.get<std::uint32_t>());
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), package_);
+}
+
+TEST(ReplaceProgram, AStartRemovesOnlyTheTemporaryFilesNoInstallHolds) {
+  const std::filesystem::path dir = test::make_temp_dir("qv-stray");
+  const std::filesystem::path program = dir / "quorvel-desktop";
+  const std::vector<std::string> kept = {"quorvel-desktop", ".quorvel-desktop.update-held01",
+                                         ".quorvel-desktop.update-7", ".other.update-abc123", "notes.txt"};
+  for (const auto& name : kept) test::write_file_text(dir / name, "x");
+  test::write_file_text(dir / ".quorvel-desktop.update-abc123", "half a program");
+  test::write_file_text(dir / ".quorvel-desktop.update-Zz09_x", "");
+  // An install in progress holds its file locked.
+  int held = ::open((dir / ".quorvel-desktop.update-held01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  remove_stray_update_files(program);
+  ::close(held);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Updater, APackageThatFailsItsSignatureIsRejected) {

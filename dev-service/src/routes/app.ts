@@ -5,6 +5,15 @@ import type { ServiceState } from "../state.js";
 
 // Calls the page makes with or without a session.
 
+/** Whether `version` comes before `latest`, comparing the numbers of "major.minor.patch"; unreadable is older. */
+function isOlderVersion(version: string, latest: string): boolean {
+  const parts = (text: string) => /^(\d+)\.(\d+)\.(\d+)/.exec(text)?.slice(1).map(Number);
+  const [mine, theirs] = [parts(version), parts(latest)];
+  if (!mine || !theirs) return true;
+  const differing = mine.findIndex((part, i) => part !== theirs[i]);
+  return differing >= 0 && mine[differing] < theirs[differing];
+}
+
 export function appRoutes(state: ServiceState): Router {
   const router = Router();
 
@@ -15,13 +24,15 @@ export function appRoutes(state: ServiceState): Router {
     }),
   ));
 
-  // The answer is whatever the control API last set; "none" names the asking version as the latest.
+  // The answer is what the control API last set, except that a client already on the offered version
+  // (or a later one) is current; "none" names the asking version as the latest.
   router.get("/client-update", handle((req) => {
     const setting = state.clientUpdate;
     const version = queryText(req, "version")?.trim();
+    const current = setting.status === "none" || (!!version && !isOlderVersion(version, setting.latestVersion));
     return ok({
-      status: setting.status,
-      latestVersion: setting.status === "none" && version ? version : setting.latestVersion,
+      status: current ? "none" : setting.status,
+      latestVersion: current && version ? version : setting.latestVersion,
       releaseNotes: setting.releaseNotes,
       storeUrl: setting.storeUrl,
       softSnoozeHours: setting.softSnoozeHours,

@@ -168,12 +168,13 @@ export function feedItemRoutes(state: ServiceState): Router {
     return item ? ok(item) : fail(404, "Feed item not found");
   }));
 
-  // There is no translator here: the texts come back marked with the locale asked for.
+  // There is no translator here: the texts come back marked with the locale asked for, English
+  // included, so a view can be seen to show the translation rather than the original.
   router.get("/:id/translation", authed(state, (req, { user }) => {
     const item = findItem(req, user.id);
     if (!item) return fail(404, "Feed item not found");
     const locale = queryText(req, "locale") ?? "en";
-    return ok(locale === "en" ? { title: item.title, summary: item.summary } : { title: `[${locale}] ${item.title}`, summary: `[${locale}] ${item.summary}` });
+    return ok({ title: `[${locale}] ${item.title}`, summary: `[${locale}] ${item.summary}` });
   }));
 
   return router;

@@ -61,6 +61,38 @@ class Deadline {
 
 }  // namespace
 
+// Ties a FetchCancel to the request that is running.
+class FetchCancelLink {
+ public:
+  FetchCancelLink(FetchCancel* cancel, GCancellable* cancellable) : cancel_(cancel) {
+    if (!cancel_) return;
+    std::lock_guard lock(cancel_->mutex_);
+    cancel_->running_ = cancellable;
+    if (cancel_->cancelled_) g_cancellable_cancel(cancellable);
+  }
+  ~FetchCancelLink() {
+    if (!cancel_) return;
+    std::lock_guard lock(cancel_->mutex_);
+    cancel_->running_ = nullptr;
+  }
+  FetchCancelLink(const FetchCancelLink&) = delete;
+  FetchCancelLink& operator=(const FetchCancelLink&) = delete;
+
+ private:
+  FetchCancel* cancel_;
+};
+
+void FetchCancel::cancel() {
+  std::lock_guard lock(mutex_);
+  cancelled_ = true;
+  if (running_) g_cancellable_cancel(static_cast<GCancellable*>(running_));
+}
+
+bool FetchCancel::cancelled() const {
+  std::lock_guard lock(mutex_);
+  return cancelled_;
+}
+
 Status check_fetch_url(const std::string& url) {
   GError* error = nullptr;
   GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, &error);
@@ -92,7 +124,9 @@ Result<HttpResponse> http_get(const std::string& start_url, const FetchOptions& 
   soup_session_remove_feature_by_type(session.get(), SOUP_TYPE_CONTENT_DECODER);
   GPtr<GCancellable> cancellable(g_cancellable_new());
   Deadline deadline(cancellable.get(), options.timeout);
+  FetchCancelLink link(options.cancel.get(), cancellable.get());
   auto failed = [&](std::string message) -> Result<HttpResponse> {
+    if (options.cancel && options.cancel->cancelled()) return fail("cancelled");
     if (deadline.expired())
       return fail("the request timed out after " + std::to_string(options.timeout->count()) + " ms");
     return fail(std::move(message));

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,21 @@ struct HttpResponse {
   std::vector<std::uint8_t> body;
 };
 
+// Ends a request from another thread: the transfer stops at once, the
+// connection closes and http_get answers "cancelled". Cancelling before the
+// request starts makes it fail without connecting.
+class FetchCancel {
+ public:
+  void cancel();
+  bool cancelled() const;
+
+ private:
+  friend class FetchCancelLink;
+  mutable std::mutex mutex_;
+  bool cancelled_ = false;
+  void* running_ = nullptr;  // the running request's GCancellable
+};
+
 struct FetchOptions {
   // Deadline for the whole request, body included; none: only the
   // inactivity timeout applies.
@@ -33,6 +50,7 @@ struct FetchOptions {
   // gave one), then for every chunk of the body as it arrives.
   std::function<void(std::optional<std::uint64_t> content_length)> on_start;
   std::function<void(std::size_t chunk_length)> on_chunk;
+  std::shared_ptr<FetchCancel> cancel;
 };
 
 // https, or http to a literal loopback address; anything else is refused.

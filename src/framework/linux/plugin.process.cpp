@@ -1,14 +1,16 @@
 // The page's exit and relaunch.
+#include <algorithm>
+
 #include "framework/linux/relaunch.h"
 #include "framework/plugins.h"
-#include "framework/process.h"
 
 namespace qv::fw {
 namespace {
 
 class ProcessPlugin final : public Plugin {
  public:
-  explicit ProcessPlugin(Relauncher relaunch) : relaunch_(std::move(relaunch)) {}
+  ProcessPlugin(Relauncher relaunch, std::vector<std::string> launch_only_args)
+      : relaunch_(std::move(relaunch)), launch_only_args_(std::move(launch_only_args)) {}
   std::string_view name() const override { return "process"; }
 
   bool handle(App& app, const std::string& command, Invocation& call) override {
@@ -40,32 +42,41 @@ class ProcessPlugin final : public Plugin {
   void restart(App& app, Invocation& call) {
     auto program = current_executable();
     if (!program) return call.responder->reject("process: restart failed: " + program.error());
-    std::vector<std::string> argv = process_arguments();
+    std::vector<std::string> argv = app.args();
     if (argv.empty()) argv.push_back(program->string());
+    // The user asked for the restart in the window: a start at login, say,
+    // does not carry over, so the new process shows its window.
+    const auto launch_only = [&](const std::string& arg) { return std::ranges::count(launch_only_args_, arg) > 0; };
+    argv.erase(std::remove_if(argv.begin() + 1, argv.end(), launch_only), argv.end());
     // The new process must find the single-instance guard free, or it would
     // hand its arguments to this one and end.
     app.prepare_restart();
-    if (auto st = relaunch_(*program, argv); !st)
+    if (auto st = relaunch_(*program, argv); !st) {
+      app.cancel_restart();
       return call.responder->reject("process: restart failed: " + st.error());
+    }
     call.responder->resolve(nullptr);
     app.exit(0);
   }
 
   Relauncher relaunch_;
+  std::vector<std::string> launch_only_args_;
 };
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_process_plugin(Relauncher relaunch) {
-  return std::make_unique<ProcessPlugin>(std::move(relaunch));
+std::unique_ptr<Plugin> make_process_plugin(Relauncher relaunch, std::vector<std::string> launch_only_args) {
+  return std::make_unique<ProcessPlugin>(std::move(relaunch), std::move(launch_only_args));
 }
 
-std::unique_ptr<Plugin> make_process_plugin() {
-  return make_process_plugin([](const std::filesystem::path& program, const std::vector<std::string>& argv) -> Status {
-    auto pid = spawn_detached(program, argv);
-    if (!pid) return fail(pid.error());
-    return {};
-  });
+std::unique_ptr<Plugin> make_process_plugin(std::vector<std::string> launch_only_args) {
+  return make_process_plugin(
+      [](const std::filesystem::path& program, const std::vector<std::string>& argv) -> Status {
+        auto pid = spawn_detached(program, argv);
+        if (!pid) return fail(pid.error());
+        return {};
+      },
+      std::move(launch_only_args));
 }
 
 }  // namespace qv::fw

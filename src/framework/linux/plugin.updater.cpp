@@ -1,19 +1,22 @@
 // The updater: fetches the release manifest, downloads the package with
 // progress and accepts it only when its minisign signature verifies against
-// the configured key. Installing would run a Windows installer, which this
-// platform cannot; install refuses and the page offers the download page.
+// the configured key, then installs it.
 //
 // Manifest: {"version", "notes", "pub_date", "platforms": {"<target>":
 // {"url", "signature"}}}, where "signature" is the Base64 of the whole
 // .minisig file. This build's target is "linux-x86_64" ("linux-aarch64" on
 // arm64); a manifest without it offers no update. Versions compare as
-// numbers against the package version. The installer mode of the settings
-// has nothing to act on here.
+// numbers against the package version. The package for these targets is the
+// program's own executable: installing puts it in place of the running one
+// (replace_program.h) and the page then asks the process plugin to start it.
+// The Windows installer mode of the settings has nothing to act on here.
 //
-// Every network step runs on the worker pool. A check without "timeout" gets
-// 30 s; the package download has no deadline but ends after 60 s without a
-// byte, and holds at most 512 MiB in memory.
+// Every network and disk step runs on the worker pool. A check without
+// "timeout" gets 30 s; the package download has no deadline but ends after
+// 60 s without a byte, and holds at most 512 MiB in memory. Closing the
+// update's resource ends its running download.
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -21,6 +24,8 @@
 #include "framework/args.h"
 #include "framework/linux/http_fetch.h"
 #include "framework/linux/minisign.h"
+#include "framework/linux/relaunch.h"
+#include "framework/linux/replace_program.h"
 #include "framework/plugins.h"
 #include "framework/semver.h"
 
@@ -36,12 +41,23 @@ constexpr std::chrono::milliseconds kDefaultCheckTimeout{30000};
 constexpr std::size_t kMaxManifest = std::size_t(1) << 20;
 
 constexpr const char* kNotDownloaded = "Update.install called before Update.download";
-constexpr const char* kCannotInstall = "installing updates is not supported on this platform; open the download page";
 
 struct PendingUpdate {
   std::string version;
   std::string url;
   std::string signature;  // Base64 of the .minisig file
+  std::shared_ptr<FetchCancel> cancel = std::make_shared<FetchCancel>();
+};
+
+// What the page holds for an offered update. The downloads hold the update
+// itself; when the page closes its handle, a running download stops.
+struct UpdateHandle {
+  explicit UpdateHandle(std::shared_ptr<PendingUpdate> offered) : update(std::move(offered)) {}
+  ~UpdateHandle() { update->cancel->cancel(); }
+  UpdateHandle(const UpdateHandle&) = delete;
+  UpdateHandle& operator=(const UpdateHandle&) = delete;
+
+  std::shared_ptr<PendingUpdate> update;
 };
 
 // The downloaded bytes are held as a std::vector<std::uint8_t> resource.
@@ -57,7 +73,7 @@ struct Settings {
 struct UpdaterState {
   std::mutex mutex;
   std::optional<Settings> settings;
-  std::map<std::uint32_t, std::weak_ptr<PendingUpdate>> updates;
+  std::map<std::uint32_t, std::weak_ptr<UpdateHandle>> updates;
   std::map<std::uint32_t, std::weak_ptr<DownloadedPackage>> packages;
 
   std::optional<Settings> current_settings() {
@@ -134,7 +150,7 @@ Result<Json> run_check(App& app, UpdaterState& state, const std::string& endpoin
   if (auto st = check_fetch_url(pending->url); !st) return fail("invalid update manifest: " + st.error());
 
   Json answer = Json::object();
-  answer["rid"] = state.remember(app, pending, state.updates);
+  answer["rid"] = state.remember(app, std::make_shared<UpdateHandle>(pending), state.updates);
   answer["currentVersion"] = current.to_string();
   answer["version"] = pending->version;
   answer["date"] = text_or_null(manifest, "pub_date");
@@ -143,9 +159,10 @@ Result<Json> run_check(App& app, UpdaterState& state, const std::string& endpoin
   return answer;
 }
 
-// Downloads and verifies the package; the resource id of its bytes.
-Result<std::uint32_t> run_download(App& app, UpdaterState& state, const PendingUpdate& pending,
-                                   const minisign::PublicKey& key, const std::string& window, std::uint64_t channel) {
+// Downloads and verifies the package.
+Result<std::shared_ptr<DownloadedPackage>> run_download(App& app, const PendingUpdate& pending,
+                                                        const minisign::PublicKey& key, const std::string& window,
+                                                        std::uint64_t channel) {
   auto send = [&](const Json& event) { app.send_to_channel(window, channel, event); };
   FetchOptions options;
   options.on_start = [&](std::optional<std::uint64_t> length) {
@@ -154,7 +171,9 @@ Result<std::uint32_t> run_download(App& app, UpdaterState& state, const PendingU
     send({{"event", "Started"}, {"data", data}});
   };
   options.on_chunk = [&](std::size_t n) { send({{"event", "Progress"}, {"data", {{"chunkLength", n}}}}); };
+  options.cancel = pending.cancel;
   auto response = http_get(pending.url, options);
+  if (pending.cancel->cancelled()) return fail("download cancelled");
   if (!response) return fail("download failed: " + response.error());
   if (response->status != 200) return fail("download failed: the server answered " + http_status_text(*response));
   send({{"event", "Finished"}});
@@ -163,15 +182,30 @@ Result<std::uint32_t> run_download(App& app, UpdaterState& state, const PendingU
   if (!signature) return fail("update rejected: " + signature.error());
   if (auto st = minisign::verify(key, *signature, response->body); !st) return fail("update rejected: " + st.error());
 
-  auto package = std::make_shared<DownloadedPackage>(std::move(response->body));
-  return state.remember(app, package, state.packages);
+  return std::make_shared<DownloadedPackage>(std::move(response->body));
+}
+
+// Puts the downloaded package in place of the running program.
+Status run_install(const UpdaterOptions& options, const PendingUpdate& update, const DownloadedPackage& package) {
+  auto program = options.program();
+  if (!program) return fail("install failed: " + program.error());
+  if (auto st = replace_program(*program, package, options.before_replace); !st) return st;
+  std::fprintf(stderr, "[updater] installed %s at %s\n", update.version.c_str(), program->c_str());
+  return {};
 }
 
 class UpdaterPlugin final : public Plugin {
  public:
+  explicit UpdaterPlugin(UpdaterOptions options) : options_(std::move(options)) {
+    if (!options_.program) options_.program = current_executable;
+  }
   std::string_view name() const override { return "updater"; }
 
-  Status init(App&, const Json& settings) override {
+  Status init(App& app, const Json& settings) override {
+    // An install cut short leaves its temporary file beside the program.
+    app.spawn([program = options_.program] {
+      if (auto path = program()) remove_stray_update_files(*path);
+    });
     if (settings.is_null()) return {};
     if (!settings.is_object()) return fail("the updater settings must be an object");
     auto endpoints = settings.find("endpoints");
@@ -232,17 +266,18 @@ class UpdaterPlugin final : public Plugin {
     if (!channel) return call.responder->reject(channel.error());
     auto rid = args.unsigned_up_to("rid", UINT32_MAX);
     if (!rid) return call.responder->reject(rid.error());
-    auto pending = state_->lookup(app, std::uint32_t(*rid), state_->updates);
-    if (!pending) return call.responder->reject("no update with resource id " + std::to_string(*rid));
+    auto handle = state_->lookup(app, std::uint32_t(*rid), state_->updates);
+    if (!handle) return call.responder->reject("no update with resource id " + std::to_string(*rid));
     auto settings = state_->current_settings();
     if (!settings) return call.responder->reject("the updater is not configured");
 
-    app.spawn([&app, state = state_, responder = call.responder, window = call.request.window, channel = *channel,
-               pending, key = settings->pubkey, then_install] {
-      auto bytes_rid = run_download(app, *state, *pending, key, window, channel);
-      if (!bytes_rid) return responder->reject(bytes_rid.error());
-      if (then_install) return responder->reject(kCannotInstall);
-      responder->resolve(*bytes_rid);
+    app.spawn([&app, state = state_, options = options_, responder = call.responder, window = call.request.window,
+               channel = *channel, pending = handle->update, key = settings->pubkey, then_install] {
+      auto package = run_download(app, *pending, key, window, channel);
+      if (!package) return responder->reject(package.error());
+      if (!then_install) return responder->resolve(state->remember(app, *package, state->packages));
+      if (auto st = run_install(options, *pending, **package); !st) return responder->reject(st.error());
+      responder->resolve(nullptr);
     });
   }
 
@@ -250,20 +285,28 @@ class UpdaterPlugin final : public Plugin {
     const Json& args = call.request.args;
     auto update_rid = CallArgs(call.request, "install").unsigned_up_to("updateRid", UINT32_MAX);
     if (!update_rid) return call.responder->reject(update_rid.error());
-    if (!state_->lookup(app, std::uint32_t(*update_rid), state_->updates))
-      return call.responder->reject("no update with resource id " + std::to_string(*update_rid));
+    auto handle = state_->lookup(app, std::uint32_t(*update_rid), state_->updates);
+    if (!handle) return call.responder->reject("no update with resource id " + std::to_string(*update_rid));
     std::optional<std::uint64_t> bytes_rid;
     if (args.contains("bytesRid")) bytes_rid = json_as_unsigned(args["bytesRid"]);
-    if (!bytes_rid || *bytes_rid > UINT32_MAX || !state_->lookup(app, std::uint32_t(*bytes_rid), state_->packages))
-      return call.responder->reject(kNotDownloaded);
-    call.responder->reject(kCannotInstall);
+    std::shared_ptr<DownloadedPackage> package;
+    if (bytes_rid && *bytes_rid <= UINT32_MAX)
+      package = state_->lookup(app, std::uint32_t(*bytes_rid), state_->packages);
+    if (!package) return call.responder->reject(kNotDownloaded);
+    app.spawn([options = options_, responder = call.responder, update = handle->update, package] {
+      if (auto st = run_install(options, *update, *package); !st) return responder->reject(st.error());
+      responder->resolve(nullptr);
+    });
   }
 
+  UpdaterOptions options_;
   std::shared_ptr<UpdaterState> state_ = std::make_shared<UpdaterState>();
 };
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_updater_plugin() { return std::make_unique<UpdaterPlugin>(); }
+std::unique_ptr<Plugin> make_updater_plugin(UpdaterOptions options) {
+  return std::make_unique<UpdaterPlugin>(std::move(options));
+}
 
 }  // namespace qv::fw

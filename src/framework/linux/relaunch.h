@@ -23,6 +23,6 @@ Result<pid_t> spawn_detached(const std::filesystem::path& program, const std::ve
 
 // The process plugin with another way to start the new process (tests).
 using Relauncher = std::function<Status(const std::filesystem::path& program, const std::vector<std::string>& argv)>;
-std::unique_ptr<Plugin> make_process_plugin(Relauncher relaunch);
+std::unique_ptr<Plugin> make_process_plugin(Relauncher relaunch, std::vector<std::string> launch_only_args = {});
 
 }  // namespace qv::fw

@@ -17,6 +17,8 @@ export function ClientUpdateDialog() {
   const working = phase === 'downloading' || phase === 'installing';
   const notes = info.releaseNotes?.trim() ?? '';
   const storeUrl = info.storeUrl?.trim() ?? '';
+  // A forced update that failed without a download page has this one way on.
+  const retryOnly = phase === 'failed' && forced && !storeUrl;
   const status =
     phase === 'installing'
       ? t('clientUpdate.installing')
@@ -75,7 +77,7 @@ export function ClientUpdateDialog() {
           )}
           {!working && (
             <Button variant="primary" onClick={update}>
-              {t('clientUpdate.updateNow')}
+              {t(retryOnly ? 'clientUpdate.retry' : 'clientUpdate.updateNow')}
             </Button>
           )}
         </div>

@@ -11,6 +11,7 @@ import { OverlayErrorBoundary, RouteErrorBoundary } from './RouteErrorBoundary';
 import { NAV_ITEMS, type NavItem } from './navItems';
 import { UnreadBadge } from './UnreadBadge';
 import { useShellUnreadCount } from './unreadCount';
+import { useScrollMemory } from './useScrollMemory';
 import { useSignOut } from './useSignOut';
 
 /** Width of the navigation rail, expanded and collapsed. */
@@ -59,6 +60,7 @@ export function DesktopShell() {
   const toggleNavCollapsed = useWorkspaceLayoutStore((state) => state.toggleNavCollapsed);
   const unread = useShellUnreadCount();
   const signOut = useSignOut();
+  const main = useScrollMemory('main');
   const width = collapsed ? NAV_RAIL_WIDTH.collapsed : NAV_RAIL_WIDTH.expanded;
   const toggleLabel = t(collapsed ? 'workspace.expandNav' : 'workspace.collapseNav');
   const logoutLabel = t('nav.logout');
@@ -119,7 +121,7 @@ export function DesktopShell() {
       </aside>
       <div className="flex min-h-0 min-w-0 flex-1 flex-col">
         <AppTopBarProvider>
-          <main className="tex-linen min-h-0 flex-1 overflow-y-auto">
+          <main ref={main} className="tex-linen min-h-0 flex-1 overflow-y-auto">
             <RouteErrorBoundary>
               <Outlet />
             </RouteErrorBoundary>

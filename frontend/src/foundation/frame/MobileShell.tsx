@@ -11,6 +11,7 @@ import { OverlayErrorBoundary, RouteErrorBoundary } from './RouteErrorBoundary';
 import { isMobileTabActive, NAV_ITEMS, type NavItem } from './navItems';
 import { UnreadBadge } from './UnreadBadge';
 import { useShellUnreadCount } from './unreadCount';
+import { useScrollMemory } from './useScrollMemory';
 import { useSignOut } from './useSignOut';
 
 function Tab({ item, active, unread }: { item: NavItem; active: boolean; unread: number }) {
@@ -47,6 +48,7 @@ export function MobileShell() {
   const { pathname } = useLocation();
   const unread = useShellUnreadCount();
   const signOut = useSignOut();
+  const main = useScrollMemory('main');
   const logoutLabel = t('nav.logout');
 
   return (
@@ -63,7 +65,7 @@ export function MobileShell() {
         </IconButton>
       </header>
       <AppTopBarProvider>
-        <main className="tex-linen min-h-0 flex-1 overflow-y-auto pb-[calc(3.5rem+env(safe-area-inset-bottom)+0.75rem)]">
+        <main ref={main} className="tex-linen min-h-0 flex-1 overflow-y-auto pb-[calc(3.5rem+env(safe-area-inset-bottom)+0.75rem)]">
           <div className="mx-auto w-full max-w-[80rem]">
             <RouteErrorBoundary>
               <Outlet />

@@ -14,7 +14,7 @@ export function UnreadBadge({ count, className }: UnreadBadgeProps) {
     <span
       data-testid="unread-badge"
       className={mergeClassNames(
-        'inline-flex h-4 min-w-4 items-center justify-center px-1 text-[10px] leading-none font-semibold tabular-nums',
+        'inline-flex h-4 min-w-4 items-center justify-center px-1 text-[10px] leading-none font-semibold whitespace-nowrap tabular-nums',
         className,
       )}
     >

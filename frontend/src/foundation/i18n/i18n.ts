@@ -59,7 +59,9 @@ export function changeLocale(code: LocaleCode): Promise<unknown> {
  * The text of a key in the current language (English when the current dictionary
  * lacks it, the key itself when no dictionary has it) with "{{name}}" filled in.
  * A placeholder whose name is absent stays as written; a name given without a value
- * becomes empty. Values never act as options of the library ("count" included).
+ * becomes empty. Values never act as options of the library, except that a numeric
+ * "count" also picks the key's plural form where a dictionary has one ("key_one"),
+ * as the views' own lookups do.
  */
 export function translate(key: string, values?: TranslateValues): string {
   if (!values) return i18n.t(key);
@@ -67,5 +69,5 @@ export function translate(key: string, values?: TranslateValues): string {
   for (const [name, value] of Object.entries(values)) {
     replace[name] = value ?? '';
   }
-  return i18n.t(key, { replace });
+  return typeof values.count === 'number' ? i18n.t(key, { replace, count: values.count }) : i18n.t(key, { replace });
 }

@@ -54,7 +54,8 @@ export function useProfileForm() {
   }, []);
 
   const saved = savedProfileValues(profile, user);
-  const dirty = isProfileDirty(drafts, saved);
+  // Until the profile has loaded the drafts hold nothing of it, so they are no changes to save.
+  const dirty = profile !== null && isProfileDirty(drafts, saved);
 
   const edit = (field: keyof ProfileDrafts, value: string) => {
     setMessages(NO_MESSAGES);

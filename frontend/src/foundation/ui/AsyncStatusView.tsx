@@ -64,6 +64,8 @@ export function AsyncStatusView({
   if (status === 'empty') {
     return (
       <div className={mergeClassNames(centred, 'gap-1 py-12', className)}>
+        {/* Rows may be held and filtered out: an error about them stays in sight. */}
+        {error && <p className="mb-2 text-xs text-vel-danger">{error}</p>}
         <p className="text-sm text-vel-muted">{emptyTitle ?? t('workspace.empty')}</p>
         {emptyHint !== undefined && emptyHint !== null && (
           <p className="max-w-[24rem] text-xs text-vel-muted">{emptyHint}</p>

@@ -43,7 +43,8 @@ export function SegmentedControl<T extends string>({
             aria-pressed={selected}
             onClick={() => onChange(option.value)}
             className={mergeClassNames(
-              'focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-vel-gold/50',
+              // Labels of the kit's choices keep their words whole, as the page lets text break anywhere.
+              'wrap-normal focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-vel-gold/50',
               tabs
                 ? [
                     'relative pb-2 font-medium transition-colors',

@@ -60,6 +60,7 @@ export function Select({
   className,
   ref,
   onClick,
+  'aria-label': ariaLabel,
   ...triggerProps
 }: SelectProps) {
   const options = readSelectOptions(children);
@@ -71,6 +72,7 @@ export function Select({
   const triggerRef = useRef<HTMLButtonElement | null>(null);
   const listRef = useRef<HTMLUListElement | null>(null);
   const listId = useId();
+  const labelId = useId();
 
   const currentIndex = options.findIndex((option) => option.value === current);
   const shown = options[currentIndex] ?? options[0];
@@ -166,6 +168,9 @@ export function Select({
         aria-haspopup="listbox"
         aria-expanded={isOpen}
         aria-controls={isOpen ? listId : undefined}
+        // A label given as text names the trigger together with the value it shows, so the name
+        // holds the visible text ("Filter Wake").
+        aria-labelledby={ariaLabel && !triggerProps['aria-labelledby'] ? `${labelId} ${labelId}-value` : triggerProps['aria-labelledby']}
         onClick={(event) => {
           onClick?.(event);
           if (event.defaultPrevented || disabled) return;
@@ -178,13 +183,20 @@ export function Select({
           className,
         )}
       >
-        <span className="min-w-0 truncate">{shown ? shown.label : current}</span>
+        <span id={`${labelId}-value`} className="min-w-0 truncate">
+          {shown ? shown.label : current}
+        </span>
         <ChevronDown
           aria-hidden="true"
           size={16}
           className={mergeClassNames('shrink-0 text-vel-muted transition-transform', isOpen && 'rotate-180')}
         />
       </button>
+      {ariaLabel && (
+        <span id={labelId} hidden>
+          {ariaLabel}
+        </span>
+      )}
       {name !== undefined && <input type="hidden" name={name} value={current} />}
       {isOpen &&
         createPortal(

@@ -7,11 +7,12 @@ export const OVERLAY_LAYER = {
   // The live notification alerts share the dialog's level; a dialog opened later still draws on top.
   alertStack: 'z-[110]',
   confirm: 'z-[110]',
-  // The share preview and menu cover drawers and dialogs; their toasts still show above them.
-  sharePreview: 'z-[115]',
-  toast: 'z-[120]',
   palette: 'z-[130]',
   selectList: 'z-[140]',
+  // The share preview and menu cover every layer below, the palette and an open list included; the
+  // toasts that report a copy or a save still show above them.
+  sharePreview: 'z-[145]',
+  toast: 'z-[148]',
   // The client update covers everything, open select lists included.
   clientUpdate: 'z-[150]',
 } as const;

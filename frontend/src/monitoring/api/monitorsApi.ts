@@ -4,6 +4,7 @@
 import { apiClient } from '../../foundation/api/apiClient';
 import { requestChecked } from '../../foundation/api/answerShape';
 import { ApiError } from '../../foundation/api/apiEnvelope';
+import { idSegment } from '../../foundation/api/idSegment';
 import { detectLocale } from '../../foundation/i18n/locales';
 import type {
   ClusterItemList,
@@ -74,17 +75,6 @@ export interface GateDecisionsParams {
 }
 
 export type HomeFeedParams = Readonly<Record<string, QueryValue>>;
-
-/**
- * An id as one path segment. The empty id, "." and ".." are refused: the browser would resolve
- * them into another endpoint and send it the user's token.
- */
-export function idSegment(id: string): string {
-  if (typeof id !== 'string' || id === '' || id === '.' || id === '..') {
-    throw new Error(`Invalid id: ${JSON.stringify(id)}`);
-  }
-  return encodeURIComponent(id);
-}
 
 const monitorPath = (id: string, rest = '') => `/monitors/${idSegment(id)}${rest}`;
 

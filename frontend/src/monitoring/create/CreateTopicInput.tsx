@@ -44,8 +44,9 @@ export function CreateTopicInput({
   return (
     <form
       onSubmit={onSubmit}
+      // The field keeps at least 12 rem: a longer button text (the busy one) moves the button under it.
       className={mergeClassNames(
-        'flex items-center gap-2',
+        'flex flex-wrap items-center gap-2',
         flat ? 'border-b border-vel-border/35 pb-1.5' : 'tex-paper terminal-panel px-3 py-2',
         hero && 'gap-3 px-4 py-3',
         outerClassName,
@@ -60,11 +61,11 @@ export function CreateTopicInput({
         onChange={(event) => setTopicDraft(event.target.value)}
         placeholder={placeholder ?? t('monitors.createPlaceholder')}
         className={mergeClassNames(
-          'min-w-0 flex-1 bg-transparent text-vel-text outline-none placeholder:text-vel-muted/60',
+          'min-w-[min(12rem,100%)] flex-1 bg-transparent text-vel-text outline-none placeholder:text-vel-muted/60',
           hero ? 'py-1 text-base md:text-lg' : 'text-sm',
         )}
       />
-      <Button type="submit" variant="primary" size={hero ? 'md' : 'sm'} disabled={creating} className="shrink-0">
+      <Button type="submit" variant="primary" size={hero ? 'md' : 'sm'} disabled={creating} className="ml-auto max-w-full">
         {submitLabel ?? t(creating ? 'monitors.creating' : 'monitors.create')}
       </Button>
     </form>

@@ -3,6 +3,8 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { ApiError } from '../../foundation/api/apiEnvelope';
+import { useLatest } from '../../foundation/hooks/useLatest';
+import { cutText } from '../../foundation/text/cutText';
 import { Button } from '../../foundation/ui/Button';
 import { Drawer } from '../../foundation/ui/Drawer';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
@@ -42,10 +44,14 @@ export function MonitorQualityFeedbackDialog({ open, init, onClose }: MonitorQua
   // The init the dialog was last opened with: each opening starts a fresh form, a closed dialog
   // keeps what was typed.
   const [openedWith, setOpenedWith] = useState<FeedbackInit | null>(null);
+  // Which opening the form belongs to: a send answers only the form it was made from.
+  const [form, setForm] = useState(0);
+  const currentForm = useLatest(form);
   const opening = open && init ? init : null;
   if (opening !== openedWith) {
     setOpenedWith(opening);
     if (opening) {
+      setForm((count) => count + 1);
       setCategory(opening.defaultCategory ?? 'false_positive');
       setText('');
       setError('');
@@ -64,14 +70,17 @@ export function MonitorQualityFeedbackDialog({ open, init, onClose }: MonitorQua
     }
     setSubmitting(true);
     setError('');
+    const sentFrom = form;
+    // After the dialog was opened again, the form on screen is another one: it stays as it is.
+    const stillShown = () => currentForm.current === sentFrom;
     try {
       const answer = await submitMonitorQualityFeedback(buildMonitorQualityFeedback(init, category, text));
-      onClose();
+      if (stillShown()) onClose();
       toast.success(t(successKey(answer?.duplicate === true, category)));
     } catch (failure) {
-      setError(failure instanceof ApiError && failure.message ? failure.message : t('feedback.monitorQuality.failed'));
+      if (stillShown()) setError(failure instanceof ApiError && failure.message ? failure.message : t('feedback.monitorQuality.failed'));
     } finally {
-      setSubmitting(false);
+      if (stillShown()) setSubmitting(false);
     }
   };
 
@@ -155,7 +164,7 @@ export function MonitorQualityFeedbackDialog({ open, init, onClose }: MonitorQua
             placeholder={t(
               sourceRequest ? 'feedback.monitorQuality.sourceRequestPlaceholder' : 'feedback.monitorQuality.bodyPlaceholder',
             )}
-            onChange={(event) => setText(event.target.value.slice(0, MAX_FEEDBACK_TEXT))}
+            onChange={(event) => setText(cutText(event.target.value, MAX_FEEDBACK_TEXT))}
             className="resize-y rounded-md border border-vel-border/40 bg-vel-bg/40 px-3 py-2 text-sm text-vel-text outline-none focus:border-vel-accent"
           />
         </label>

@@ -2,6 +2,7 @@
 import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { WIDE_MIN_WIDTH } from '../../foundation/frame/useLayoutMode';
+import { useScrollMemory } from '../../foundation/frame/useScrollMemory';
 import { useMinWidth } from '../../foundation/hooks/useMinWidth';
 import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
 import { GateTape } from './GateTape';
@@ -16,6 +17,7 @@ export function HomePage() {
   const { t, i18n } = useTranslation();
   const zone = useUserTimeZone();
   const wide = useMinWidth(WIDE_MIN_WIDTH);
+  const feedPane = useScrollMemory<HTMLDivElement>('home-feed');
   const { monitors, summary, feed, tape, error } = useHomeData(i18n.language);
   const rows = useMemo(() => (monitors ? homeMonitorRows(monitors) : []), [monitors]);
   const loading = monitors === null || feed === null;
@@ -40,7 +42,7 @@ export function HomePage() {
           <GateTape items={tape} zone={zone} />
         </section>
         <h2 className="font-serif text-base font-semibold text-vel-text">{t('home.todayItems', { count: todayCount })}</h2>
-        <div className="min-h-0 flex-1 overflow-y-auto pr-1">
+        <div ref={feedPane} className="min-h-0 flex-1 overflow-y-auto pr-1">
           <HomeFeedList loading={loading} failed={error !== null} hasMonitors={rows.length > 0} items={items} zone={zone} />
         </div>
       </div>

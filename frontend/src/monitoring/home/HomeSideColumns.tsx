@@ -53,7 +53,7 @@ export function WatchMatrix({ rows }: { rows: readonly HomeMonitorRow[] }) {
       <ul className="m-0 flex list-none flex-col gap-1.5 p-0">
         {rows.slice(0, MATRIX_ROW_LIMIT).map((row) => (
           <li key={row.id}>
-            <Link to={row.href} className="flex items-center gap-2 rounded-sm text-xs hover:bg-vel-surface-high/30">
+            <Link to={row.href} className="flex min-h-6 items-center gap-2 rounded-sm text-xs hover:bg-vel-surface-high/30">
               <span className="min-w-0 flex-1 truncate text-vel-text">{row.title}</span>
               <span
                 className={mergeClassNames(

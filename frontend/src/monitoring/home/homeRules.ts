@@ -50,8 +50,13 @@ export function homeMonitorRows(monitors: readonly Monitor[]): HomeMonitorRow[] 
     .map(({ row }) => row);
 }
 
+/** The tape's title of an entry: its item's title, else its own, each trimmed (blank reads as absent). */
+export function tapeTitle(entry: GateTapeItem): string {
+  return text(entry.itemTitle).trim() || text(entry.title).trim();
+}
+
 function tapeKey(entry: GateTapeItem): string {
-  return text(entry.itemTitle).trim() || text(entry.title).trim() || `id:${entry.id}`;
+  return tapeTitle(entry) || `id:${entry.id}`;
 }
 
 /** The first entry of each title; entries without a title stay apart by their ids. */
@@ -84,10 +89,6 @@ export function gateTapeWindow(entries: readonly GateTapeItem[], tick: number): 
     { entry: at(0), role: 'now' },
     { entry: at(1), role: 'ghost' },
   ];
-}
-
-export function tapeTitle(entry: GateTapeItem): string {
-  return text(entry.itemTitle) || text(entry.title);
 }
 
 export interface HeatBar {

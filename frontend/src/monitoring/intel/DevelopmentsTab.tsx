@@ -45,6 +45,7 @@ export function DevelopmentsTab() {
 
   return (
     <IntelTabFrame
+      page={page}
       error={error}
       pager={<IntelPager page={page} total={total} loading={loading} onPage={(next) => setView({ id, page: next, sortMode })} />}
     >

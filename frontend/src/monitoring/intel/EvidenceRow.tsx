@@ -48,14 +48,20 @@ export function EvidenceRow({ monitorId, item, zone, isLast, onReport }: Evidenc
   return (
     <TimelineItem isLast={isLast} stamp={evidenceTimeStamp(item.publishedAt, zone)}>
       <div data-testid="evidence-row" className="flex flex-col gap-1 pb-4">
-        <div className="flex items-center gap-2 text-xs text-vel-muted">
-          <Avatar size="xs" name={source} avatarUrl={item.sourceAvatarUrl} />
-          <span className="truncate text-vel-text">{source}</span>
-          <ContentRoleBadge contentRole={item.social?.contentRole} />
-          <span>·</span>
-          <span title={when.absolute}>{when.display}</span>
-          <span className="hidden md:inline">{when.absolute}</span>
-          <span className="ml-auto flex items-center gap-2">
+        {/* The source side shrinks and cuts its name; relevance and Translate stay whole and move
+            under it when the row is too narrow for both. */}
+        <div className="flex flex-wrap items-center gap-x-2 gap-y-1 text-xs text-vel-muted">
+          <span className="flex min-w-0 flex-auto items-center gap-2">
+            <Avatar size="xs" name={source} avatarUrl={item.sourceAvatarUrl} className="shrink-0" />
+            <span className="min-w-0 truncate text-vel-text">{source}</span>
+            <ContentRoleBadge contentRole={item.social?.contentRole} className="block min-w-0 shrink truncate" />
+            <span aria-hidden="true">·</span>
+            <span title={when.absolute} className="shrink-0 whitespace-nowrap">
+              {when.display}
+            </span>
+            <span className="hidden shrink-0 whitespace-nowrap md:inline">{when.absolute}</span>
+          </span>
+          <span className="ml-auto flex shrink-0 items-center gap-2 whitespace-nowrap">
             {typeof item.relevanceScore === 'number' && <span>{t('monitors.relevanceLabel', { score: scoreToPercent(item.relevanceScore) })}</span>}
             <button
               type="button"
@@ -84,9 +90,9 @@ export function EvidenceRow({ monitorId, item, zone, isLast, onReport }: Evidenc
           </button>
         )}
         {cluster && (
-          <p className="flex items-center gap-2 text-xs text-vel-muted">
-            {t(cluster.key, { count: cluster.count })}
-            <button type="button" className="text-vel-accent" onClick={() => setClusterOpen(true)}>
+          <p className="flex items-baseline gap-2 text-xs text-vel-muted">
+            <span className="min-w-0">{t(cluster.key, { count: cluster.count })}</span>
+            <button type="button" className="shrink-0 whitespace-nowrap text-vel-accent" onClick={() => setClusterOpen(true)}>
               {t('common.view')}
             </button>
           </p>

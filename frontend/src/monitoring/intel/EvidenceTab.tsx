@@ -45,6 +45,7 @@ export function EvidenceTab() {
 
   return (
     <IntelTabFrame
+      page={page}
       error={error}
       pager={<IntelPager page={page} total={total} loading={loading} onPage={(next) => setPaging({ id, page: next })} />}
     >

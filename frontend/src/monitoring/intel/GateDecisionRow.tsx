@@ -7,7 +7,7 @@ import { Avatar } from '../../foundation/ui/Avatar';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import type { GateDecision } from '../api/monitorRecords';
 import { decisionFullTime } from './decisionTimes';
-import { DECISION_ACTION_KEYS, gateReasonText, gateScoreSuffix, gateStageLabel } from './intelRules';
+import { DECISION_ACTION_KEYS, decisionReasonText, gateReasonText, gateScoreSuffix, gateStageLabel } from './intelRules';
 
 export interface GateDecisionRowProps {
   decision: GateDecision;
@@ -27,10 +27,8 @@ export const GateDecisionRow = forwardRef<HTMLLIElement, GateDecisionRowProps>(f
   ref,
 ) {
   const { t } = useTranslation();
-  const stages = decision.stages ?? [];
-  const lastStage = stages[stages.length - 1];
   const title = (decision.itemTitle ?? '').trim() || '—';
-  const reason = gateReasonText(lastStage?.reasonCode || decision.summaryReason, lastStage?.reasonText, t);
+  const reason = decisionReasonText(decision, t);
   const showReason = reason !== '' && reason !== title;
   const wake = decision.finalAction === 'wake';
   const source = (decision.sourceDisplayName ?? '').trim();
@@ -52,7 +50,7 @@ export const GateDecisionRow = forwardRef<HTMLLIElement, GateDecisionRowProps>(f
       <div className="min-w-0 flex-1">
         <div className="flex items-center gap-2 text-sm">
           <span className="md:hidden">{dot}</span>
-          <span className={mergeClassNames('font-semibold', wake ? 'text-vel-green-text' : 'text-vel-muted')}>
+          <span className={mergeClassNames('shrink-0 font-semibold', wake ? 'text-vel-green-text' : 'text-vel-muted')}>
             {t(DECISION_ACTION_KEYS[wake ? 'wake' : 'drop'])}
           </span>
           {source && (

@@ -56,6 +56,7 @@ export function GateDecisionsTab() {
 
   return (
     <IntelTabFrame
+      page={page}
       error={error}
       pager={<IntelPager page={page} total={total} loading={loading} onPage={(next) => setPaging({ key: `${id}|${filter}`, page: next })} />}
     >

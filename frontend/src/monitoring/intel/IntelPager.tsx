@@ -15,7 +15,7 @@ export function IntelPager({ page, total, loading, onPage }: IntelPagerProps) {
   if (pages <= 1) return null;
   const button = 'rounded-md border border-vel-border px-3 py-1 text-sm disabled:opacity-40';
   return (
-    <nav className="mt-3 flex items-center justify-center gap-3 text-sm text-vel-muted">
+    <nav className="mt-3 flex items-center justify-center gap-3 text-sm whitespace-nowrap text-vel-muted">
       <button type="button" className={button} disabled={page <= 1 || loading} onClick={() => onPage(Math.max(1, page - 1))}>
         {t('common.prevPage')}
       </button>

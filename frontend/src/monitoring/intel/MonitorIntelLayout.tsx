@@ -86,7 +86,8 @@ export function MonitorIntelLayout() {
   const tab = intelTabFromPath(pathname);
   const chooseTab = (next: IntelTab) =>
     navigate(next === 'decisions' ? decisionsPath(id) : next === 'evidence' ? evidencePath(id) : developmentsPath(id));
-  const title = monitor?.title || (error ? '—' : t('common.loading'));
+  // A loaded monitor without a title, like a failed load, reads "—"; only a load under way reads as loading.
+  const title = monitor ? (monitor.title ?? '').trim() || '—' : error ? '—' : t('common.loading');
   const description = (monitor?.description ?? '').trim();
 
   return (
@@ -96,7 +97,7 @@ export function MonitorIntelLayout() {
         <BoardPanel
           variant="plain"
           headerTitle={title}
-          headerExtra={monitor && <MonitorShareButton monitorId={id} monitorTitle={monitor.title ?? ''} />}
+          headerExtra={<MonitorShareButton monitorId={id} monitorTitle={monitor?.title ?? ''} />}
         >
           <div className="flex flex-wrap items-center gap-3">
             <Link to={monitorOverviewPath(id)} className="text-sm text-vel-muted hover:text-vel-text">
@@ -108,7 +109,7 @@ export function MonitorIntelLayout() {
                 size="md"
                 value={tab}
                 onChange={chooseTab}
-                className="max-md:flex max-md:w-full max-md:[&>button]:flex-1"
+                className="max-md:flex max-md:w-full max-md:gap-2 max-md:[&>button]:flex-1"
                 options={[
                   { value: 'developments', label: t('monitors.developments.tab') },
                   { value: 'decisions', label: t('monitors.gateDecisions.tab') },

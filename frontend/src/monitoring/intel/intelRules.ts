@@ -1,7 +1,7 @@
 // The rules of a monitor's intelligence tabs that do not depend on React: which tab an address
 // shows, the gate filter, paging, and how a gate decision's reasons and stages read.
 import { decisionsPath, developmentsPath, evidencePath } from '../../foundation/frame/monitorPaths';
-import type { GateStage } from '../api/monitorRecords';
+import type { GateDecision, GateStage } from '../api/monitorRecords';
 
 export type IntelTab = 'developments' | 'decisions' | 'evidence';
 export type DecisionFilter = 'all' | 'wake' | 'drop';
@@ -137,6 +137,17 @@ export function gateReasonText(code: string | null | undefined, text: string | n
     if (listed) return listed;
   }
   return x || c;
+}
+
+/**
+ * A decision's reason line: the last stage's code, or the decision's summary reason when that code
+ * is blank (white space included), read with the last stage's text.
+ */
+export function decisionReasonText(decision: Pick<GateDecision, 'stages' | 'summaryReason'>, t: Translate): string {
+  const stages = decision.stages ?? [];
+  const last = stages[stages.length - 1];
+  const code = (last?.reasonCode ?? '').trim() || decision.summaryReason;
+  return gateReasonText(code, last?.reasonText, t);
 }
 
 export function gateStageLabel(stage: string, t: Translate): string {

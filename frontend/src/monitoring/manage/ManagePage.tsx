@@ -3,6 +3,7 @@
 import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { WIDE_MIN_WIDTH } from '../../foundation/frame/useLayoutMode';
+import { useScrollMemory } from '../../foundation/frame/useScrollMemory';
 import { useMinWidth } from '../../foundation/hooks/useMinWidth';
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
@@ -18,6 +19,7 @@ export function ManagePage() {
   const page = useManageActions();
   const { rows, catalogue, flow } = page;
   const wide = useMinWidth(WIDE_MIN_WIDTH);
+  const listPane = useScrollMemory<HTMLDivElement>('manage-list');
   const shown = useMemo(() => (rows.rows ? sortManagedRows(rows.rows) : []), [rows.rows]);
   const withCatalogue = catalogue.loading || catalogue.catalogue.length > 0;
 
@@ -64,7 +66,7 @@ export function ManagePage() {
             onSubmit={page.submitTopic}
             creating={flow.state.running}
           />
-          <div className="mt-4 min-h-0 flex-1 overflow-y-auto">
+          <div ref={listPane} className="mt-4 min-h-0 flex-1 overflow-y-auto">
             {list}
             {withCatalogue && !wide && <div className="mt-6">{catalog('inline')}</div>}
           </div>

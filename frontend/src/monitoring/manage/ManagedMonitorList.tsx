@@ -24,6 +24,7 @@ export function ManagedMonitorList({ monitors, deletingId, onDelete, onUnsubscri
             key={monitor.id}
             monitor={monitor}
             deleting={monitor.id === deletingId}
+            waiting={deletingId !== null && monitor.id !== deletingId}
             first={index === 0}
             onDelete={onDelete}
             onUnsubscribe={onUnsubscribe}

@@ -16,6 +16,8 @@ export const MANAGE_FEEDBACK_HOURS = 2160;
 export interface ManagedMonitorRowProps {
   monitor: Monitor;
   deleting: boolean;
+  /** Another row's removal runs: this row's waits for it. */
+  waiting: boolean;
   first: boolean;
   onDelete: (id: string, title: string) => void;
   onUnsubscribe: (id: string, title: string) => void;
@@ -25,7 +27,7 @@ export interface ManagedMonitorRowProps {
 const ACTION_LINK =
   'inline-flex items-center justify-center rounded-md p-1 text-vel-muted transition-colors hover:bg-vel-surface-high/60 hover:text-vel-text';
 
-export function ManagedMonitorRow({ monitor, deleting, first, onDelete, onUnsubscribe, onFeedback }: ManagedMonitorRowProps) {
+export function ManagedMonitorRow({ monitor, deleting, waiting, first, onDelete, onUnsubscribe, onFeedback }: ManagedMonitorRowProps) {
   const { t } = useTranslation();
   const zone = useSessionStore((state) => state.user?.timeZone);
   const official = Boolean(monitor.isOfficial);
@@ -73,10 +75,13 @@ export function ManagedMonitorRow({ monitor, deleting, first, onDelete, onUnsubs
             </IconButton>
             <IconButton
               aria-label={removeLabel}
-              title={removeLabel}
+              title={waiting ? t('monitors.removalBusy') : removeLabel}
               disabled={deleting}
-              onClick={() => (official ? onUnsubscribe : onDelete)(monitor.id, monitor.title)}
-              className="enabled:hover:text-vel-danger"
+              aria-disabled={waiting || undefined}
+              onClick={() => {
+                if (!waiting) (official ? onUnsubscribe : onDelete)(monitor.id, monitor.title);
+              }}
+              className={waiting ? 'cursor-wait opacity-50' : 'enabled:hover:text-vel-danger'}
             >
               {deleting ? <Loader2 aria-hidden="true" size={16} className="animate-spin" /> : <RemoveGlyph aria-hidden="true" size={16} />}
             </IconButton>

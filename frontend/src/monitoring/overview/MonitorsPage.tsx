@@ -10,6 +10,7 @@ import { useWorkspaceLayoutStore } from '../../foundation/workspace/useWorkspace
 import { CreateHints, CreationStatusLine } from '../create/CreationNotices';
 import { MonitorQualityFeedbackDialog } from '../feedback/MonitorQualityFeedbackDialog';
 import type { FeedbackInit } from '../feedback/feedbackRules';
+import { MonitorShareButton } from '../share/MonitorShareButton';
 import { useWorkspaceOutlet } from '../workspace/workspaceOutlet';
 import { OverviewPanel } from './OverviewPanel';
 import { OverviewSkeleton } from './OverviewSkeleton';
@@ -101,6 +102,9 @@ export function MonitorsPage() {
       },
     });
 
+  // A failed creation brings nothing more: its skeleton stays, silent, under the error and the way
+  // to the manage page, where the monitor can be deleted.
+  const failed = monitor?.createStatus === 'failed';
   let body;
   if (!monitor) {
     body = (
@@ -110,13 +114,17 @@ export function MonitorsPage() {
     );
   } else if (!data.intelligence && monitor.createStatus === 'processing') {
     body = (
-      <BoardPanel variant="plain" headerTitle={monitor.title}>
+      <BoardPanel
+        variant="plain"
+        headerTitle={monitor.title}
+        headerExtra={<MonitorShareButton monitorId={monitor.id} monitorTitle={monitor.title} />}
+      >
         <CreationStatusLine createStep={monitor.createStep} createStatus={monitor.createStatus} />
         <CreateHints hints={monitor.createHints} className="mt-3" />
       </BoardPanel>
     );
   } else if (!data.intelligence) {
-    body = <OverviewSkeleton monitor={monitor} />;
+    body = <OverviewSkeleton monitor={monitor} busy={!failed} />;
   } else {
     body = <OverviewPanel monitor={monitor} intelligence={data.intelligence} data={data} zone={zone} onFeedback={openFeedback} />;
   }
@@ -124,6 +132,11 @@ export function MonitorsPage() {
   return (
     <div className="flex min-h-full flex-col">
       <ErrorLine text={errorText} />
+      {failed && (
+        <div className="px-6 pt-3 sm:px-8">
+          <ManageLink />
+        </div>
+      )}
       {body}
       <MonitorQualityFeedbackDialog
         open={feedback.open}

@@ -3,16 +3,27 @@ import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { decisionsPath, developmentsPath, evidencePath } from '../../foundation/frame/monitorPaths';
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
+import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import type { Monitor } from '../api/monitorRecords';
+import { MonitorShareButton } from '../share/MonitorShareButton';
 
 const bar = 'rounded bg-vel-border/25';
 
-export function DevelopmentListSkeleton({ count = 3, showLabel = true }: { count?: number; showLabel?: boolean }) {
+export function DevelopmentListSkeleton({
+  count = 3,
+  showLabel = true,
+  busy = true,
+}: {
+  count?: number;
+  showLabel?: boolean;
+  /** False once nothing is on its way any more: the placeholders stay, silent. */
+  busy?: boolean;
+}) {
   const { t } = useTranslation();
   return (
-    <div aria-busy="true" aria-live="polite" className="flex flex-col gap-4">
+    <div aria-busy={busy} aria-live={busy ? 'polite' : undefined} className="flex flex-col gap-4">
       {Array.from({ length: count }, (_, index) => (
-        <div key={index} className="flex animate-pulse flex-col gap-2">
+        <div key={index} className={mergeClassNames('flex flex-col gap-2', busy && 'animate-pulse')}>
           <div className="flex items-center justify-between gap-3">
             <span className={`h-3.5 w-[58%] max-w-[24rem] ${bar}`} />
             <span className={`h-2.5 w-10 ${bar}`} />
@@ -22,18 +33,25 @@ export function DevelopmentListSkeleton({ count = 3, showLabel = true }: { count
           <span className={`h-2 w-24 ${bar}`} />
         </div>
       ))}
-      {showLabel && <p className="text-center text-xs text-vel-muted">{t('common.loading')}</p>}
+      {showLabel && busy && <p className="text-center text-xs text-vel-muted">{t('common.loading')}</p>}
     </div>
   );
 }
 
-/** The overview's frame before its intelligence arrives; the panel header keeps a place for sharing. */
-export function OverviewSkeleton({ monitor }: { monitor: Monitor }) {
+/**
+ * The overview's frame before its intelligence arrives; the panel header keeps a place for sharing.
+ * Not busy when nothing more will arrive (a failed creation): it then stays under the error.
+ */
+export function OverviewSkeleton({ monitor, busy = true }: { monitor: Monitor; busy?: boolean }) {
   const { t } = useTranslation();
   return (
-    <BoardPanel variant="plain" headerTitle={monitor.title}>
-      <div aria-busy="true" className="flex flex-col gap-4">
-        <span className={`h-2.5 w-32 animate-pulse ${bar}`} />
+    <BoardPanel
+      variant="plain"
+      headerTitle={monitor.title}
+      headerExtra={<MonitorShareButton monitorId={monitor.id} monitorTitle={monitor.title} />}
+    >
+      <div aria-busy={busy} className="flex flex-col gap-4">
+        <span className={mergeClassNames('h-2.5 w-32', bar, busy && 'animate-pulse')} />
         <nav className="flex flex-wrap gap-4 text-sm">
           <Link to={developmentsPath(monitor.id)}>{t('monitors.developments.tab')}</Link>
           <Link to={decisionsPath(monitor.id)}>{t('monitors.gateDecisions.tab')}</Link>
@@ -48,12 +66,12 @@ export function OverviewSkeleton({ monitor }: { monitor: Monitor }) {
               {t('monitors.viewAllDevelopments')}
             </Link>
           </div>
-          <DevelopmentListSkeleton count={3} />
+          <DevelopmentListSkeleton count={3} busy={busy} />
         </section>
         <section className="flex flex-col gap-2">
           <h2 className="font-serif text-base font-semibold text-vel-text">{t('monitors.weeklyBrief')}</h2>
           {['100%', '92%', '78%', '85%'].map((width) => (
-            <span key={width} style={{ width }} className={`h-2.5 animate-pulse ${bar}`} />
+            <span key={width} style={{ width }} className={mergeClassNames('h-2.5', bar, busy && 'animate-pulse')} />
           ))}
         </section>
       </div>

@@ -81,8 +81,9 @@ export async function runOverviewLoader(ctx: OverviewLoaderContext): Promise<voi
         } catch (error) {
           if (error instanceof Cancelled) throw error;
         }
-        if (status?.createStatus === 'failed') return failWith(status);
+        // A failure is written into the row too, so the page stops showing the creation's progress.
         if (status) ctx.setRows((rows) => patchRow(rows, ctx.id, status));
+        if (status?.createStatus === 'failed') return failWith(status);
         if (!status || status.createStatus === 'processing') {
           await wait(CREATION_PASS_MS);
           continue;

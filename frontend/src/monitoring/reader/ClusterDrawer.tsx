@@ -49,7 +49,7 @@ export function ClusterDrawer({ monitorId, clusterId, open, onClose }: ClusterDr
               <Avatar name={item.sourceDisplayName} avatarUrl={item.sourceAvatarUrl} size="xs" className="size-5" />
               <span className="truncate font-medium text-vel-text">{item.sourceDisplayName}</span>
               <span aria-hidden="true">·</span>
-              <span>{formatWeekRelative(item.publishedAt, zone).display}</span>
+              <span className="shrink-0 whitespace-nowrap">{formatWeekRelative(item.publishedAt, zone).display}</span>
             </div>
             <FeedReaderLink
               feedItemId={item.id}

@@ -38,7 +38,10 @@ export function SettingsHelpDialog({ open, section, onClose }: SettingsHelpDialo
       const list = listRef.current;
       const target = sectionRefs.current[section];
       if (!list || !target) return;
-      list.scrollTo?.({ top: target.offsetTop - list.offsetTop, behavior: 'smooth' });
+      // Measured on screen: the list is the sections' offset parent, so offsetTop already counts from
+      // it and taking its own offset away would stop a header's height short.
+      const top = list.scrollTop + target.getBoundingClientRect().top - list.getBoundingClientRect().top;
+      list.scrollTo?.({ top, behavior: 'smooth' });
     }, HELP_SCROLL_DELAY_MS);
     return () => window.clearTimeout(timer);
   }, [open, section]);

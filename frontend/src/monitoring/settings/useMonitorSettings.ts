@@ -132,8 +132,9 @@ export function useMonitorSettings(monitorId: string) {
   };
   const anyDirty = dirty.sensitivity || dirty.scope || dirty.judge;
 
-  const writeFailure = (failure: unknown) =>
-    isOfficialForkRequired(failure) ? t('monitors.official.forkRequired') : apiMessage(failure, t('common.saveFailed'));
+  // The service's refusal to change an official monitor reads the same whichever write met it.
+  const writeFailure = (failure: unknown, fallbackKey = 'common.saveFailed') =>
+    isOfficialForkRequired(failure) ? t('monitors.official.forkRequired') : apiMessage(failure, t(fallbackKey));
 
   const save = async () => {
     // Without a loaded monitor the editors hold defaults, and saving them would overwrite the service's values.
@@ -218,9 +219,7 @@ export function useMonitorSettings(monitorId: string) {
       }
     } catch (failure) {
       if (!live.current) return;
-      if (kind === 'mute') setError(apiMessage(failure, t('monitors.official.muteFailed')));
-      else if (isOfficialForkRequired(failure)) setError(t('monitors.official.forkRequired'));
-      else setError(apiMessage(failure, t('monitors.pushOnUpdate.saveFailed')));
+      setError(writeFailure(failure, kind === 'mute' ? 'monitors.official.muteFailed' : 'monitors.pushOnUpdate.saveFailed'));
     } finally {
       preferenceRunning.current = false;
       if (live.current) setPreferenceBusy(false);

@@ -1,6 +1,7 @@
-// The development drawer's share action.
+// The development drawer's share action: the share glyph and its word, disabled while the preview
+// it opened is shown.
 import { useTranslation } from 'react-i18next';
-import { IconButton } from '../../foundation/ui/Button';
+import { Button } from '../../foundation/ui/Button';
 import type { Development } from '../api/monitorRecords';
 import { buildDevelopmentShareModel } from './shareBuilders';
 import { ShareIcon } from './ShareIcon';
@@ -14,9 +15,10 @@ export function DevelopmentShareButton({ development, monitorTitle, zone }: { de
   const share = () => run(() => preview.shareModel(buildDevelopmentShareModel(development, monitorTitle, zone)));
   return (
     <>
-      <IconButton aria-label={t('share.action')} disabled={busy} onClick={() => void share()} className="size-9">
-        <ShareIcon size={16} />
-      </IconButton>
+      <Button variant="outline" size="sm" disabled={busy} onClick={() => void share()} className="shrink-0 gap-1.5 whitespace-nowrap">
+        <ShareIcon />
+        {t('share.action')}
+      </Button>
       {preview.node}
     </>
   );

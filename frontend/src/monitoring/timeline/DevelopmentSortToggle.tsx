@@ -10,7 +10,7 @@ const MODES: ReadonlyArray<[DevelopmentSortMode, string]> = [
 export function DevelopmentSortToggle({ mode, onChange }: { mode: DevelopmentSortMode; onChange: (mode: DevelopmentSortMode) => void }) {
   const { t } = useTranslation();
   return (
-    <div role="group" className="flex items-center gap-3 text-xs">
+    <div role="group" className="flex items-center gap-3 text-xs wrap-normal">
       {MODES.map(([value, labelKey]) => (
         <button
           key={value}

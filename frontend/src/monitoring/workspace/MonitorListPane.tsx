@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useWorkspaceLayoutStore } from '../../foundation/workspace/useWorkspaceLayoutStore';
+import { LIST_WIDTH_MAX, LIST_WIDTH_MIN } from '../../foundation/workspace/workspaceLayout';
 import type { Monitor } from '../api/monitorRecords';
 import { MonitorListRow } from './MonitorListRow';
 import { ResizeHandle } from './ResizeHandle';
@@ -50,7 +51,7 @@ export function MonitorListPane({ monitors, currentId, onSelect, loading, enable
       <ScrollPanel header={header} className="min-w-0 flex-1">
         {body}
       </ScrollPanel>
-      <ResizeHandle label={t('workspace.monitorList')} onResize={widenList} />
+      <ResizeHandle label={t('workspace.monitorList')} value={width} min={LIST_WIDTH_MIN} max={LIST_WIDTH_MAX} onResize={widenList} />
     </aside>
   );
 }

@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
 import { formatRelativeTime } from '../../foundation/time/formatTime';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
-import { heatIndex, lastActivityAt, newLast24h, sourceCount, type Monitor } from '../api/monitorRecords';
+import { heatIndex, newLast24h, sourceCount, type Monitor } from '../api/monitorRecords';
 import { activityLevel } from './activityLevel';
 import { MonitorSpine } from './MonitorSpine';
 
@@ -19,6 +19,8 @@ function MonitorListRowView({ monitor, active, onSelect }: MonitorListRowProps) 
   const creating = monitor.createStatus === 'processing';
   const fresh = newLast24h(monitor);
   const sources = sourceCount(monitor);
+  // The row tells when the monitor last saw activity, else since when it exists.
+  const activeAt = monitor.metrics?.lastActivityAt || monitor.createdAt;
   return (
     <button
       type="button"
@@ -40,7 +42,7 @@ function MonitorListRowView({ monitor, active, onSelect }: MonitorListRowProps) 
             <span className="rounded-sm bg-vel-accent/12 px-1 text-vel-accent">{t('monitors.official.badge')}</span>
           )}
           {creating && <span className="truncate">{t('monitors.baseline.pending')}</span>}
-          <span>{formatRelativeTime(lastActivityAt(monitor), zone)}</span>
+          <span>{formatRelativeTime(activeAt, zone)}</span>
           {sources > 0 && <span>· {sources}</span>}
         </span>
       </span>

@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
+import { useScrollMemory } from '../../foundation/frame/useScrollMemory';
 import type { Monitor } from '../api/monitorRecords';
 import { MonitorListPane } from './MonitorListPane';
 import { MonitorSwitcher } from './MonitorSwitcher';
@@ -14,6 +15,8 @@ export interface MonitorWorkspaceFrameProps {
 
 /** The list pane beside the page on the desktop layout; the page under a switcher on the mobile one. */
 export function MonitorWorkspaceFrame({ monitors, currentId, onSelect, listLoading, children }: MonitorWorkspaceFrameProps) {
+  // The overview and a monitor's tabs share this pane: each page starts at its top, Back returns.
+  const page = useScrollMemory<HTMLDivElement>('monitor-page');
   if (useLayoutMode() === 'mobile') {
     return (
       <div className="flex min-h-full flex-col">
@@ -25,7 +28,9 @@ export function MonitorWorkspaceFrame({ monitors, currentId, onSelect, listLoadi
   return (
     <div className="flex h-full min-h-0">
       <MonitorListPane monitors={monitors} currentId={currentId} onSelect={onSelect} loading={listLoading} />
-      <div className="min-w-0 flex-1 overflow-y-auto">{children}</div>
+      <div ref={page} className="min-w-0 flex-1 overflow-y-auto">
+        {children}
+      </div>
     </div>
   );
 }

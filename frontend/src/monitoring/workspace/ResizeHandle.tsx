@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type PointerEvent } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent, type PointerEvent } from 'react';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 
 export interface ResizeHandleProps {
@@ -6,11 +6,18 @@ export interface ResizeHandleProps {
   onResize: (dx: number) => void;
   onResizeEnd?: () => void;
   label: string;
+  /** The width it sets now and its bounds, for assistive technology. */
+  value: number;
+  min: number;
+  max: number;
   className?: string;
 }
 
-/** A vertical separator that the pointer drags sideways. */
-export function ResizeHandle({ onResize, onResizeEnd, label, className }: ResizeHandleProps) {
+/** How far one press of an arrow key moves the edge. */
+const RESIZE_KEY_STEP = 16;
+
+/** A vertical separator that the pointer drags sideways, or the arrow keys move while it has the focus. */
+export function ResizeHandle({ onResize, onResizeEnd, label, value, min, max, className }: ResizeHandleProps) {
   const [dragging, setDragging] = useState(false);
   const lastX = useRef<number | null>(null);
 
@@ -51,12 +58,24 @@ export function ResizeHandle({ onResize, onResizeEnd, label, className }: Resize
     onResizeEnd?.();
   };
 
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    const dx = event.key === 'ArrowRight' ? RESIZE_KEY_STEP : event.key === 'ArrowLeft' ? -RESIZE_KEY_STEP : 0;
+    if (dx === 0) return;
+    event.preventDefault();
+    onResize(dx);
+    onResizeEnd?.();
+  };
+
   return (
     <div
       role="separator"
       aria-orientation="vertical"
       aria-label={label}
+      aria-valuenow={value}
+      aria-valuemin={min}
+      aria-valuemax={max}
       tabIndex={0}
+      onKeyDown={onKeyDown}
       data-dragging={dragging || undefined}
       onPointerDown={onPointerDown}
       onPointerMove={onPointerMove}

@@ -68,6 +68,15 @@ describe('requests', () => {
     expect(sent).toEqual([{ method, url, body }]);
   });
 
+  it.each([
+    ['an empty id', () => api.fetchNotification('')],
+    ['the id "."', () => api.markNotificationRead('.')],
+    ['the id ".."', () => api.deleteNotification('..')],
+  ])('%s is refused before any request', async (_name, call) => {
+    await expect(call()).rejects.toThrow('Invalid id');
+    expect(sent).toEqual([]);
+  });
+
   it('reads missing or null texts of an item as empty text', async () => {
     reply = async () => ({ items: [{ id: 'n', title: null, monitorId: 'm' }], total: 9 });
     const page = await api.fetchNotifications();
@@ -104,6 +113,51 @@ describe('unread count', () => {
     useNotificationUnreadStore.setState({ count: 3 });
     useNotificationUnreadStore.getState().applyDelta(-5);
     expect(useNotificationUnreadStore.getState().count).toBe(0);
+  });
+
+  // Each refresh answers when the test says, with a count or a failure.
+  function refreshesAnsweredByHand() {
+    const answers: Array<(count: number | Error) => void> = [];
+    reply = () =>
+      new Promise((resolve, reject) =>
+        answers.push((count) => (count instanceof Error ? reject(count) : resolve({ count }))),
+      );
+    return answers;
+  }
+
+  it.each<[string, Array<[number, number | Error]>, number]>([
+    ['the newest answers last', [[0, 3], [1, 1]], 1],
+    ['an older answer comes after the newest', [[1, 1], [0, 3]], 1],
+    ['the newest fails after an older answered', [[0, 3], [1, new Error('down')]], 3],
+    ['the newest fails before an older answers', [[1, new Error('down')], [0, 3]], 3],
+    ['the middle one answers, the newest fails', [[1, 4], [0, 3], [2, new Error('down')]], 4],
+    ['every one fails', [[0, new Error('down')], [1, new Error('down')]], 7],
+  ])('overlapping refreshes: %s', async (_name, order, expected) => {
+    useNotificationUnreadStore.setState({ count: 7 });
+    const answers = refreshesAnsweredByHand();
+    const refreshes = Array.from({ length: Math.max(...order.map(([index]) => index)) + 1 }, () =>
+      useNotificationUnreadStore.getState().refresh(),
+    );
+    await vi.waitFor(() => expect(answers).toHaveLength(refreshes.length));
+    for (const [index, answer] of order) {
+      answers[index](answer);
+      await refreshes[index];
+    }
+    expect(useNotificationUnreadStore.getState().count).toBe(expected);
+  });
+
+  it('an older answer waits while a newer refresh is out, so it cannot undo a newer count', async () => {
+    useNotificationUnreadStore.setState({ count: 7 });
+    const answers = refreshesAnsweredByHand();
+    const older = useNotificationUnreadStore.getState().refresh();
+    const newer = useNotificationUnreadStore.getState().refresh();
+    await vi.waitFor(() => expect(answers).toHaveLength(2));
+    answers[0](3);
+    await older;
+    expect(useNotificationUnreadStore.getState().count).toBe(7);
+    answers[1](new Error('down'));
+    await newer;
+    expect(useNotificationUnreadStore.getState().count).toBe(3);
   });
 
   it.each([

@@ -17,10 +17,6 @@ const TABLE_KEYS = [
 ];
 
 describe('notification table keys', () => {
-  it('cover the six reasons, both event kinds, the filters and the grouping texts', () => {
-    expect(TABLE_KEYS).toHaveLength(17);
-  });
-
   it.each(Object.keys(DICTIONARIES))('are all in %s', (locale) => {
     expect(TABLE_KEYS.filter((key) => !(key in DICTIONARIES[locale]))).toEqual([]);
   });

@@ -2,6 +2,7 @@
 // against its shape (notificationShapes) before a view sees it.
 import { apiClient } from '../../foundation/api/apiClient';
 import { requestChecked } from '../../foundation/api/answerShape';
+import { idSegment } from '../../foundation/api/idSegment';
 import { MarkAllAnswerShape, NotificationItemShape, NotificationPageShape, UnreadCountShape } from './notificationShapes';
 import type { NotificationItem, NotificationPage } from './notificationTypes';
 
@@ -9,7 +10,8 @@ export interface FetchNotificationsOptions {
   unreadOnly?: boolean;
 }
 
-const itemPath = (id: string) => `/notifications/${encodeURIComponent(id)}`;
+// The empty id, "." and ".." are refused before any request.
+const itemPath = (id: string) => `/notifications/${idSegment(id)}`;
 
 export async function fetchNotifications(
   page = 1,

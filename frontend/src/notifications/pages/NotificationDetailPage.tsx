@@ -1,5 +1,6 @@
 // "/app/notifications/:id": one notification on its own page on a phone. On the desktop the list
 // page shows it beside the list instead.
+import { ArrowLeft } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, Navigate, useNavigate, useParams } from 'react-router';
@@ -74,9 +75,15 @@ function MobileNotificationDetail({ id }: { id: string }) {
     }
   }, [confirmDelete, id, navigate]);
 
+  // On a narrow phone the link is an arrow, so it never cuts the page's title.
   const back = (
-    <Link to={LIST_PATH} className="shrink-0 text-xs text-vel-muted underline-offset-4 hover:text-vel-text hover:underline">
-      {t('notifications.backToList')}
+    <Link
+      to={LIST_PATH}
+      title={t('notifications.backToList')}
+      className="flex min-h-9 shrink-0 items-center gap-1 text-xs text-vel-muted underline-offset-4 hover:text-vel-text hover:underline max-sm:min-w-9 max-sm:justify-center"
+    >
+      <ArrowLeft aria-hidden="true" size={16} className="shrink-0" />
+      <span className="max-sm:sr-only">{t('notifications.backToList')}</span>
     </Link>
   );
 

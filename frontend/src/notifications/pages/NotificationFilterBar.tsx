@@ -1,5 +1,6 @@
 // The list's read tabs, type chips and grouping toggle; the compact form fits one row on a phone.
 import { useTranslation } from 'react-i18next';
+import { sideFadeMask, useSideScrollCue } from '../../foundation/hooks/useSideScrollCue';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import type { ReadFilter, TypeFilter } from '../threads/notificationThreads';
 import { GROUPING_KEYS, READ_FILTER_KEYS, TYPE_FILTER_KEYS } from './listRules';
@@ -16,6 +17,7 @@ export interface NotificationFilterBarProps {
 
 export function NotificationFilterBar({ read, type, grouped, compact = false, onRead, onType, onGrouped }: NotificationFilterBarProps) {
   const { t } = useTranslation();
+  const [chipRow, cue] = useSideScrollCue<HTMLDivElement>();
   const tabs = (
     <div role="tablist" aria-label={t('notifications.filterRead')} className="flex shrink-0 gap-1">
       {READ_FILTER_KEYS.map(([value, key]) => (
@@ -37,8 +39,10 @@ export function NotificationFilterBar({ read, type, grouped, compact = false, on
   );
   const chips = (
     <div
+      ref={compact ? chipRow : undefined}
       role="group"
       aria-label={t('notifications.filterType')}
+      style={compact ? sideFadeMask(cue) : undefined}
       className={mergeClassNames('flex gap-1', compact ? 'min-w-0 flex-1 overflow-x-auto [scrollbar-width:none]' : 'flex-wrap')}
     >
       {(compact ? TYPE_FILTER_KEYS.slice(1) : TYPE_FILTER_KEYS).map(([value, key]) => (

@@ -5,7 +5,7 @@ import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { useNotificationListStore } from '../stores/useNotificationListStore';
 import { countUnread } from './listRules';
 
-export function NotificationsHeader({ desktop, onMarkAllRead }: { desktop: boolean; onMarkAllRead: () => void }) {
+export function NotificationsHeader({ desktop, markingAll, onMarkAllRead }: { desktop: boolean; markingAll: boolean; onMarkAllRead: () => void }) {
   const { t } = useTranslation();
   const items = useNotificationListStore((state) => state.items);
   const total = useNotificationListStore((state) => state.total);
@@ -19,11 +19,13 @@ export function NotificationsHeader({ desktop, onMarkAllRead }: { desktop: boole
       {unread > 0 && (
         <button
           type="button"
+          disabled={markingAll}
           onClick={onMarkAllRead}
           className={mergeClassNames(
             desktop
               ? 'brief-stamp tex-leather px-3 py-1 text-xs font-semibold text-vel-on-accent'
               : 'text-xs text-vel-text underline underline-offset-4',
+            'disabled:cursor-wait disabled:opacity-50',
           )}
         >
           {t('notifications.markAllRead')}

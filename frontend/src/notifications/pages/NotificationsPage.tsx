@@ -4,6 +4,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
+import { useScrollMemory } from '../../foundation/frame/useScrollMemory';
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { useUnreadCount } from '../hooks/useUnreadCount';
@@ -26,6 +27,7 @@ const threadHolding = (id: string) => findThreadOf(groupNotificationThreads(useN
 export function NotificationsPage() {
   const { t } = useTranslation();
   const layout = useLayoutMode();
+  const listPane = useScrollMemory<HTMLDivElement>('notification-list');
   const desktop = layout === 'desktop';
   const navigate = useNavigate();
   const [read, setRead] = useState<ReadFilter>('all');
@@ -87,11 +89,13 @@ export function NotificationsPage() {
       <BoardPanel
         variant="plain"
         headerTitle={t('notifications.title')}
-        headerExtra={<NotificationsHeader desktop={desktop} onMarkAllRead={() => void actions.markAllRead()} />}
+        headerExtra={<NotificationsHeader desktop={desktop} markingAll={actions.markingAll} onMarkAllRead={() => void actions.markAllRead()} />}
       >
         {desktop ? (
           <div className="flex min-h-0 flex-1 gap-8">
-            <div className="flex min-h-0 w-[clamp(20rem,40%,28rem)] shrink-0 flex-col overflow-y-auto">{list}</div>
+            <div ref={listPane} className="flex min-h-0 w-[clamp(20rem,40%,28rem)] shrink-0 flex-col overflow-y-auto">
+              {list}
+            </div>
             <div className="brief-slip-rule min-h-0 min-w-0 flex-1 overflow-y-auto border-t-0 border-l-[1.25px] border-dashed border-l-[rgb(42_24_16/0.28)] pl-8">
               <NotificationDetailPane
                 detail={detail}

@@ -1,5 +1,5 @@
-// The notification pages' rules that need no view: the page size, how a loaded page meets the
-// held read marks, which ids stay pinned, and the texts chosen from tables.
+// The notification pages' rules that need no view: the page size, which ids stay pinned, and the
+// texts chosen from tables.
 import { ApiError } from '../../foundation/api/apiEnvelope';
 import { translate } from '../../foundation/i18n/i18n';
 import type { NotificationItem } from '../api/notificationTypes';
@@ -31,23 +31,6 @@ export const NOTIFICATION_EVENT_KEYS = Object.freeze({
   created: 'notifications.filterTypeCreated',
   updated: 'notifications.filterTypeUpdated',
 });
-
-/**
- * A loaded page with the read marks set here kept while the service does not report them yet;
- * for ids whose read request the service refused, the service's own value counts.
- */
-export function mergeReadMarks(
-  loaded: readonly NotificationItem[],
-  held: readonly NotificationItem[],
-  unconfirmed: ReadonlySet<string>,
-): NotificationItem[] {
-  const heldReadAt = new Map(held.map((item) => [item.id, item.readAt]));
-  return loaded.map((item) => {
-    const own = item.readAt || null;
-    const readAt = own ?? (unconfirmed.has(item.id) ? null : (heldReadAt.get(item.id) ?? null));
-    return { ...item, readAt };
-  });
-}
 
 /** The ids that pass every filter: the selected notification's whole thread, else the id alone. */
 export function pinnedIdsFor(items: readonly NotificationItem[], selectedId: string | null): ReadonlySet<string> {

@@ -5,7 +5,8 @@ import { fetchNotifications } from '../api/notificationsApi';
 import { useNotificationListStore } from '../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
 import { captureSessionScope } from '../utils/sessionScope';
-import { loadErrorText, mergeReadMarks, NOTIFICATION_LIST_PAGE_SIZE } from './listRules';
+import { mergeReadMarks } from '../threads/readMarks';
+import { loadErrorText, NOTIFICATION_LIST_PAGE_SIZE } from './listRules';
 
 export type ListLoadMode = 'initial' | 'refresh';
 

@@ -1,6 +1,6 @@
 // The list page's confirmed actions: mark all read, mark one read and delete. Each changes what
 // is shown only after the service agreed.
-import { useCallback, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { LayoutMode } from '../../foundation/frame/useLayoutMode';
 import { useConfirm } from '../../foundation/ui/ConfirmProvider';
@@ -31,6 +31,8 @@ export function useConfirmDelete(): () => Promise<boolean> {
 
 export interface ListActions {
   marking: boolean;
+  /** "Mark all read" is out. */
+  markingAll: boolean;
   deletingId: string | null;
   markAllRead(): Promise<void>;
   markOneRead(id: string): Promise<void>;
@@ -40,11 +42,17 @@ export interface ListActions {
 export function useListActions(selection: NotificationSelection, detail: DetailCopy, layout: LayoutMode): ListActions {
   const confirmDelete = useConfirmDelete();
   const [marking, setMarking] = useState(false);
+  const [markingAll, setMarkingAll] = useState(false);
+  // Also a ref, so two presses within one drawing cannot both send.
+  const markAllOut = useRef(false);
   const [deletingId, setDeletingId] = useState<string | null>(null);
   const { select } = selection;
   const { patch } = detail;
 
   const markAllRead = useCallback(async () => {
+    if (markAllOut.current) return;
+    markAllOut.current = true;
+    setMarkingAll(true);
     const list = useNotificationListStore.getState();
     try {
       await markAllNotificationsRead();
@@ -54,6 +62,9 @@ export function useListActions(selection: NotificationSelection, detail: DetailC
       refreshUnread();
     } catch (error) {
       list.setError(apiErrorText(error, 'notifications.operationFailed'));
+    } finally {
+      markAllOut.current = false;
+      setMarkingAll(false);
     }
   }, []);
 
@@ -97,5 +108,5 @@ export function useListActions(selection: NotificationSelection, detail: DetailC
     [confirmDelete, layout, select],
   );
 
-  return { marking, deletingId, markAllRead, markOneRead, remove };
+  return { marking, markingAll, deletingId, markAllRead, markOneRead, remove };
 }

@@ -1,5 +1,5 @@
 // While the list page is shown, each new notification joins the list at once.
-import { useEffect } from 'react';
+import { useEffect, useSyncExternalStore } from 'react';
 import { fetchNotification } from '../api/notificationsApi';
 import { notificationRuntime } from '../runtime/notificationRuntime';
 import { useNotificationListStore } from '../stores/useNotificationListStore';
@@ -9,6 +9,9 @@ import { textOf } from '../utils/text';
 import { loadNotificationList } from './notificationListLoad';
 
 export function useLiveNotifications(): void {
+  // A stop of the runtime removes every subscriber (a new token restarts it), so each start
+  // needs a subscription of its own.
+  const generation = useSyncExternalStore(notificationRuntime.watchStarts, notificationRuntime.generation);
   useEffect(
     () =>
       notificationRuntime.subscribe((payload) => {
@@ -28,6 +31,6 @@ export function useLiveNotifications(): void {
             if (scope.isCurrent()) void loadNotificationList('refresh');
           });
       }),
-    [],
+    [generation],
   );
 }

@@ -12,6 +12,7 @@ import type { NotificationItem, RealtimeNotification } from '../api/notification
 import { DEFAULT_ALERT_LIFETIME_MS, useInAppAlertStore } from '../stores/useInAppAlertStore';
 import { useNotificationListStore } from '../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
+import { unreadToMerge } from '../threads/readMarks';
 import { captureSessionScope } from '../utils/sessionScope';
 import { showBrowserNotification } from './browserNotification';
 import { deliverToDesktop } from './desktopDelivery';
@@ -38,6 +39,10 @@ const state: RuntimeState = {
   heartbeat: null,
   removeFocusHandlers: null,
 };
+
+// Views that hear every start: a stop removes every subscriber, so a view that stays open
+// subscribes again. Kept across stops.
+const startWatchers = new Set<() => void>();
 
 const ignore = () => undefined;
 
@@ -70,14 +75,15 @@ export async function handleNotificationCreated(payload: RealtimeNotification): 
   showBrowserNotification(payload);
 }
 
-/** Puts the unread notifications newer than everything held at the top of a loaded list. */
+/**
+ * Puts the unread notifications newer than everything held at the top of a loaded list, and
+ * refreshes the held ones without undoing a read marked here.
+ */
 function resyncList(unread: NotificationItem[]): void {
   const list = useNotificationListStore.getState();
   if (list.initialLoading) return;
-  const newest = list.items.reduce((latest, item) => (item.createdAt > latest ? item.createdAt : latest), '');
-  const held = new Set(list.items.map((item) => item.id));
-  const missed = unread.filter((item) => held.has(item.id) || item.createdAt > newest);
-  for (const item of [...missed].reverse()) list.upsertItem(item);
+  const merged = unreadToMerge(list.items, unread, new Set(list.unconfirmedReadIds));
+  for (const item of [...merged].reverse()) list.upsertItem(item);
 }
 
 /** After every connection: the count and the unread list, which may have changed while offline. */
@@ -163,7 +169,19 @@ export const notificationRuntime = {
     void startHeartbeat(current);
     void wireNotificationActions(current);
     installFocusHandlers();
+    for (const watcher of [...startWatchers]) watcher();
     return Promise.resolve();
+  },
+
+  /** Changes with every start. */
+  generation: () => state.generation,
+
+  /** Calls `fn` after every start, also after a stop; the answer removes it again. */
+  watchStarts(fn: () => void): () => void {
+    startWatchers.add(fn);
+    return () => {
+      startWatchers.delete(fn);
+    };
   },
 
   stop(): void {

@@ -1,7 +1,7 @@
 // The unread count the whole page shares: the shells' badges, the tray and the notification pages.
 import { create } from 'zustand';
 import { fetchUnreadCount } from '../api/notificationsApi';
-import { captureSessionScope } from '../utils/sessionScope';
+import { captureSessionScope, type SessionScope } from '../utils/sessionScope';
 
 export interface NotificationUnreadStore {
   /** Never below 0. */
@@ -12,29 +12,49 @@ export interface NotificationUnreadStore {
   applyDelta(delta: number): void;
 }
 
-// Only the newest refresh's answer counts: an older one may predate a read that a later refresh
-// already reflects.
-let latestRefresh = 0;
+// Refreshes overlap (the runtime, the shells' timer, the pages). An answer counts only once no
+// newer refresh is still out, since it may predate a read that a newer answer reflects; when the
+// newer ones fail, the newest answer that succeeded since the last one shown still counts.
+let issued = 0;
+let shown = 0;
+const out = new Set<number>();
+let waiting: { ticket: number; count: number; scope: SessionScope } | null = null;
+
+/** The waiting answer, once no newer refresh can still answer. */
+function settled(): number | null {
+  if (!waiting) return null;
+  const { ticket, count, scope } = waiting;
+  if ([...out].some((other) => other > ticket)) return null;
+  waiting = null;
+  // An answer for a session that has since ended would bring back the old account's count.
+  if (ticket <= shown || !scope.isCurrent()) return null;
+  shown = ticket;
+  return count;
+}
 
 export const useNotificationUnreadStore = create<NotificationUnreadStore>()((set, get) => ({
   count: 0,
 
   async refresh() {
-    latestRefresh += 1;
-    const ticket = latestRefresh;
+    issued += 1;
+    const ticket = issued;
     const scope = captureSessionScope();
     if (!scope.token) {
+      shown = ticket;
       set({ count: 0 });
       return;
     }
-    let count: number;
+    out.add(ticket);
     try {
-      count = await fetchUnreadCount();
+      const count = await fetchUnreadCount();
+      if (ticket > shown && ticket > (waiting?.ticket ?? 0)) waiting = { ticket, count, scope };
     } catch {
-      return;
+      // The count stays, unless an older answer was waiting for this one.
+    } finally {
+      out.delete(ticket);
     }
-    // An answer for a session that has since ended would bring back the old account's count.
-    if (scope.isCurrent() && ticket === latestRefresh) set({ count });
+    const count = settled();
+    if (count !== null) set({ count });
   },
 
   reset() {

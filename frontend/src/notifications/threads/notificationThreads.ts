@@ -61,7 +61,7 @@ export function filterNotifications(items: readonly NotificationItem[], { read, 
 }
 
 /** Milliseconds of a time; a missing or unreadable time counts as the epoch, so it sorts last. */
-function instant(iso: unknown): number {
+export function instant(iso: unknown): number {
   const value = Date.parse(textOf(iso));
   return Number.isNaN(value) ? 0 : value;
 }

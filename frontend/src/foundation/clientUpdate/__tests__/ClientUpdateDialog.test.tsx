@@ -250,6 +250,24 @@ describe('updating', () => {
     expect(useClientUpdateStore.getState().busy).toBe(false);
   });
 
+  it('a forced update without a download page that fails offers Retry, which installs and relaunches', async () => {
+    await mountWith({ ...FORCE, storeUrl: '  ' });
+    shell.answer('plugin:updater|check', RELEASE);
+    shell.answer('plugin:updater|download', () => 8);
+    shell.fail('plugin:updater|install', 'install failed: the folder /opt/quorvel is not writable');
+    fireEvent.click(screen.getByRole('button', { name: 'Update' }));
+    await flush();
+    expect(screen.getByRole('alert')).toHaveTextContent('Update failed.');
+    expect(screen.getAllByRole('button').map((button) => button.textContent)).toEqual(['Retry']);
+
+    shell.answer('plugin:updater|install', null);
+    fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    await flush();
+    expect(shell.callsOf('plugin:updater|install')).toHaveLength(2);
+    expect(shell.callsOf('plugin:process|restart')).toHaveLength(1);
+    expect(screen.getByRole('status')).toHaveTextContent('Installing…');
+  });
+
   it('no update from the shell ends in the failed phase', async () => {
     await mountWith(SOFT);
     fireEvent.click(screen.getByRole('button', { name: 'Update' }));

@@ -1,4 +1,6 @@
 // Every key the code asks for exists in all four dictionaries, and the four hold the same keys.
+// A dictionary may add plural forms of a counted text ("key_one" beside "key") for the plural
+// categories of its own language; the other languages read the plain key for every number.
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -38,6 +40,16 @@ function keysUsedInCode(): Map<string, string> {
 
 const placeholders = (text: string) => [...text.matchAll(/\{\{\s*(\w+)\s*\}\}/g)].map((m) => m[1]).sort();
 
+const PLURAL_FORM = /^(.+)_(zero|one|two|few|many|other)$/;
+
+/** The plain key and category of a plural form the dictionary holds beside its plain key, else null. */
+function pluralFormOf(dictionary: Record<string, unknown>, key: string): { base: string; category: string } | null {
+  const match = PLURAL_FORM.exec(key);
+  return match && match[1] in dictionary ? { base: match[1], category: match[2] } : null;
+}
+
+const plainKeys = (dictionary: Record<string, unknown>) => Object.keys(dictionary).filter((key) => !pluralFormOf(dictionary, key));
+
 describe('dictionaries', () => {
   const used = keysUsedInCode();
 
@@ -51,17 +63,33 @@ describe('dictionaries', () => {
   });
 
   it('hold the same keys in all four locales', () => {
-    const english = Object.keys(dictionaries.en).sort();
+    const english = plainKeys(dictionaries.en).sort();
     for (const locale of SUPPORTED_LOCALES) {
-      expect(Object.keys(dictionaries[locale]).sort(), locale).toEqual(english);
+      expect(plainKeys(dictionaries[locale]).sort(), locale).toEqual(english);
     }
+  });
+
+  it('hold plural forms only of counted texts, for plural categories of their own language', () => {
+    let forms = 0;
+    for (const locale of SUPPORTED_LOCALES) {
+      const categories = new Intl.PluralRules(locale).resolvedOptions().pluralCategories as string[];
+      for (const key of Object.keys(dictionaries[locale])) {
+        const form = pluralFormOf(dictionaries[locale], key);
+        if (!form) continue;
+        forms += 1;
+        expect(categories, `${locale} ${key}`).toContain(form.category);
+        expect(placeholders(dictionaries[locale][form.base] as string), `${locale} ${key}`).toContain('count');
+      }
+    }
+    expect(forms).toBeGreaterThan(0);
   });
 
   it('hold flat, non-empty texts with the same placeholders as English', () => {
     for (const locale of SUPPORTED_LOCALES) {
       for (const [key, text] of Object.entries(dictionaries[locale])) {
+        const english = dictionaries.en[pluralFormOf(dictionaries[locale], key)?.base ?? key];
         expect(typeof text === 'string' && text.trim() !== '', `${locale} ${key}`).toBe(true);
-        expect(placeholders(text as string), `${locale} ${key}`).toEqual(placeholders(dictionaries.en[key] as string));
+        expect(placeholders(text as string), `${locale} ${key}`).toEqual(placeholders(english as string));
       }
     }
   });

@@ -95,6 +95,17 @@ describe('translate', () => {
     expect(translate(key, values)).toBe(expected);
   });
 
+  it.each([
+    ['en', 1, '1 more source reported the same event'],
+    ['en', 2, '2 more sources reported the same event'],
+    ['en', 0, '0 more sources reported the same event'],
+    ['zh-CN', 1, null],
+  ] as const)('reads a count in %s for %d through the plural form where there is one', async (locale, count, expected) => {
+    await changeLocale(locale);
+    const base = i18n.getResource(locale, 'translation', 'monitors.clusterMoreSources') as string;
+    expect(translate('monitors.clusterMoreSources', { count })).toBe(expected ?? base.replace('{{count}}', String(count)));
+  });
+
   it('ignores white space inside the braces', () => {
     i18n.addResource('en', 'translation', 'test.spaced', 'Hi {{ name }}');
     expect(translate('test.spaced', { name: 'Ada' })).toBe('Hi Ada');

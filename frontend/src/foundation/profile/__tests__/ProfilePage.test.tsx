@@ -137,7 +137,7 @@ describe('the profile form', () => {
     expect(screen.queryByRole('alert')).toBeNull();
   });
 
-  it('refuses a blank name when the profile never loaded, saving nothing', async () => {
+  it('keeps saving unavailable while the profile never loaded, and refuses a blank name', async () => {
     routes['GET /users/me'] = () => ({ status: 500, data: 'down' });
     render(
       <AppTopBarProvider>
@@ -145,9 +145,19 @@ describe('the profile form', () => {
       </AppTopBarProvider>,
     );
     await waitFor(() => expect(sent).toHaveLength(1));
-    expect(screen.getByLabelText('Username')).toHaveValue('');
+    const username = screen.getByLabelText('Username');
+    expect(username).toHaveValue('');
     expect(screen.getByText('ada@quorvel.test')).toBeInTheDocument();
-    fireEvent.submit(saveButton().closest('form')!);
+    expect(saveButton()).toBeDisabled();
+    expect(screen.queryByText('Unsaved')).toBeNull();
+
+    fireEvent.change(username, { target: { value: 'Grace' } });
+    expect(saveButton()).toBeDisabled();
+    expect(screen.queryByText('Unsaved')).toBeNull();
+    // Enter in a field submits the form whatever the button shows.
+    fireEvent.submit(username.closest('form')!);
+    fireEvent.change(username, { target: { value: '  ' } });
+    fireEvent.submit(username.closest('form')!);
     expect(await screen.findByRole('alert')).toHaveTextContent('Username required');
     expect(sent).toHaveLength(1);
   });

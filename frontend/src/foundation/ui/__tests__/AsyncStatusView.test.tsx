@@ -17,6 +17,7 @@ describe('AsyncStatusView', () => {
     ['failure with rows kept', { status: 'error', error: 'Network down' }, true, [], true],
     ['empty', { status: 'empty' }, true, ['Nothing here yet'], false],
     ['empty with title and hint', { status: 'empty', emptyTitle: 'No monitors', emptyHint: 'Create one' }, false, ['No monitors', 'Create one'], false],
+    ['empty with an error of the rows it hides', { status: 'empty', error: 'Refresh failed', emptyTitle: 'None match' }, true, ['Refresh failed', 'None match'], false],
     ['ready with a refresh error', { status: 'ready', error: 'Refresh failed' }, true, ['Refresh failed'], true],
   ])('%s', (_, props, withRows, texts, listShown) => {
     renderWithTexts(<AsyncStatusView {...props}>{withRows ? rows : null}</AsyncStatusView>);

@@ -41,7 +41,8 @@ describe('Select keyboard', () => {
         <span>not an option</span>
       </Select>,
     );
-    return { onChange, trigger: screen.getByRole('button', { name: 'Fruit' }) };
+    // The label given as text names the trigger with the value it shows.
+    return { onChange, trigger: screen.getByRole('button', { name: 'Fruit Apple' }) };
   }
 
   it('moves over enabled options with wrap-around, chooses with Enter and reports an event-like value', async () => {
@@ -122,7 +123,7 @@ describe('Select keyboard', () => {
         </option>
       </Select>,
     );
-    await user.click(screen.getByRole('button', { name: 'Plan' }));
+    await user.click(screen.getByRole('button', { name: 'Plan A' }));
     await user.keyboard('{ArrowDown}{ArrowUp}{ArrowDown}');
     expect(highlighted()).toBeUndefined();
     await user.keyboard('{Enter}');
@@ -146,7 +147,7 @@ describe('Select keyboard', () => {
       );
     }
     render(<Owner />);
-    const trigger = screen.getByRole('button', { name: 'Letter' });
+    const trigger = screen.getByRole('button', { name: /^Letter / });
     expect(trigger).toHaveTextContent('second');
     await user.click(trigger);
     await user.click(screen.getByRole('option', { name: 'first' }));
@@ -160,7 +161,7 @@ describe('Select keyboard', () => {
         <option value="x">X</option>
       </Select>,
     );
-    await user.click(screen.getByRole('button', { name: 'Off' }));
+    await user.click(screen.getByRole('button', { name: /^Off / }));
     expect(screen.queryByRole('listbox')).toBeNull();
   });
 });
@@ -181,7 +182,7 @@ describe('Select placement', () => {
         <option value="1">One</option>
       </Select>,
     );
-    const trigger = screen.getByRole('button', { name: 'Where' });
+    const trigger = screen.getByRole('button', { name: /^Where / });
     placeTrigger(trigger, { top, height: 40, left: 24, width });
     await user.click(trigger);
     const list = screen.getByRole('listbox');
@@ -201,7 +202,7 @@ describe('Select placement', () => {
         <option value="1">One</option>
       </Select>,
     );
-    const trigger = screen.getByRole('button', { name: 'Where' });
+    const trigger = screen.getByRole('button', { name: /^Where / });
     placeTrigger(trigger, { top: 100, height: 40, left: 0, width: 200 });
     await user.click(trigger);
     const list = screen.getByRole('listbox');

@@ -142,7 +142,7 @@ describe('overlays together', () => {
     );
     expect(document.body.style.overflow).toBe('hidden');
     await user.click(screen.getByRole('button', { name: 'Ask' }));
-    await user.click(screen.getByRole('button', { name: 'Cadence' }));
+    await user.click(screen.getByRole('button', { name: /^Cadence / }));
 
     const drawerLayer = screen.getByRole('dialog', { name: 'Monitor settings' }).parentElement!;
     const confirmLayer = screen.getByRole('dialog', { name: 'Apply?' }).parentElement!;

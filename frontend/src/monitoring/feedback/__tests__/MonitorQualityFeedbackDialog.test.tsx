@@ -1,9 +1,10 @@
 // The feedback form's rules, what it sends, and what the user sees after sending.
-import { cleanup, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../../foundation/api/apiEnvelope';
+import { deferred } from '../../../foundation/__tests__/deferred';
 import { useToastStore } from '../../../foundation/ui/toastStore';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
 import { submitMonitorQualityFeedback } from '../../api/monitorsApi';
@@ -32,13 +33,27 @@ const CATEGORY_LABELS: Record<FeedbackCategory, string> = {
   other: 'Other',
 };
 
-function renderDialog(init: FeedbackInit = ITEM_INIT, onClose = vi.fn()) {
-  renderWithTexts(
+function dialogAt(open: boolean, init: FeedbackInit, onClose: () => void) {
+  return (
     <MemoryRouter>
-      <MonitorQualityFeedbackDialog open init={init} onClose={onClose} />
-    </MemoryRouter>,
+      <MonitorQualityFeedbackDialog open={open} init={init} onClose={onClose} />
+    </MemoryRouter>
   );
+}
+
+function renderDialog(init: FeedbackInit = ITEM_INIT, onClose = vi.fn()) {
+  renderWithTexts(dialogAt(true, init, onClose));
   return onClose;
+}
+
+/** The dialog with a way to close it and open it again for another item. */
+function renderReopenable(init: FeedbackInit, onClose = vi.fn()) {
+  const { rerender } = renderWithTexts(dialogAt(true, init, onClose));
+  const reopen = (next: FeedbackInit) => {
+    rerender(dialogAt(false, init, onClose));
+    rerender(dialogAt(true, next, onClose));
+  };
+  return { onClose, reopen };
 }
 
 beforeEach(() => {
@@ -89,6 +104,13 @@ describe('form rules', () => {
     await user.click(area);
     await user.paste('x'.repeat(2100));
     expect((area as HTMLTextAreaElement).value).toHaveLength(2000);
+  });
+
+  it('never cuts a character in half at 2000', () => {
+    renderDialog();
+    const area = screen.getByRole('textbox');
+    fireEvent.change(area, { target: { value: `${'x'.repeat(1999)}\u{1F600}tail` } });
+    expect(area).toHaveValue('x'.repeat(1999));
   });
 
   it.each([
@@ -164,5 +186,32 @@ describe('sending', () => {
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.getByRole('textbox')).toHaveValue('keeps this');
     expect(screen.getByRole('button', { name: 'Submit feedback' })).toBeEnabled();
+  });
+
+  it.each([
+    ['answers', (send: ReturnType<typeof deferred<{ duplicate: boolean }>>) => send.resolve({ duplicate: false })],
+    ['fails', (send: ReturnType<typeof deferred<{ duplicate: boolean }>>) => send.reject(new ApiError('Too many reports today', 429))],
+  ])('a send that %s after the dialog was opened for another item leaves the new form alone', async (_case, settle) => {
+    const user = userEvent.setup();
+    const first = deferred<{ duplicate: boolean }>();
+    const second = deferred<{ duplicate: boolean }>();
+    submit.mockReturnValueOnce(first.promise).mockReturnValueOnce(second.promise);
+    const { onClose, reopen } = renderReopenable(ITEM_INIT);
+    await user.type(screen.getByRole('textbox'), 'first report');
+    await user.click(screen.getByRole('button', { name: 'Submit feedback' }));
+
+    reopen({ ...ITEM_INIT, feedItemId: 'f2' });
+    onClose.mockClear();
+    await user.type(screen.getByRole('textbox'), 'second report');
+    await user.click(screen.getByRole('button', { name: 'Submit feedback' }));
+    await act(async () => settle(first));
+
+    expect(onClose).not.toHaveBeenCalled();
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(screen.getByRole('textbox')).toHaveValue('second report');
+    expect(screen.getByRole('button', { name: 'Submitting…' })).toBeDisabled();
+    await act(async () => second.resolve({ duplicate: false }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(submit.mock.calls.map(([sent]) => (sent as FeedbackInit).feedItemId)).toEqual(['f1', 'f2']);
   });
 });

@@ -110,7 +110,7 @@ describe('loading', () => {
     const matrix = screen.getByRole('region', { name: translate('home.matrix') });
     expect(within(matrix).getAllByRole('link').map((link) => link.textContent)).toEqual([
       `Hot topic${translate('home.matrixReady')}3 nodes`,
-      `Calm topic${translate('home.matrixReady')}1 nodes`,
+      `Calm topic${translate('home.matrixReady')}1 node`,
       `New topic${translate('home.matrixPending')}0 nodes`,
     ]);
     expect(within(matrix).getAllByRole('link')[0]).toHaveAttribute('href', '/app/monitors?monitor=hot');

@@ -9,6 +9,7 @@ import {
   heatBars,
   homeMonitorRows,
   homeSourceSummary,
+  tapeTitle,
   zoneOffsetLabel,
   type HomeMonitorRow,
 } from '../homeRules';
@@ -49,6 +50,15 @@ describe('dedupeGateTape', () => {
       entry('h', undefined, undefined),
     ];
     expect(dedupeGateTape(entries).map((e) => e.id)).toEqual(['a', 'd', 'f', 'g', 'h']);
+  });
+
+  it.each([
+    [' Plant opens ', 'Deal signed', 'Plant opens'],
+    ['  ', 'Deal signed', 'Deal signed'],
+    [undefined, ' Deal signed ', 'Deal signed'],
+    [' ', ' ', ''],
+  ])('shows the item title %j, else the title %j, as %j', (itemTitle, title, shownTitle) => {
+    expect(tapeTitle(entry('x', itemTitle, title))).toBe(shownTitle);
   });
 });
 

@@ -56,7 +56,7 @@ function renderAt(path: string) {
 }
 
 const lastPath = () => visits[visits.length - 1].path;
-const filterSelect = () => screen.queryByRole('button', { name: translate('monitors.gateDecisions.filterLabel') });
+const filterSelect = () => screen.queryByRole('button', { name: new RegExp(`^${translate('monitors.gateDecisions.filterLabel')} `) });
 
 beforeEach(() => {
   visits.length = 0;
@@ -122,7 +122,7 @@ describe('GateDecisionsTab', () => {
     await waitFor(() =>
       expect(decisions).toHaveBeenLastCalledWith('m1', expect.objectContaining({ action: 'drop', pageSize: 30, recentHours: 2160 })),
     );
-    expect(screen.queryByRole('navigation', { name: /page/i })).toBeNull();
+    expect(screen.queryByRole('button', { name: translate('common.nextPage') })).toBeNull();
 
     fireEvent.click(screen.getByRole('button', { name: translate('monitors.developments.tab') }));
     expect(lastPath()).toBe('/app/monitors/m1/developments');
@@ -153,14 +153,28 @@ describe('MonitorIntelLayout', () => {
     expect(() => render(<Outside />)).toThrow('useMonitorIntel must be used within MonitorIntelLayout');
   });
 
+  const headerShare = () => within(screen.getByRole('heading', { level: 1 }).parentElement!).queryByRole('button', { name: 'Share' });
+
   it('shows the failure above the panel and, in place of the tab, that the load failed', async () => {
     vi.mocked(fetchMonitor).mockRejectedValue(new Error('Monitor not found'));
     renderAt('/app/monitors/m1/decisions');
     expect(await screen.findByText('Monitor not found')).toBeInTheDocument();
     expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent('—');
+    expect(headerShare()).not.toBeNull();
     expect(screen.getByText(translate('common.loadFailed'))).toBeInTheDocument();
     expect(screen.queryByText(translate('common.loading'))).toBeNull();
     await act(() => new Promise((resolve) => setTimeout(resolve, 200)));
     expect(decisions).not.toHaveBeenCalled();
+  });
+
+  it('offers sharing while the monitor loads, and heads a monitor without a title with a dash', async () => {
+    let answer: (monitor: never) => void = () => undefined;
+    vi.mocked(fetchMonitor).mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    renderAt('/app/monitors/m1/decisions');
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(translate('common.loading'));
+    expect(headerShare()).not.toBeNull();
+    await act(async () => answer({ id: 'm1', title: '  ' } as never));
+    expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent('—');
+    expect(headerShare()).not.toBeNull();
   });
 });

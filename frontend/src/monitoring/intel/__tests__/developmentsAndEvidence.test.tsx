@@ -1,11 +1,11 @@
 // The developments and evidence tabs inside the layout: a deep link from an alert, the long
 // summaries, and the report of an item as not relevant.
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MemoryRouter, Route, Routes } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { translate } from '../../../foundation/i18n/i18n';
 import type { Development, FeedItem } from '../../api/monitorRecords';
-import { fetchDevelopmentByAlert, fetchDevelopments, fetchMonitor, fetchMonitorFeedItems } from '../../api/monitorsApi';
+import { fetchDevelopmentByAlert, fetchDevelopments, fetchMonitor, fetchMonitorFeedItems, submitMonitorQualityFeedback } from '../../api/monitorsApi';
 import { DevelopmentsTab } from '../DevelopmentsTab';
 import { EvidenceTab } from '../EvidenceTab';
 import { MonitorIntelLayout } from '../MonitorIntelLayout';
@@ -87,13 +87,29 @@ describe('EvidenceTab', () => {
     expect(screen.getAllByRole('button', { name: translate('common.expandFull') })).toHaveLength(2);
     expect(screen.getByText(translate('monitors.clusterMoreItems', { count: 2 }))).toBeInTheDocument();
     expect(screen.getByText(translate('monitors.relevanceLabel', { score: 42 }))).toBeInTheDocument();
-    expect(screen.queryByRole('navigation', { name: /page/i })).toBeNull();
+    expect(screen.queryByRole('button', { name: translate('common.nextPage') })).toBeNull();
 
     fireEvent.click(screen.getAllByRole('button', { name: translate('common.expandFull') })[0]);
     expect(screen.getByRole('button', { name: translate('common.collapse') })).toBeInTheDocument();
 
     expect(rows).toHaveLength(3);
-    fireEvent.click(screen.getAllByRole('button', { name: translate('feedback.monitorQuality.actionReport') })[0]);
-    expect(await screen.findByRole('dialog')).toBeInTheDocument();
+    fireEvent.click(within(rows[0]).getByRole('button', { name: translate('feedback.monitorQuality.actionReport') }));
+    const dialog = await screen.findByRole('dialog', { name: translate('feedback.monitorQuality.title') });
+    const falseMatch = within(dialog).getByRole('button', { name: translate('feedback.monitorQuality.category.false_positive') });
+    expect(falseMatch).toHaveAttribute('aria-pressed', 'true');
+    vi.mocked(submitMonitorQualityFeedback).mockResolvedValue({});
+    fireEvent.click(within(dialog).getByRole('button', { name: translate('feedback.monitorQuality.submit') }));
+    await waitFor(() => expect(submitMonitorQualityFeedback).toHaveBeenCalledTimes(1));
+    expect(vi.mocked(submitMonitorQualityFeedback).mock.calls[0][0]).toMatchObject({
+      monitorId: 'm1',
+      subjectType: 'feed_item',
+      sourceSurface: 'timeline_evidence',
+      feedItemId: 'f1',
+      clusterId: 'c1',
+      relevanceScore: 0.42,
+      recentHours: 2160,
+      defaultCategory: 'false_positive',
+      category: 'false_positive',
+    });
   });
 });

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import en from '../../../../locales/en.json';
 import {
   decisionFilterFromQuery,
+  decisionReasonText,
   gateReasonText,
   gateScoreSuffix,
   gateStageLabel,
@@ -99,6 +100,18 @@ describe('gateReasonText', () => {
     ['tab', '', 'tab'],
   ])('%j with %j reads %j', (code, text, shown) => {
     expect(gateReasonText(code, text, t)).toBe(shown);
+  });
+});
+
+describe('decisionReasonText', () => {
+  it.each([
+    ['a blank last code falls back to the summary', [{ stage: 'llm', reasonCode: ' \t ' }], 'keyword_hit', 'Keyword hit — instant alert'],
+    ['an absent last code falls back to the summary', [{ stage: 'rule', reasonCode: 'bound_hit' }, { stage: 'llm' }], 'keyword_hit', 'Keyword hit — instant alert'],
+    ['no stages read the summary', undefined, 'semantic_low', 'Relevance too low — dropped'],
+    ['the last code wins over the summary', [{ stage: 'rule', reasonCode: 'bound_hit' }], 'keyword_hit', 'Bound source matched'],
+    ['a blank code with a text reads the text', [{ stage: 'llm', reasonCode: ' ', reasonText: 'off topic' }], undefined, 'off topic'],
+  ])('%s', (_, stages, summaryReason, shown) => {
+    expect(decisionReasonText({ stages, summaryReason }, t)).toBe(shown);
   });
 });
 

@@ -246,12 +246,19 @@ describe('removing', () => {
     await user.click(within(row).getByRole('button', { name: 'Delete' }));
     await user.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Delete' }));
     expect(within(row).getByRole('button', { name: 'Deleting…' })).toBeDisabled();
-    const other = screen.getByText('Newer own').closest('li') as HTMLElement;
-    await user.click(within(other).getByRole('button', { name: 'Delete' }));
+    // The other rows' Delete and Unsubscribe say they wait for it, and a press starts nothing.
+    const others = ['Newer own', 'Official 1'].map((title) => within(screen.getByRole('list', { name: 'Watchdesk' })).getByText(title).closest('li') as HTMLElement);
+    const waiting = others.map((other) => within(other).getByRole('button', { name: /^(Delete|Unsubscribe)$/ }));
+    for (const button of waiting) {
+      expect(button).toHaveAttribute('aria-disabled', 'true');
+      expect(button).toHaveAccessibleDescription('Another monitor is being removed. Try again once it is done.');
+      await user.click(button);
+    }
     expect(screen.queryByRole('dialog')).toBeNull();
     await act(async () => pending.reject(new Error('')));
     expect(screen.getByRole('alert')).toHaveTextContent('Failed to delete');
     expect(within(row).getByRole('button', { name: 'Delete' })).toBeEnabled();
+    for (const button of waiting) expect(button).not.toHaveAttribute('aria-disabled');
     expect(rowTitles()).toContain('Older own');
   });
 

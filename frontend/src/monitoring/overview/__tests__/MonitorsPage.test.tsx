@@ -1,5 +1,5 @@
 // The page's choice of monitor, its address and its states, on rows the layout would hand it.
-import { act, cleanup, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, screen, waitFor, within } from '@testing-library/react';
 import { useLayoutEffect } from 'react';
 import { MemoryRouter, Outlet, Route, Routes, useLocation, useNavigationType } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -79,12 +79,27 @@ describe('MonitorsPage', () => {
     expect(useWorkspaceLayoutStore.getState().lastMonitorId).toBe(shown);
   });
 
-  it('shows a failed monitor named by the query on its skeleton under the creation error', async () => {
+  it('shows a failed monitor named by the query on its silent skeleton under the creation error and the way to delete it', async () => {
     vi.mocked(fetchCreateStatus).mockResolvedValue({ createStatus: 'failed', createError: 'pipeline_failed' });
     renderPage('/app/monitors?monitor=broken');
     expect(await screen.findByRole('alert')).toHaveTextContent('Failed to create monitor');
     expect(screen.getByRole('heading', { name: 'Broken monitor' })).toBeInTheDocument();
+    expect(screen.getByRole('link', { name: 'Open Watchdesk' })).toHaveAttribute('href', '/app/monitors/manage');
+    // Nothing more is coming: no "Loading…" and nothing announced as busy.
+    expect(screen.queryByText('Loading…')).toBeNull();
+    expect(document.querySelector('[aria-busy="true"]')).toBeNull();
     expect(fetchMonitorIntelligence).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['while it is being created', 'processing'],
+    ['on its skeleton while the intelligence loads', 'ready'],
+  ])('offers the share button %s', async (_, createStatus) => {
+    vi.mocked(fetchCreateStatus).mockResolvedValue({ createStatus: 'processing' });
+    vi.mocked(fetchMonitorIntelligence).mockReturnValue(new Promise(() => undefined));
+    renderPage('/app/monitors?monitor=grid', [{ id: 'grid', title: 'Grid watch', createdAt: '2024-05-01T00:00:00Z', createStatus } as Monitor]);
+    const header = (await screen.findByRole('heading', { name: 'Grid watch' })).parentElement!;
+    expect(within(header).getByRole('button', { name: 'Share' })).toHaveAttribute('aria-haspopup', 'menu');
   });
 
   it('calls an id outside the rows invalid and links to the manage page', async () => {

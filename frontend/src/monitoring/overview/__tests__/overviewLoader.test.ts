@@ -141,16 +141,19 @@ describe('overview loader', () => {
   });
 
   it.each([
-    ['topic_not_meaningful', 'monitors.topicNotMeaningful'],
-    [undefined, 'monitors.createFailed'],
-  ])('ends on a failed creation (%s) with its text', async (code, key) => {
+    ['topic_not_meaningful', 'monitors.topicNotMeaningful', 'failed'],
+    [undefined, 'monitors.createFailed', 'failed'],
+    // The row still says "processing" when the status first reports the failure: the row learns it too.
+    ['pipeline_failed', 'monitors.createFailed', 'processing'],
+  ] as const)('ends on a failed creation (%s) with the text of %s, from a row that says %s', async (code, key, rowStatus) => {
     createStatus.mockResolvedValue({ createStatus: 'failed', ...(code ? { createError: code } : {}) });
-    const { result } = renderOverview([row('m1', { createStatus: 'failed' })], 'm1');
+    const { result } = renderOverview([row('m1', { createStatus: rowStatus })], 'm1');
     await flush();
     expect(result.current.data.loadError).toBe(translate(key));
     expect(translate(key)).not.toBe(key);
     expect(intelligence).not.toHaveBeenCalled();
     expect(result.current.data.running).toBe(false);
+    expect(result.current.rows?.[0].createStatus).toBe('failed');
   });
 
   it('calls an id the service does not know invalid', async () => {

@@ -374,6 +374,19 @@ describe('push preferences', () => {
     expect(location()).toBe(monitorPath('m1'));
     expect(router.state.historyAction).toBe('PUSH');
   });
+  it.each([
+    ['the read-only text', new ApiError('OFFICIAL_MONITOR_FORK_REQUIRED: read-only', 403), 'Official monitors are read-only. Editing is not available yet.'],
+    ['its message', new ApiError('subscription locked', 409), 'subscription locked'],
+    ['the fallback', new Error('socket closed'), 'Failed to update mute'],
+  ])('a refused mute leaves the switch and shows %s', async (_name, failure, shown) => {
+    const user = userEvent.setup();
+    vi.mocked(fetchMonitor).mockResolvedValue(monitor({ isOfficial: true, subscriptionMuted: false }));
+    vi.mocked(updateSubscription).mockRejectedValueOnce(failure);
+    await renderAt();
+    await user.click(screen.getByRole('switch', { name: 'Mute alerts' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent(shown);
+    expect(screen.getByRole('switch', { name: 'Mute alerts' })).toHaveAttribute('aria-checked', 'false');
+  });
 });
 
 describe('help', () => {

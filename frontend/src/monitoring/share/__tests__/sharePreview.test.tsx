@@ -114,13 +114,16 @@ describe('share preview', () => {
     }
   });
 
-  it('closes only itself on an Escape over the development drawer', async () => {
+  it('opens from the worded Share button of the development drawer, which waits for it, and closes alone on an Escape', async () => {
     const user = userEvent.setup();
     const development: Development = { id: 'd1', title: 'Recall widens' };
     renderWithTexts(<DevelopmentDrawer open onClose={closed} monitorId="m1" monitorTitle="Watch" development={development} />);
     closed.mockReset();
-    await user.click(screen.getByRole('button', { name: 'Share' }));
+    const share = screen.getByRole('button', { name: 'Share' });
+    expect(share).toHaveTextContent('Share');
+    await user.click(share);
     expect(screen.getByRole('dialog', { name: 'Share preview' })).toBeInTheDocument();
+    expect(share).toBeDisabled();
     await user.keyboard('{Escape}');
     expect(screen.queryByRole('dialog', { name: 'Share preview' })).toBeNull();
     expect(closed).not.toHaveBeenCalled();

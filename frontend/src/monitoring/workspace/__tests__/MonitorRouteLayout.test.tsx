@@ -97,6 +97,16 @@ describe('loading', () => {
     expect(within(list()).getAllByRole('option')[1]).toHaveTextContent('Backfilling historical baseline…');
   });
 
+  it.each([
+    ['last activity', { metrics: { lastActivityAt: '2026-03-10T10:00:00Z' }, updatedAt: '2026-03-10T11:30:00Z' }, '2 h ago'],
+    ['creation, not the last change, without activity', { metrics: {}, updatedAt: '2026-03-10T11:30:00Z' }, '2026-03-01'],
+  ])('a row dates its monitor by %s', async (_case, fields, shown) => {
+    vi.useFakeTimers({ toFake: ['Date'], now: new Date('2026-03-10T12:00:00Z') });
+    fetched.mockResolvedValue([monitor('a', { createdAt: '2026-03-01T12:00:00Z', ...fields })]);
+    await renderAt('/app/monitors');
+    expect(within(list()).getByRole('option')).toHaveTextContent(shown);
+  });
+
   it('passes a failed first load to the page and clears it on a later success', async () => {
     vi.useFakeTimers();
     fetched.mockRejectedValueOnce(new Error('Service unavailable')).mockResolvedValue(THREE);

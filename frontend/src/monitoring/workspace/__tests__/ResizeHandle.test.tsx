@@ -1,4 +1,4 @@
-// Dragging the list pane's edge.
+// Dragging the list pane's edge, or moving it with the arrow keys.
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
 import { ResizeHandle } from '../ResizeHandle';
@@ -8,7 +8,7 @@ afterEach(cleanup);
 function renderHandle() {
   const onResize = vi.fn();
   const onResizeEnd = vi.fn();
-  render(<ResizeHandle label="Monitors" onResize={onResize} onResizeEnd={onResizeEnd} />);
+  render(<ResizeHandle label="Monitors" value={320} min={280} max={520} onResize={onResize} onResizeEnd={onResizeEnd} />);
   const handle = screen.getByRole('separator', { name: 'Monitors' });
   handle.setPointerCapture = vi.fn();
   handle.releasePointerCapture = vi.fn(() => {
@@ -40,4 +40,16 @@ it('ends a drag without reporting its end when the window loses focus', () => {
   fireEvent.pointerUp(handle, { clientX: 130 });
   expect(onResize).not.toHaveBeenCalled();
   expect(onResizeEnd).not.toHaveBeenCalled();
+});
+
+it('moves the edge a step per arrow key and tells its width and bounds', () => {
+  const { handle, onResize, onResizeEnd } = renderHandle();
+  expect(handle).toHaveAttribute('aria-valuenow', '320');
+  expect(handle).toHaveAttribute('aria-valuemin', '280');
+  expect(handle).toHaveAttribute('aria-valuemax', '520');
+  fireEvent.keyDown(handle, { key: 'ArrowRight' });
+  fireEvent.keyDown(handle, { key: 'ArrowLeft' });
+  fireEvent.keyDown(handle, { key: 'ArrowUp' });
+  expect(onResize.mock.calls).toEqual([[16], [-16]]);
+  expect(onResizeEnd).toHaveBeenCalledTimes(2);
 });

@@ -33,6 +33,8 @@ vi.mock('../../runtime/notificationRuntime', () => ({
       subscribers.add(fn);
       return () => subscribers.delete(fn);
     },
+    watchStarts: () => () => undefined,
+    generation: () => 1,
   },
 }));
 vi.mock('../../../monitoring/api/monitorsApi', () => ({ fetchFeedItem: vi.fn(() => new Promise(() => undefined)) }));
@@ -120,6 +122,19 @@ describe('threads, groups and filters', () => {
     vi.mocked(fetchNotifications).mockResolvedValueOnce({ items: [], total: 0 });
     renderPages('/app/notifications');
     expect(await screen.findByText('No notifications yet')).toBeInTheDocument();
+  });
+
+  it('keeps a failure in sight when the filters hide every held row', async () => {
+    vi.mocked(fetchNotifications).mockResolvedValueOnce({ items: [FIXTURE[0]], total: 1 });
+    renderPages('/app/notifications');
+    await waitFor(() => expect(rows()).toHaveLength(1));
+    cleanup();
+    vi.mocked(fetchNotifications).mockRejectedValueOnce(new Error('Network down'));
+    renderPages('/app/notifications');
+    expect(await screen.findByText('Network down')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('tab', { name: 'Unread' }));
+    expect(screen.getByText('Nothing in this filter')).toBeInTheDocument();
+    expect(screen.getByText('Network down')).toBeInTheDocument();
   });
 });
 
@@ -230,13 +245,28 @@ describe('reading', () => {
     await waitFor(() => expect(fetchNotifications).toHaveBeenCalledTimes(2));
   });
 
-  it('marks every held notification read after the service agreed', async () => {
+  it('marks every held notification read after the service agreed, offering no second request meanwhile', async () => {
+    const marked = deferred<number>();
+    vi.mocked(markAllNotificationsRead).mockReturnValueOnce(marked.promise);
     renderPages('/app/notifications');
     await waitFor(() => expect(rows()).toHaveLength(3));
     press('Mark all read');
+    expect(screen.getByRole('button', { name: 'Mark all read' })).toBeDisabled();
+    press('Mark all read');
+    expect(screen.getByTestId('notifications-counts')).toHaveTextContent(/^2 unread$/);
+    await act(async () => marked.resolve(2));
     await waitFor(() => expect(screen.getByTestId('notifications-counts')).toHaveTextContent(/^0 unread$/));
     expect(markAllNotificationsRead).toHaveBeenCalledTimes(1);
     expect(screen.queryByRole('button', { name: 'Mark all read' })).toBeNull();
+  });
+
+  it('offers "Mark all read" again after it failed', async () => {
+    vi.mocked(markAllNotificationsRead).mockRejectedValueOnce(new ApiError('Too many requests', 429));
+    renderPages('/app/notifications');
+    await waitFor(() => expect(rows()).toHaveLength(3));
+    press('Mark all read');
+    expect(await screen.findByText('Too many requests')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Mark all read' })).toBeEnabled();
   });
 });
 
