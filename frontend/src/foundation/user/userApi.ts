@@ -1,6 +1,5 @@
 // The signed-in user's account calls; every answer is checked against its shape before use.
-import * as v from 'valibot';
-import { idText, lenient, optional, record, requestChecked, text, type Shape } from '../api/answerShape';
+import { bool, idText, lenient, optional, record, requestChecked, text, type Shape } from '../api/answerShape';
 
 export interface UserProfile {
   _id: string;
@@ -29,13 +28,13 @@ export interface PasswordChangeResult {
 
 const optText = optional(text);
 
-export const UserProfileShape: Shape<UserProfile> = record({
+const UserProfileShape: Shape<UserProfile> = record({
   _id: idText,
   email: optText,
   username: optText,
   timeZone: optText,
   locale: optText,
-  officialOnboardingSkipped: lenient(v.boolean()),
+  officialOnboardingSkipped: lenient(bool),
 });
 
 // The password has changed whatever else the answer says; only a token that is a text is taken.
