@@ -4,6 +4,7 @@ import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useBodyScrollLock } from './bodyScrollLock';
 import { IconButton } from './Button';
+import { ErrorBoundary } from './ErrorBoundary';
 import { mergeClassNames } from './mergeClassNames';
 import { OverlayBackdrop } from './OverlayBackdrop';
 import { OVERLAY_LAYER } from './overlayLayers';
@@ -69,10 +70,13 @@ export function Drawer({
             <X aria-hidden="true" size={20} />
           </IconButton>
         </header>
-        <div className="min-h-0 flex-1 overflow-y-auto">{children}</div>
-        {footer !== undefined && footer !== null && (
-          <footer className="shrink-0 border-t border-vel-border/30 bg-vel-sidebar">{footer}</footer>
-        )}
+        {/* A body that fails shows its error state here; the header's close button still works. */}
+        <ErrorBoundary label="drawer" className="py-12">
+          <div className="min-h-0 flex-1 overflow-y-auto">{children}</div>
+          {footer !== undefined && footer !== null && (
+            <footer className="shrink-0 border-t border-vel-border/30 bg-vel-sidebar">{footer}</footer>
+          )}
+        </ErrorBoundary>
       </section>
     </div>,
     document.body,
