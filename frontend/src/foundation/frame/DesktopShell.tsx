@@ -121,7 +121,7 @@ export function DesktopShell() {
       </aside>
       <div className="flex min-h-0 min-w-0 flex-1 flex-col">
         <AppTopBarProvider>
-          <main ref={main} className="tex-linen min-h-0 flex-1 overflow-y-auto">
+          <main ref={main} tabIndex={-1} className="tex-linen min-h-0 flex-1 overflow-y-auto outline-none">
             <RouteErrorBoundary>
               <Outlet />
             </RouteErrorBoundary>

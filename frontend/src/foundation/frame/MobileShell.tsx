@@ -65,7 +65,7 @@ export function MobileShell() {
         </IconButton>
       </header>
       <AppTopBarProvider>
-        <main ref={main} className="tex-linen min-h-0 flex-1 overflow-y-auto pb-[calc(3.5rem+env(safe-area-inset-bottom)+0.75rem)]">
+        <main ref={main} tabIndex={-1} className="tex-linen min-h-0 flex-1 overflow-y-auto outline-none pb-[calc(3.5rem+env(safe-area-inset-bottom)+0.75rem)]">
           <div className="mx-auto w-full max-w-[80rem]">
             <RouteErrorBoundary>
               <Outlet />
