@@ -62,6 +62,11 @@ export function controlRoutes(state: ServiceState, realtime: Realtime): Router {
     return ok({ cleared: true });
   }));
 
+  router.delete("/knobs/:id", handle((req) => {
+    const removed = state.knobs.remove(Number(req.params.id));
+    return removed ? ok({ removed: true }) : fail(404, "No knob of that id");
+  }));
+
   router.post("/revoke", handle((req) => {
     const body = asObject(req.body);
     if (typeof body.token === "string" && body.token) return ok({ revoked: state.revokeToken(body.token).length });

@@ -2,7 +2,7 @@ import type { RequestHandler } from "express";
 import { asObject, sleep, type JsonObject } from "./http.js";
 
 /**
- * A knob delays or fails one named call, such as "POST /api/auth/login",
+ * A knob delays, fails or reshapes one named call, such as "POST /api/auth/login",
  * for a number of times or until the next reset. Segments written as ":name"
  * or "*" in the route match any one segment; the method "*" matches any method.
  */
@@ -15,6 +15,10 @@ export interface Knob {
   /** 0 drops the connection without an answer; absent lets the call through after the delay. */
   failStatus?: number;
   failBody?: unknown;
+  /** When set, a successful answer goes out with `value` as its envelope's `data` (null included). */
+  data?: { value: unknown };
+  /** When set, only calls that carry this sign-in token are matched. */
+  token?: string;
   /** How many more calls the knob applies to; null for every call. */
   remaining: number | null;
 }
@@ -47,6 +51,10 @@ export function parseKnob(value: unknown): KnobInput {
   if (times !== undefined && (typeof times !== "number" || !Number.isInteger(times) || times < 1)) {
     problems.push("times must be a whole number above 0");
   }
+  const replacesData = Object.prototype.hasOwnProperty.call(body, "data");
+  if (replacesData && failStatus !== undefined) problems.push("data and failStatus exclude each other");
+  const token = body.token;
+  if (token !== undefined && (typeof token !== "string" || token === "")) problems.push("token must be a sign-in token");
   if (problems.length > 0 || !match) return { ok: false, message: problems };
 
   let path = match[2];
@@ -60,13 +68,21 @@ export function parseKnob(value: unknown): KnobInput {
       delayMs: delayMs as number,
       failStatus: failStatus as number | undefined,
       failBody: body.failBody,
+      ...(replacesData ? { data: { value: body.data } } : {}),
+      ...(token !== undefined ? { token: token as string } : {}),
       remaining: (times as number | undefined) ?? null,
     },
   };
 }
 
-export function knobMatches(knob: Pick<Knob, "method" | "segments">, method: string, path: string): boolean {
+export function knobMatches(
+  knob: Pick<Knob, "method" | "segments" | "token">,
+  method: string,
+  path: string,
+  authorization?: string,
+): boolean {
   if (knob.method !== "*" && knob.method !== method.toUpperCase()) return false;
+  if (knob.token !== undefined && authorization !== `Bearer ${knob.token}`) return false;
   const segments = splitPath(path);
   if (segments.length !== knob.segments.length) return false;
   return knob.segments.every((expected, i) => {
@@ -99,9 +115,16 @@ export class KnobTable {
     this.knobs = [];
   }
 
+  /** Removes one knob; false when there is none of that id. */
+  remove(id: number): boolean {
+    const before = this.knobs.length;
+    this.knobs = this.knobs.filter((k) => k.id !== id);
+    return this.knobs.length < before;
+  }
+
   /** The first knob for this call, counted as used once. */
-  take(method: string, path: string): Knob | null {
-    const knob = this.knobs.find((k) => knobMatches(k, method, path));
+  take(method: string, path: string, authorization?: string): Knob | null {
+    const knob = this.knobs.find((k) => knobMatches(k, method, path, authorization));
     if (!knob) return null;
     if (knob.remaining !== null) {
       knob.remaining -= 1;
@@ -111,13 +134,24 @@ export class KnobTable {
   }
 }
 
+function isSuccessEnvelope(body: unknown): body is JsonObject {
+  return body !== null && typeof body === "object" && !Array.isArray(body) && (body as JsonObject).code === 200;
+}
+
 /** Applies the knobs to calls under /api; must run after CORS so that failures still carry its headers. */
 export function knobMiddleware(table: KnobTable): RequestHandler {
   return async (req, res, next) => {
     if (req.method === "OPTIONS" || !(req.path === "/api" || req.path.startsWith("/api/"))) return next();
-    const knob = table.take(req.method, req.path);
+    const knob = table.take(req.method, req.path, req.get("authorization"));
     if (!knob) return next();
     if (knob.delayMs > 0) await sleep(knob.delayMs);
+    if (knob.data) {
+      const { value } = knob.data;
+      const send = res.json.bind(res);
+      // Only a successful envelope is reshaped: failures keep telling what went wrong.
+      res.json = (body: unknown) => send(isSuccessEnvelope(body) ? { ...body, data: value } : body);
+      return next();
+    }
     if (knob.failStatus === undefined) return next();
     if (knob.failStatus === 0) {
       req.socket.destroy();

@@ -249,10 +249,31 @@ describe("control knobs", () => {
     assert.equal((await h.api("GET", "/monitors/5eed00020000000000000001", { token })).status, 200);
   });
 
+  it("replaces the data of one signed-in caller's answers, null included, until the knob is removed", async () => {
+    const mine = await h.signIn(DEMO.account, DEMO.password);
+    const other = await h.signIn(DEMO.account, DEMO.password);
+    const set = await h.control("POST", "/knobs", { route: "GET /monitors", data: null, token: mine });
+    const answer = await h.api("GET", "/monitors?recentHours=24", { token: mine });
+    assert.deepEqual([answer.status, answer.body.code, answer.body.data], [200, 200, null]);
+    assert.ok(Array.isArray((await h.api("GET", "/monitors", { token: other })).body.data));
+    // A failure keeps its own envelope.
+    assertFailure(await h.api("GET", "/monitors"), 401);
+
+    await h.control("POST", "/knobs", { route: "GET /users/me", data: [null, { title: "no id" }] });
+    assert.deepEqual((await h.api("GET", "/users/me", { token: other })).body.data, [null, { title: "no id" }]);
+
+    assert.equal((await h.control("DELETE", `/knobs/${set.body.data.id}`)).status, 200);
+    assert.ok(Array.isArray((await h.api("GET", "/monitors", { token: mine })).body.data));
+    assertFailure(await h.control("DELETE", `/knobs/${set.body.data.id}`), 404);
+  });
+
   it("refuses a knob it cannot read", async () => {
     const answer = await h.control("POST", "/knobs", { route: "login", failStatus: 42 });
     assertFailure(answer, 400);
     assert.equal(answer.body.message.length, 2);
+    const both = await h.control("POST", "/knobs", { route: "GET /monitors", failStatus: 500, data: [], token: "" });
+    assertFailure(both, 400);
+    assert.equal(both.body.message.length, 2);
   });
 
   it("answers the client update that was set: none names the asking version, force an update", async () => {

@@ -268,8 +268,10 @@ async function walk(viewport: { width: number; height: number }) {
     for (const overlay of OVERLAYS.filter((o) => o.route === route)) {
       if (await overlay.open(page)) await look(`${route} ${overlay.name}`);
       else stops.push({ stop: `${route} ${overlay.name} (not reached)`, spills: [], scriptsRun: [], injected: [], overflow: 0, overflowing: [], brokenWords: [], unsafeOpened: [], httpOpened: [], shown: [], shownElements: 0 });
-      await page.keyboard.press('Escape');
-      await page.keyboard.press('Escape');
+      // Escape closes one layer at a time; as many as the overlay opened.
+      for (let layers = 0; layers < 4 && (await page.locator('[role=dialog], [role=menu]').count()) > 0; layers += 1) {
+        await page.keyboard.press('Escape');
+      }
       if (new URL(page.url()).pathname + new URL(page.url()).search !== route) {
         await page.goto(pageUrl(route));
         await settle(page);

@@ -38,8 +38,12 @@ test('open a monitor, read its brief and a development, open evidence, send feed
   await screenshot(page, 'reader');
   await reader.getByRole('button', { name: 'Show original' }).last().click();
   await reader.getByRole('heading', { name: 'QuantaCell starts its first solid-state pilot line', exact: true }).waitFor();
+  // Escape closes one layer: the reader, then the drawer under it.
   await page.keyboard.press('Escape');
   await reader.waitFor({ state: 'detached' });
+  assert.ok(await drawer.isVisible(), 'the drawer stays open under the reader');
+  await page.keyboard.press('Escape');
+  await drawer.waitFor({ state: 'detached' });
 
   for (const expected of ['Got it. We’ll use this to improve matching and sources. Thank you.', 'We already have this feedback on file.']) {
     await page.getByRole('navigation', { name: 'Monitor intel links' }).getByRole('button', { name: 'Feedback' }).click();

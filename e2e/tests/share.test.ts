@@ -133,8 +133,12 @@ test('a development is shared from its drawer, over the palette and under its to
   const failed = page.getByText('Could not copy');
   await failed.waitFor();
   assert.equal(await topmostAt(failed), 'inside', 'the preview covers its own toast');
+  // Escape closes one layer, the one on top: the preview, then the palette under it, then the drawer.
   await page.keyboard.press('Escape');
   await preview.waitFor({ state: 'detached' });
+  assert.equal(await drawer.isVisible(), true);
+  await page.keyboard.press('Escape');
+  await page.getByRole('dialog', { name: 'Command palette' }).waitFor({ state: 'detached' });
   assert.equal(await drawer.isVisible(), true);
   await page.keyboard.press('Escape');
   await drawer.waitFor({ state: 'detached' });

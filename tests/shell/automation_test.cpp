@@ -92,6 +92,15 @@ class AutomationTest : public ::testing::Test {
         << "the sign-in did not reach the home page";
   }
 
+  // The stand-in, then the shell signed in as the demo user through the page.
+  void start_signed_in_shell() {
+    start_service();
+    if (HasFatalFailure()) return;
+    start_shell(service_env());
+    if (HasFatalFailure()) return;
+    sign_in_through_the_page("demo@quorvel.test", "quorvel-demo");
+  }
+
   // Starts the driver and, through a new session, the shell (with `env`
   // added to its environment); waits for the page with its IPC interface.
   void start_shell(const std::vector<std::string>& env = {}) {
@@ -376,11 +385,7 @@ done(true);
 TEST_F(AutomationTest, AShareCardIsCopiedForOtherProgramsAndSavedThroughTheDialog) {
   if (!g_find_program_in_path("xclip") || !g_find_program_in_path("xdotool"))
     FAIL() << "xclip and xdotool are needed (scripts/deps.sh test installs them)";
-  start_service();
-  if (HasFatalFailure()) return;
-  start_shell(service_env());
-  if (HasFatalFailure()) return;
-  sign_in_through_the_page("demo@quorvel.test", "quorvel-demo");
+  start_signed_in_shell();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(page_until(kRecordShareCalls, kStepSeconds));
   // A notification with a source name and an author's handle.
@@ -553,6 +558,114 @@ TEST_F(AutomationTest, AHostileNotificationReachesAMarkupReadingServerAsTextAndL
                  kStepSeconds))
       << "the share card does not show the notification as text";
   driver_->save_screenshot("hostile-notification-share-card");
+}
+
+// Page helpers for the keyboard tests: a dialog by its title, and an element
+// by its selector and its text or accessible name.
+constexpr const char* kFindHelpers = R"JS(
+const byTitle = (title) => [...document.querySelectorAll('[role=dialog]')].find((dialog) => {
+  const label = document.getElementById(dialog.getAttribute('aria-labelledby') || '');
+  return (label ? label.textContent.trim() : dialog.getAttribute('aria-label')) === title;
+});
+const byName = (selector, name, within = document) => [...within.querySelectorAll(selector)].find(
+  (node) => node.getAttribute('aria-label') === name || node.textContent.trim() === name);
+)JS";
+
+// Focuses the element of `selector` named `name`, once it is there and
+// enabled, so the next key goes to it.
+std::string focus_script(const std::string& selector, const std::string& name) {
+  return std::string(kFindHelpers) + "const done = arguments[arguments.length - 1];\n" + "const element = byName(" +
+         Json(selector).dump() + ", " + Json(name).dump() + ");\n" +
+         "if (!element || element.disabled) return done(false);\n"
+         "element.focus();\n"
+         "done(document.activeElement === element);\n";
+}
+
+// Answers whether `expression` (over the helpers) holds.
+std::string page_check(const std::string& expression) {
+  return std::string(kFindHelpers) + "arguments[arguments.length - 1](Boolean(" + expression + "));\n";
+}
+
+std::string focus_in_dialog(const std::string& title) {
+  return page_check("byTitle(" + Json(title).dump() + ")?.contains(document.activeElement)");
+}
+
+TEST_F(AutomationTest, AnOverlayHoldsTheFocusAndUnsavedSettingsAskBeforeTheyAreLeft) {
+  start_signed_in_shell();
+  if (HasFatalFailure()) return;
+  auto press = [&](std::vector<std::vector<std::string>> chords) {
+    auto pressed = driver_->press(chords);
+    ASSERT_TRUE(pressed) << pressed.error();
+  };
+  auto enter_on = [&](const std::string& selector, const std::string& name) {
+    ASSERT_TRUE(page_until(focus_script(selector, name), kStepSeconds)) << "no " << name << " to focus";
+    press({{kEnter}});
+  };
+  const std::string monitor = "Solid-state battery supply chain";
+
+  // From the rail to the manage page, and from the monitor's row to its settings, inside the page.
+  enter_on("nav a", "Watchdesk");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(page_until(std::string(kFindHelpers) +
+                             "const row = [...document.querySelectorAll('li[data-monitor-id]')].find((li) => "
+                             "li.querySelector('a')?.textContent === " +
+                             Json(monitor).dump() +
+                             ");\nconst link = row && byName('a', 'Settings', row);\n"
+                             "if (link) link.focus();\narguments[0](!!link && document.activeElement === link);\n",
+                         kStepSeconds))
+      << "the manage page did not list " << monitor;
+  press({{kEnter}});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(
+      page_until(page_check("location.pathname.endsWith('/settings') && byName('button', 'Help')"), kStepSeconds));
+  auto at = driver_->execute("return location.pathname");
+  ASSERT_TRUE(at && at->is_string()) << (at ? at->dump() : at.error());
+  const std::string settings_path = at->get<std::string>();
+
+  // The help: the focus moves in, Tab keeps to it, Escape closes it and the focus is back on its button.
+  enter_on("button", "Help");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(page_until(focus_in_dialog("Settings help"), kStepSeconds)) << "the help did not take the focus";
+  press({{kTab}, {kTab}, {kTab}, {kShift, kTab}, {kShift, kTab}, {kShift, kTab}});
+  EXPECT_TRUE(page_until(focus_in_dialog("Settings help"), kStepSeconds)) << "Tab left the help";
+  press({{kEscape}});
+  EXPECT_TRUE(page_until(page_check("!byTitle('Settings help') && document.activeElement === byName('button', 'Help')"),
+                         kStepSeconds))
+      << "the focus did not come back to the help button";
+
+  // An unsaved edit: the rail asks first, and "Stay" keeps the edit.
+  enter_on("button", "Matching");
+  if (HasFatalFailure()) return;
+  enter_on("button", "Strict");
+  if (HasFatalFailure()) return;
+  const std::string unsaved =
+      "[...document.querySelectorAll('[role=status]')].some((s) => s.textContent.startsWith('Unsaved'))";
+  ASSERT_TRUE(page_until(page_check(unsaved), kStepSeconds)) << "the edit did not count";
+  enter_on("nav a", "Home");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(page_until(focus_in_dialog("Leave without saving?"), kStepSeconds)) << "the rail did not ask";
+  pump_until([] { return false; }, 1);  // lets the web view draw the question before the picture
+  driver_->save_screenshot("shell-leave-question");
+  enter_on("[role=dialog] button", "Stay");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(page_until(page_check("!byTitle('Leave without saving?') && location.pathname === " +
+                                    Json(settings_path).dump() + " && " + unsaved),
+                         kStepSeconds))
+      << "Stay did not keep the page and its edit";
+
+  // The window's Back asks too, and "Leave" discards the edit.
+  ASSERT_TRUE(driver_->execute("history.back()"));
+  ASSERT_TRUE(page_until(focus_in_dialog("Leave without saving?"), kStepSeconds)) << "Back did not ask";
+  enter_on("[role=dialog] button", "Leave");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(page_until(page_check("location.pathname === '/app/monitors/manage'"), kStepSeconds))
+      << "Leave did not leave";
+  ASSERT_TRUE(driver_->execute("history.forward()"));
+  EXPECT_TRUE(page_until(
+      page_check("location.pathname === " + Json(settings_path).dump() +
+                 " && [...document.querySelectorAll('[role=status]')].some((s) => s.textContent.startsWith('Saved'))"),
+      kStepSeconds))
+      << "the edit outlived Leave";
 }
 
 }  // namespace

@@ -104,6 +104,18 @@ fw::Result<fw::Json> WebDriver::execute_async(const std::string& script, const f
   return request("POST", "/session/" + session_ + "/execute/async", &body, seconds + 10);
 }
 
+fw::Status WebDriver::press(const std::vector<std::vector<std::string>>& chords) {
+  fw::Json keys = fw::Json::array();
+  for (const auto& chord : chords) {
+    for (const auto& key : chord) keys.push_back({{"type", "keyDown"}, {"value", key}});
+    for (auto key = chord.rbegin(); key != chord.rend(); ++key) keys.push_back({{"type", "keyUp"}, {"value", *key}});
+  }
+  fw::Json keyboard = {{"type", "key"}, {"id", "keyboard"}, {"actions", keys}};
+  fw::Json body = {{"actions", fw::Json::array({keyboard})}};
+  if (auto done = request("POST", "/session/" + session_ + "/actions", &body, 20); !done) return fw::fail(done.error());
+  return {};
+}
+
 fw::Status WebDriver::wait_for_page(const std::string& origin, const std::string& ready, int seconds) {
   auto deadline = Clock::now() + std::chrono::seconds(seconds);
   std::string last = "nothing yet";

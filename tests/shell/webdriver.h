@@ -15,6 +15,12 @@
 
 namespace qv::test {
 
+// W3C WebDriver key values.
+inline constexpr const char* kTab = "\uE004";
+inline constexpr const char* kEnter = "\uE007";
+inline constexpr const char* kShift = "\uE008";
+inline constexpr const char* kEscape = "\uE00C";
+
 class WebDriver {
  public:
   // Starts the driver on a free local port in a process group of its own,
@@ -44,6 +50,11 @@ class WebDriver {
   // A session on the app `binary` started for automation; waits until its
   // page has loaded with the bridge to the shell in place.
   fw::Status open_app(const std::string& binary, int seconds);
+
+  // Presses each chord in turn as the keyboard would, through the driver's
+  // actions: a chord's keys go down in order and up in reverse. Keys are
+  // W3C key values, such as kTab or "a".
+  fw::Status press(const std::vector<std::vector<std::string>>& chords);
 
   // The page as the web view draws it, as PNG bytes.
   fw::Result<std::string> screenshot();

@@ -5,6 +5,7 @@ import { DesktopBoot } from '../foundation/boot/DesktopBoot';
 import { ExternalLinkInterceptor } from '../foundation/boot/ExternalLinkInterceptor';
 import { ClientUpdateDialog } from '../foundation/clientUpdate/ClientUpdateDialog';
 import { ThemeSync } from '../foundation/theme/ThemeSync';
+import { OverlayErrorBoundary } from '../foundation/frame/RouteErrorBoundary';
 import { ConfirmProvider } from '../foundation/ui/ConfirmProvider';
 import { InAppAlertStack } from '../notifications/components/InAppAlertStack';
 import { NotificationNavigatorBinder } from '../notifications/components/NotificationNavigatorBinder';
@@ -22,8 +23,12 @@ export function AppRoot() {
       <ExternalLinkInterceptor />
       <NotificationRuntimeBootstrap />
       <NotificationNavigatorBinder />
-      <InAppAlertStack />
-      <ClientUpdateDialog />
+      <OverlayErrorBoundary label="in-app alerts">
+        <InAppAlertStack />
+      </OverlayErrorBoundary>
+      <OverlayErrorBoundary label="client update">
+        <ClientUpdateDialog />
+      </OverlayErrorBoundary>
       <AppRoutes />
     </ConfirmProvider>
   );

@@ -7,7 +7,9 @@ import { AppRoot } from './AppRoot';
 
 const container = document.getElementById('root');
 if (container) {
-  createRoot(container).render(
+  // Every error boundary reports the failure it caught once, with its place; React's own report
+  // would say it a second time.
+  createRoot(container, { onCaughtError: () => undefined }).render(
     <StrictMode>
       <BrowserRouter>
         <AppRoot />

@@ -1,17 +1,23 @@
 // Offers or forces a newer client, and follows the shell's updater through download and install.
+import { useRef } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { openExternalUrl } from '../desktop/desktopBridge';
 import { Button } from '../ui/Button';
 import { OverlayBackdrop } from '../ui/OverlayBackdrop';
 import { OVERLAY_LAYER } from '../ui/overlayLayers';
+import { useFocusLayer } from '../ui/useFocusLayer';
 import { UpdateProgressBar } from './UpdateProgressBar';
 import { useClientUpdate } from './useClientUpdate';
 
 export function ClientUpdateDialog() {
   const { t } = useTranslation();
   const { info, phase, percent, later, update, cancel } = useClientUpdate();
-  if (!info || (info.status !== 'soft' && info.status !== 'force') || typeof document === 'undefined') return null;
+  const panelRef = useRef<HTMLDivElement>(null);
+  const shown = info !== null && (info.status === 'soft' || info.status === 'force');
+  // Above everything: Escape stops here, and the focus stays in the dialog until it closes.
+  useFocusLayer(panelRef, shown);
+  if (!info || !shown || typeof document === 'undefined') return null;
 
   const forced = info.status === 'force';
   const working = phase === 'downloading' || phase === 'installing';
@@ -34,10 +40,12 @@ export function ClientUpdateDialog() {
         <OverlayBackdrop label={t('clientUpdate.later')} onClose={later} className="bg-vel-text/35 backdrop-blur-[2px]" />
       )}
       <div
+        ref={panelRef}
         role="dialog"
         aria-modal="true"
         aria-labelledby="client-update-title"
-        className="terminal-panel relative w-full max-w-md rounded-xl p-6 shadow-xl"
+        tabIndex={-1}
+        className="terminal-panel relative outline-none w-full max-w-md rounded-xl p-6 shadow-xl"
       >
         <h2 id="client-update-title" className="font-serif text-lg font-semibold text-vel-text">
           {t(forced ? 'clientUpdate.forceTitle' : 'clientUpdate.softTitle')}

@@ -1,5 +1,5 @@
 // The service's answer on whether this client version is still current.
-import { apiClient } from '../api/apiClient';
+import { lenient, nullable, num, record, requestChecked, text, type Shape } from '../api/answerShape';
 
 export type ClientUpdateStatus = 'none' | 'soft' | 'force';
 
@@ -12,7 +12,14 @@ export interface ClientUpdateInfo {
   softSnoozeHours?: number | null;
 }
 
+const ClientUpdateShape: Shape<ClientUpdateInfo> = record({
+  status: text,
+  latestVersion: text,
+  releaseNotes: nullable(text),
+  storeUrl: nullable(text),
+  softSnoozeHours: lenient(num),
+});
+
 export async function fetchClientUpdate(platform: string, version: string): Promise<ClientUpdateInfo> {
-  const response = await apiClient.get<ClientUpdateInfo>('/app/client-update', { params: { platform, version } });
-  return response.data;
+  return requestChecked(ClientUpdateShape, '/app/client-update', { params: { platform, version } });
 }

@@ -4,6 +4,7 @@ import { CommandPalette } from '../palette/CommandPalette';
 import { useWorkspaceShortcuts } from '../palette/useWorkspaceShortcuts';
 import { useWorkspaceLayoutStore } from '../workspace/useWorkspaceLayoutStore';
 import { DesktopShell } from './DesktopShell';
+import { OverlayErrorBoundary } from './RouteErrorBoundary';
 import { MobileShell } from './MobileShell';
 import { useLayoutMode } from './useLayoutMode';
 
@@ -23,7 +24,11 @@ export function AppLayout() {
     <div className="flex h-full min-h-0 flex-col">
       <ImpersonationBanner />
       <div className="min-h-0 flex-1">{desktop ? <DesktopShell /> : <MobileShell />}</div>
-      {desktop && <CommandPalette />}
+      {desktop && (
+        <OverlayErrorBoundary label="command palette">
+          <CommandPalette />
+        </OverlayErrorBoundary>
+      )}
     </div>
   );
 }

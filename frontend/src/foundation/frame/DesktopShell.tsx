@@ -7,6 +7,7 @@ import { Toaster } from '../ui/Toaster';
 import { useWorkspaceLayoutStore } from '../workspace/useWorkspaceLayoutStore';
 import { AppTopBarProvider } from './appTopBar';
 import { FeedReaderMount } from './feedReaderMount';
+import { OverlayErrorBoundary, RouteErrorBoundary } from './RouteErrorBoundary';
 import { NAV_ITEMS, type NavItem } from './navItems';
 import { UnreadBadge } from './UnreadBadge';
 import { useShellUnreadCount } from './unreadCount';
@@ -120,11 +121,15 @@ export function DesktopShell() {
       </aside>
       <div className="flex min-h-0 min-w-0 flex-1 flex-col">
         <AppTopBarProvider>
-          <main ref={main} className="tex-linen min-h-0 flex-1 overflow-y-auto">
-            <Outlet />
+          <main ref={main} tabIndex={-1} className="tex-linen min-h-0 flex-1 overflow-y-auto outline-none">
+            <RouteErrorBoundary>
+              <Outlet />
+            </RouteErrorBoundary>
           </main>
         </AppTopBarProvider>
-        <FeedReaderMount />
+        <OverlayErrorBoundary label="feed reader">
+          <FeedReaderMount />
+        </OverlayErrorBoundary>
         <Toaster />
       </div>
     </div>

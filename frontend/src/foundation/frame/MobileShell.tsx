@@ -7,6 +7,7 @@ import { mergeClassNames } from '../ui/mergeClassNames';
 import { Toaster } from '../ui/Toaster';
 import { AppTopBarProvider } from './appTopBar';
 import { FeedReaderMount } from './feedReaderMount';
+import { OverlayErrorBoundary, RouteErrorBoundary } from './RouteErrorBoundary';
 import { isMobileTabActive, NAV_ITEMS, type NavItem } from './navItems';
 import { UnreadBadge } from './UnreadBadge';
 import { useShellUnreadCount } from './unreadCount';
@@ -64,9 +65,11 @@ export function MobileShell() {
         </IconButton>
       </header>
       <AppTopBarProvider>
-        <main ref={main} className="tex-linen min-h-0 flex-1 overflow-y-auto pb-[calc(3.5rem+env(safe-area-inset-bottom)+0.75rem)]">
+        <main ref={main} tabIndex={-1} className="tex-linen min-h-0 flex-1 overflow-y-auto outline-none pb-[calc(3.5rem+env(safe-area-inset-bottom)+0.75rem)]">
           <div className="mx-auto w-full max-w-[80rem]">
-            <Outlet />
+            <RouteErrorBoundary>
+              <Outlet />
+            </RouteErrorBoundary>
           </div>
         </main>
       </AppTopBarProvider>
@@ -80,7 +83,9 @@ export function MobileShell() {
           ))}
         </div>
       </nav>
-      <FeedReaderMount />
+      <OverlayErrorBoundary label="feed reader">
+        <FeedReaderMount />
+      </OverlayErrorBoundary>
       <Toaster />
     </div>
   );

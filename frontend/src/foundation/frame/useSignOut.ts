@@ -3,6 +3,7 @@ import { useNavigate } from 'react-router';
 import { translate } from '../i18n/i18n';
 import { useSessionStore } from '../session/useSessionStore';
 import { useConfirm } from '../ui/ConfirmProvider';
+import { leaveFreely } from './useLeaveGuard';
 
 /** Signing out from either shell: asks first, then clears the session and opens the sign-in page. */
 export function useSignOut(): () => Promise<void> {
@@ -17,6 +18,7 @@ export function useSignOut(): () => Promise<void> {
     });
     if (!confirmed) return;
     void useSessionStore.getState().clear();
-    navigate('/login', { replace: true });
+    // Already confirmed: a page's own question about unsaved work does not follow.
+    leaveFreely(() => navigate('/login', { replace: true }));
   }, [confirm, navigate]);
 }

@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { OverlayBackdrop } from '../ui/OverlayBackdrop';
 import { OVERLAY_LAYER } from '../ui/overlayLayers';
+import { useFocusLayer } from '../ui/useFocusLayer';
 import { listCommands, runCommand, subscribeCommands, type PaletteCommand } from './commandRegistry';
 import { useCommandPaletteStore } from './paletteStore';
 
@@ -38,6 +39,7 @@ export function CommandPalette() {
   const closePalette = useCommandPaletteStore((state) => state.closePalette);
   const commands = useSyncExternalStore(subscribeCommands, listCommands);
   const fieldRef = useRef<HTMLInputElement | null>(null);
+  const panelRef = useRef<HTMLDivElement | null>(null);
   const listId = useId();
 
   // The highlight returns to the first row whenever the palette opens, closes or the query changes.
@@ -47,18 +49,9 @@ export function CommandPalette() {
   const index = highlight.resetKey === resetKey ? highlight.index : 0;
   const moveTo = (next: number) => setHighlight({ resetKey, index: next });
 
-  useEffect(() => {
-    if (!open) return undefined;
-    fieldRef.current?.focus();
-    // Never stopped: one Escape closes every open overlay.
-    const onKeyDown = (event: globalThis.KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      event.preventDefault();
-      closePalette();
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, [open, closePalette]);
+  // The search field takes the focus; Escape closes the palette alone, and the focus goes back
+  // to where it was.
+  useFocusLayer(panelRef, open, { onEscape: closePalette, initialFocus: () => fieldRef.current });
 
   const visible = visibleCommands(commands, query, (command) => t(command.labelKey));
   const highlighted: PaletteCommand | undefined = visible[index];
@@ -93,10 +86,12 @@ export function CommandPalette() {
     <div className={mergeClassNames('fixed inset-0 flex justify-center px-4 pt-[12vh]', OVERLAY_LAYER.palette)}>
       <OverlayBackdrop label={t('common.close')} onClose={closePalette} className="bg-black/55" />
       <div
+        ref={panelRef}
         role="dialog"
         aria-modal="true"
         aria-label={t('workspace.cmd.palette')}
-        className="relative flex h-fit w-full max-w-[32rem] flex-col overflow-hidden rounded-lg border border-vel-border/30 bg-vel-surface shadow-2xl"
+        tabIndex={-1}
+        className="relative flex h-fit outline-none w-full max-w-[32rem] flex-col overflow-hidden rounded-lg border border-vel-border/30 bg-vel-surface shadow-2xl"
       >
         <div className="flex items-center gap-2 border-b border-vel-border/20 px-3 py-2.5">
           <Search aria-hidden="true" size={16} className="shrink-0 text-vel-muted" />

@@ -1,16 +1,19 @@
 // The service's initial configuration (defaults for monitor settings), loaded once at boot.
+import * as v from 'valibot';
 import { create } from 'zustand';
-import { apiClient } from '../api/apiClient';
+import { lenient, num, optional, record, requestChecked, text, unchecked } from '../api/answerShape';
 import { DEFAULT_JUDGE_CONFIG, normalizeJudgeConfig, type JudgeConfig } from './judgeConfig';
 
 export interface InitConfig {
   monitor: {
-    defaultMinCosine: number;
+    /** Read through `defaultMinCosine()`, which falls back when it is not a number. */
+    defaultMinCosine?: number;
     defaultJudge: JudgeConfig;
   };
-  app: {
-    defaultTimezone: string;
-    defaultLocale: string;
+  /** Stored, not read by the page. */
+  app?: {
+    defaultTimezone?: string;
+    defaultLocale?: string;
   };
 }
 
@@ -21,9 +24,16 @@ export const INIT_CONFIG_FALLBACK: InitConfig = {
   app: { defaultTimezone: 'Asia/Shanghai', defaultLocale: 'en' },
 };
 
-export async function fetchInitConfig(): Promise<InitConfig> {
-  const response = await apiClient.get<InitConfig>('/app/init-config');
-  return response.data;
+// The monitor section must be there; its judge settings are normalised when they are loaded.
+const InitConfigAnswerShape = record({
+  monitor: record({ defaultMinCosine: lenient(num), defaultJudge: unchecked }),
+  app: optional(record({ defaultTimezone: lenient(text), defaultLocale: lenient(text) })),
+});
+
+export type InitConfigAnswer = v.InferOutput<typeof InitConfigAnswerShape>;
+
+export async function fetchInitConfig(): Promise<InitConfigAnswer> {
+  return requestChecked(InitConfigAnswerShape, '/app/init-config');
 }
 
 export interface InitConfigStore {
@@ -43,13 +53,10 @@ export const useInitConfigStore = create<InitConfigStore>()((set, get) => ({
     let config: InitConfig = INIT_CONFIG_FALLBACK;
     try {
       const payload = await fetchInitConfig();
-      const monitor = payload?.monitor;
-      if (monitor !== null && typeof monitor === 'object') {
-        config = {
-          ...payload,
-          monitor: { ...monitor, defaultJudge: normalizeJudgeConfig(monitor.defaultJudge ?? DEFAULT_JUDGE_CONFIG) },
-        };
-      }
+      config = {
+        ...payload,
+        monitor: { ...payload.monitor, defaultJudge: normalizeJudgeConfig(payload.monitor.defaultJudge ?? DEFAULT_JUDGE_CONFIG) },
+      };
     } catch {
       // Never shown: the fallback values apply.
     }

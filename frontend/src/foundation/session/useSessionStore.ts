@@ -17,6 +17,9 @@ export interface SessionStore extends SessionState {
   hydrate(): void;
 }
 
+/** The user's texts a stored session must have filled. */
+const REQUIRED_TEXTS = new Set(['id', 'email', 'username']);
+
 // Every change is written to storage before the store changes.
 export const useSessionStore = create<SessionStore>()((set, get) => ({
   ...readSessionState(),
@@ -31,7 +34,11 @@ export const useSessionStore = create<SessionStore>()((set, get) => ({
   patchUser(partial) {
     const { token, user, impersonation } = get();
     if (!token || !user) return;
-    const given = Object.fromEntries(Object.entries(partial).filter(([, value]) => value !== undefined));
+    // An empty id, e-mail or name from an answer would leave a record the next start refuses, which
+    // signs the user out: those keep their current value.
+    const given = Object.fromEntries(
+      Object.entries(partial).filter(([key, value]) => value !== undefined && !(REQUIRED_TEXTS.has(key) && value === '')),
+    );
     const next = normalizeSessionUser({ ...user, ...given });
     void persistSession(token, next, impersonation);
     set({ user: next });

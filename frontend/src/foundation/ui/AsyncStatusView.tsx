@@ -10,6 +10,8 @@ export interface AsyncStatusViewProps {
   emptyTitle?: ReactNode;
   emptyHint?: ReactNode;
   onRetry?: () => void;
+  /** The retry button's text; "workspace.retry" unless given. */
+  retryLabel?: ReactNode;
   showRefreshingBar?: boolean;
   className?: string;
   children?: ReactNode;
@@ -26,6 +28,7 @@ export function AsyncStatusView({
   emptyTitle,
   emptyHint,
   onRetry,
+  retryLabel,
   showRefreshingBar = true,
   className,
   children,
@@ -51,7 +54,7 @@ export function AsyncStatusView({
             onClick={onRetry}
             className="rounded-md border border-vel-accent/40 px-3 py-1 text-xs text-vel-accent hover:bg-vel-accent/10"
           >
-            {t('workspace.retry')}
+            {retryLabel ?? t('workspace.retry')}
           </button>
         )}
       </div>

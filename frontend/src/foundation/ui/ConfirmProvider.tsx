@@ -16,7 +16,7 @@ import { Button } from './Button';
 import { mergeClassNames } from './mergeClassNames';
 import { OverlayBackdrop } from './OverlayBackdrop';
 import { OVERLAY_LAYER } from './overlayLayers';
-import { useWindowEscape } from './useWindowEscape';
+import { useFocusLayer } from './useFocusLayer';
 
 export interface ConfirmOptions {
   title: string;
@@ -27,7 +27,8 @@ export interface ConfirmOptions {
 }
 
 export interface ConfirmApi {
-  confirm: (options: ConfirmOptions) => Promise<boolean>;
+  /** With `signal`, aborting withdraws the question: the dialog closes and the answer is false. */
+  confirm: (options: ConfirmOptions, control?: { signal?: AbortSignal }) => Promise<boolean>;
 }
 
 interface PendingRequest {
@@ -51,7 +52,7 @@ export function ConfirmProvider({ children }: { children?: ReactNode }) {
   }, []);
 
   const confirm = useCallback(
-    (options: ConfirmOptions) =>
+    (options: ConfirmOptions, control?: { signal?: AbortSignal }) =>
       new Promise<boolean>((resolve) => {
         // A request replaced by a later one is answered "no", so its caller does not wait forever.
         const replaced = requestRef.current;
@@ -59,6 +60,17 @@ export function ConfirmProvider({ children }: { children?: ReactNode }) {
         requestRef.current = next;
         setRequest(next);
         replaced?.settle(false);
+        control?.signal?.addEventListener(
+          'abort',
+          () => {
+            if (requestRef.current === next) {
+              requestRef.current = null;
+              setRequest(null);
+            }
+            resolve(false);
+          },
+          { once: true },
+        );
       }),
     [],
   );
@@ -101,8 +113,9 @@ function ConfirmDialog({
   const descriptionId = useId();
   const boxRef = useRef<HTMLDivElement | null>(null);
   useBodyScrollLock(true);
-  useWindowEscape(true, () => onAnswer(false));
+  useFocusLayer(boxRef, true, { onEscape: () => onAnswer(false) });
 
+  // A request that replaces the shown one starts from the box again.
   useEffect(() => {
     boxRef.current?.focus();
   }, [options]);

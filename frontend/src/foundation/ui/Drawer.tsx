@@ -1,13 +1,14 @@
 import { X } from 'lucide-react';
-import { useId, type ReactNode } from 'react';
+import { useId, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useBodyScrollLock } from './bodyScrollLock';
 import { IconButton } from './Button';
+import { ErrorBoundary } from './ErrorBoundary';
 import { mergeClassNames } from './mergeClassNames';
 import { OverlayBackdrop } from './OverlayBackdrop';
 import { OVERLAY_LAYER } from './overlayLayers';
-import { useWindowEscape } from './useWindowEscape';
+import { useFocusLayer } from './useFocusLayer';
 
 export interface DrawerProps {
   open: boolean;
@@ -21,7 +22,7 @@ export interface DrawerProps {
   children?: ReactNode;
 }
 
-/** A panel from the right edge over a backdrop. */
+/** A panel from the right edge over a backdrop; while open it holds the focus (see `useFocusLayer`). */
 export function Drawer({
   open,
   onClose,
@@ -35,8 +36,9 @@ export function Drawer({
 }: DrawerProps) {
   const { t } = useTranslation();
   const titleId = useId();
+  const panelRef = useRef<HTMLElement>(null);
   useBodyScrollLock(open);
-  useWindowEscape(open, onClose);
+  useFocusLayer(panelRef, open, { onEscape: onClose });
 
   if (!open) return null;
 
@@ -44,11 +46,13 @@ export function Drawer({
     <div className={mergeClassNames('fixed inset-0 flex justify-end', OVERLAY_LAYER.drawer, className)}>
       <OverlayBackdrop label={t('a11y.closeDrawer')} onClose={onClose} className="bg-vel-bg/55" />
       <section
+        ref={panelRef}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
+        tabIndex={-1}
         className={mergeClassNames(
-          'relative flex h-full w-full flex-col border-l border-vel-border/30 bg-vel-surface shadow-xl sm:max-w-[36rem]',
+          'relative flex h-full w-full flex-col outline-none border-l border-vel-border/30 bg-vel-surface shadow-xl sm:max-w-[36rem]',
           panelClassName,
         )}
       >
@@ -66,10 +70,13 @@ export function Drawer({
             <X aria-hidden="true" size={20} />
           </IconButton>
         </header>
-        <div className="min-h-0 flex-1 overflow-y-auto">{children}</div>
-        {footer !== undefined && footer !== null && (
-          <footer className="shrink-0 border-t border-vel-border/30 bg-vel-sidebar">{footer}</footer>
-        )}
+        {/* A body that fails shows its error state here; the header's close button still works. */}
+        <ErrorBoundary label="drawer" className="py-12">
+          <div className="min-h-0 flex-1 overflow-y-auto">{children}</div>
+          {footer !== undefined && footer !== null && (
+            <footer className="shrink-0 border-t border-vel-border/30 bg-vel-sidebar">{footer}</footer>
+          )}
+        </ErrorBoundary>
       </section>
     </div>,
     document.body,

@@ -15,6 +15,7 @@ import { createPortal } from 'react-dom';
 import { useLatest } from '../hooks/useLatest';
 import { mergeClassNames } from './mergeClassNames';
 import { OVERLAY_LAYER } from './overlayLayers';
+import { useWindowEscape } from './useWindowEscape';
 import {
   nextEnabledIndex,
   placeSelectList,
@@ -104,6 +105,8 @@ export function Select({
 
   const isOpen = open && !disabled;
   const optionCount = options.length;
+  // Escape closes the list alone, also inside a drawer or dialog.
+  useWindowEscape(isOpen, () => setOpen(false));
   useLayoutEffect(() => {
     // A closed list keeps its last placement; opening measures again before the list is painted.
     if (!isOpen) return undefined;
@@ -126,9 +129,6 @@ export function Select({
     const onKeyDown = (event: KeyboardEvent) => {
       const state = keyStateRef.current;
       switch (event.key) {
-        case 'Escape':
-          setOpen(false);
-          return;
         case 'ArrowDown':
         case 'ArrowUp': {
           event.preventDefault();

@@ -1,19 +1,17 @@
 import { useEffect } from 'react';
 import { useLatest } from '../hooks/useLatest';
+import { pushLayer } from './overlayStack';
 
 /**
- * Calls `onEscape` for every Escape pressed anywhere in the window while `active`. Overlays never
- * stop the event, so one Escape reaches and closes every open overlay.
+ * While `active`, an Escape pressed anywhere in the window calls `onEscape`, but only when this
+ * overlay is the topmost open one: one press closes one layer. With `onEscape` null (an overlay
+ * busy with an action) the key still stops here and closes nothing below.
  */
-export function useWindowEscape(active: boolean, onEscape: () => void): void {
+export function useWindowEscape(active: boolean, onEscape: (() => void) | null): void {
   const handlerRef = useLatest(onEscape);
 
   useEffect(() => {
     if (!active) return undefined;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') handlerRef.current();
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
+    return pushLayer({ escape: handlerRef, panel: null });
   }, [active, handlerRef]);
 }

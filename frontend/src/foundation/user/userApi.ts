@@ -1,13 +1,13 @@
-// The signed-in user's account calls.
-import { apiClient } from '../api/apiClient';
+// The signed-in user's account calls; every answer is checked against its shape before use.
+import { bool, idText, lenient, optional, record, requestChecked, text, type Shape } from '../api/answerShape';
 
 export interface UserProfile {
   _id: string;
-  email: string;
-  username: string;
-  timeZone: string;
-  locale: string;
-  officialOnboardingSkipped: boolean;
+  email?: string;
+  username?: string;
+  timeZone?: string;
+  locale?: string;
+  officialOnboardingSkipped?: boolean;
 }
 
 export interface ProfileUpdate {
@@ -26,22 +26,32 @@ export interface PasswordChangeResult {
   access_token?: string;
 }
 
+const optText = optional(text);
+
+const UserProfileShape: Shape<UserProfile> = record({
+  _id: idText,
+  email: optText,
+  username: optText,
+  timeZone: optText,
+  locale: optText,
+  officialOnboardingSkipped: lenient(bool),
+});
+
+// The password has changed whatever else the answer says; only a token that is a text is taken.
+const PasswordChangeShape: Shape<PasswordChangeResult | undefined> = lenient(record({ access_token: lenient(idText) }));
+
 export async function fetchCurrentUser(): Promise<UserProfile> {
-  const response = await apiClient.get<UserProfile>('/users/me');
-  return response.data;
+  return requestChecked(UserProfileShape, '/users/me');
 }
 
 export async function updateProfile(update: ProfileUpdate): Promise<UserProfile> {
-  const response = await apiClient.put<UserProfile>('/users/me/profile', update);
-  return response.data;
+  return requestChecked(UserProfileShape, '/users/me/profile', { method: 'put', body: update });
 }
 
 export async function changePassword(change: PasswordChange): Promise<PasswordChangeResult> {
-  const response = await apiClient.post<PasswordChangeResult>('/users/me/password', change);
-  return response.data;
+  return (await requestChecked(PasswordChangeShape, '/users/me/password', { method: 'post', body: change })) ?? {};
 }
 
 export async function skipOfficialOnboarding(): Promise<UserProfile> {
-  const response = await apiClient.post<UserProfile>('/users/me/official-onboarding/skip');
-  return response.data;
+  return requestChecked(UserProfileShape, '/users/me/official-onboarding/skip', { method: 'post' });
 }

@@ -42,7 +42,8 @@ export interface Monitor {
   metrics?: MonitorMetrics;
   minCosine?: number;
   topicScope?: TopicScope;
-  judge?: Partial<JudgeConfig>;
+  /** Any value: always read through normalizeJudgeConfig. */
+  judge?: unknown;
   criteriaPromptDefault?: string;
   wakeMomentI18n?: Partial<Record<WakeMomentLocale, string>>;
   wakeMomentZh?: string;
@@ -78,6 +79,7 @@ export interface BriefMeta {
 }
 
 export interface MonitorIntelligence {
+  /** The monitor the answer belongs to; an answer without it is refused. */
   monitorId?: string;
   intelligenceReady?: boolean;
   lastActivityAt?: string;
@@ -229,8 +231,8 @@ export interface MonitorAlert {
 }
 
 export interface SubscribeResult {
-  subscribedAt: string;
-  muted: boolean;
+  subscribedAt?: string;
+  muted?: boolean;
 }
 
 export type SubscriptionSettings = { muted: boolean } | { pushOnDevelopmentUpdate: boolean };

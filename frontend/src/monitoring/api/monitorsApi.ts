@@ -1,6 +1,8 @@
 // The page's calls to the service's monitor endpoints: one request each through apiClient, no
-// state, no retries. Every id travels as one percent-encoded path segment.
+// state, no retries. Every id travels as one percent-encoded path segment, and every answer is
+// checked against its shape (monitorShapes) before a view sees it.
 import { apiClient } from '../../foundation/api/apiClient';
+import { requestChecked } from '../../foundation/api/answerShape';
 import { ApiError } from '../../foundation/api/apiEnvelope';
 import { idSegment } from '../../foundation/api/idSegment';
 import { detectLocale } from '../../foundation/i18n/locales';
@@ -31,6 +33,29 @@ import type {
   TopicScope,
 } from './monitorRecords';
 import { MANAGE_MONITORS_QUERY, HOME_WINDOW_QUERY } from './monitorQueries';
+import {
+  ClusterItemListShape,
+  CreateStatusShape,
+  DevelopmentPageShape,
+  DevelopmentShape,
+  FeedbackAnswerShape,
+  FeedItemPageShape,
+  FeedItemShape,
+  FeedTranslationShape,
+  GateDecisionPageShape,
+  GateDecisionShape,
+  GateTapeShape,
+  HasMonitorsShape,
+  HomeFeedShape,
+  MetricsSummaryShape,
+  MonitorAlertShape,
+  MonitorIntelligenceShape,
+  MonitorListShape,
+  MonitorShape,
+  OfficialMonitorListShape,
+  SubscribeResultShape,
+  SubscriptionStateShape,
+} from './monitorShapes';
 import { asQuery, buildQueryString, type QueryValue } from './queryString';
 
 export interface DevelopmentsParams {
@@ -53,73 +78,74 @@ export type HomeFeedParams = Readonly<Record<string, QueryValue>>;
 
 const monitorPath = (id: string, rest = '') => `/monitors/${idSegment(id)}${rest}`;
 
-async function get<T>(url: string): Promise<T> {
-  return (await apiClient.get<T>(url)).data;
-}
-
 export async function fetchMonitors(query = ''): Promise<Monitor[]> {
-  return get(`/monitors${asQuery(query) || MANAGE_MONITORS_QUERY}`);
+  return requestChecked(MonitorListShape, `/monitors${asQuery(query) || MANAGE_MONITORS_QUERY}`);
 }
 
 export async function fetchHasMonitors(): Promise<boolean> {
-  const answer = await get<{ hasMonitors?: unknown } | null>('/monitors/has-any');
-  return answer?.hasMonitors === true;
+  const answer = await requestChecked(HasMonitorsShape, '/monitors/has-any');
+  return answer.hasMonitors === true;
 }
 
 export async function fetchMetricsSummary(query = HOME_WINDOW_QUERY): Promise<MetricsSummary> {
-  return get(`/monitors/metrics-summary${asQuery(query)}`);
+  return requestChecked(MetricsSummaryShape, `/monitors/metrics-summary${asQuery(query)}`);
 }
 
 export async function fetchGateTape(): Promise<GateTape> {
-  return get('/monitors/gate-tape');
+  return requestChecked(GateTapeShape, '/monitors/gate-tape');
 }
 
 export async function createMonitor(request: MonitorCreateRequest): Promise<Monitor> {
-  return (await apiClient.post<Monitor>('/monitors', request)).data;
+  return requestChecked(MonitorShape, '/monitors', { method: 'post', body: request });
 }
 
 export async function fetchCreateStatus(id: string): Promise<CreateStatus> {
-  return get(monitorPath(id, '/create-status'));
+  return requestChecked(CreateStatusShape, monitorPath(id, '/create-status'));
 }
 
 export async function fetchMonitorIntelligence(id: string, query = ''): Promise<MonitorIntelligence> {
-  return get(monitorPath(id, `/intelligence${asQuery(query)}`));
+  return requestChecked(MonitorIntelligenceShape, monitorPath(id, `/intelligence${asQuery(query)}`));
 }
 
 export async function fetchMonitor(id: string): Promise<Monitor> {
-  return get(monitorPath(id));
+  return requestChecked(MonitorShape, monitorPath(id));
 }
 
 export async function fetchMonitorFeedItems(id: string, query: string): Promise<FeedItemPage> {
-  return get(monitorPath(id, `/feed-items${asQuery(query)}`));
+  return requestChecked(FeedItemPageShape, monitorPath(id, `/feed-items${asQuery(query)}`));
 }
 
 export async function fetchClusterItems(id: string, clusterId: string): Promise<ClusterItemList> {
-  return get(monitorPath(id, `/clusters/${idSegment(clusterId)}/items`));
+  return requestChecked(ClusterItemListShape, monitorPath(id, `/clusters/${idSegment(clusterId)}/items`));
+}
+
+/** A change of a monitor, answered with the monitor as it now is. */
+function changeMonitor(id: string, rest: string, method: 'patch' | 'post', body?: object): Promise<Monitor> {
+  return requestChecked(MonitorShape, monitorPath(id, rest), { method, body });
 }
 
 export async function updateMonitorSources(id: string, body: MonitorSourcesUpdate): Promise<Monitor> {
-  return (await apiClient.patch<Monitor>(monitorPath(id, '/sources'), { minCosine: body.minCosine })).data;
+  return changeMonitor(id, '/sources', 'patch', { minCosine: body.minCosine });
 }
 
 export async function updateTopicScope(id: string, scope: TopicScope): Promise<Monitor> {
-  return (await apiClient.patch<Monitor>(monitorPath(id, '/topic-scope'), scope)).data;
+  return changeMonitor(id, '/topic-scope', 'patch', scope);
 }
 
 export async function updateJudgeConfig(id: string, judge: JudgeConfig): Promise<Monitor> {
-  return (await apiClient.patch<Monitor>(monitorPath(id, '/judge'), judge)).data;
+  return changeMonitor(id, '/judge', 'patch', judge);
 }
 
 export async function resetJudgeConfig(id: string): Promise<Monitor> {
-  return (await apiClient.post<Monitor>(monitorPath(id, '/judge/reset'))).data;
+  return changeMonitor(id, '/judge/reset', 'post');
 }
 
 export async function resetCriteriaPrompt(id: string): Promise<Monitor> {
-  return (await apiClient.post<Monitor>(monitorPath(id, '/judge/reset-criteria-prompt'))).data;
+  return changeMonitor(id, '/judge/reset-criteria-prompt', 'post');
 }
 
 export async function updatePushPreference(id: string, on: boolean): Promise<Monitor> {
-  return (await apiClient.patch<Monitor>(monitorPath(id, '/push-preference'), { pushOnDevelopmentUpdate: on })).data;
+  return changeMonitor(id, '/push-preference', 'patch', { pushOnDevelopmentUpdate: on });
 }
 
 export async function deleteMonitor(id: string): Promise<void> {
@@ -127,15 +153,15 @@ export async function deleteMonitor(id: string): Promise<void> {
 }
 
 export async function fetchOfficialMonitors(): Promise<OfficialMonitor[]> {
-  return get('/monitors/official');
+  return requestChecked(OfficialMonitorListShape, '/monitors/official');
 }
 
 export async function subscribeOfficialMonitor(id: string): Promise<SubscribeResult> {
-  return (await apiClient.post<SubscribeResult>(monitorPath(id, '/subscribe'))).data;
+  return requestChecked(SubscribeResultShape, monitorPath(id, '/subscribe'), { method: 'post' });
 }
 
 export async function updateSubscription(id: string, settings: SubscriptionSettings): Promise<SubscriptionState> {
-  return (await apiClient.patch<SubscriptionState>(monitorPath(id, '/subscription'), settings)).data;
+  return requestChecked(SubscriptionStateShape, monitorPath(id, '/subscription'), { method: 'patch', body: settings });
 }
 
 export async function unsubscribeOfficialMonitor(id: string): Promise<void> {
@@ -144,41 +170,44 @@ export async function unsubscribeOfficialMonitor(id: string): Promise<void> {
 
 export async function fetchDevelopments(id: string, params: DevelopmentsParams = {}): Promise<DevelopmentPage> {
   const { page, pageSize, recentHours, sort } = params;
-  return get(monitorPath(id, `/developments${buildQueryString({ page, pageSize, recentHours, sort })}`));
+  return requestChecked(DevelopmentPageShape, monitorPath(id, `/developments${buildQueryString({ page, pageSize, recentHours, sort })}`));
 }
 
 export async function fetchDevelopmentByAlert(id: string, alertId: string): Promise<Development> {
-  return get(monitorPath(id, `/developments/by-alert/${idSegment(alertId)}`));
+  return requestChecked(DevelopmentShape, monitorPath(id, `/developments/by-alert/${idSegment(alertId)}`));
 }
 
 export async function fetchAlert(id: string, alertId: string): Promise<MonitorAlert> {
-  return get(monitorPath(id, `/alerts/${idSegment(alertId)}`));
+  return requestChecked(MonitorAlertShape, monitorPath(id, `/alerts/${idSegment(alertId)}`));
 }
 
 export async function fetchGateDecisions(id: string, params: GateDecisionsParams = {}): Promise<GateDecisionPage> {
   const { page, pageSize, recentHours, action } = params;
-  return get(monitorPath(id, `/gate-decisions${buildQueryString({ page, pageSize, recentHours, action })}`));
+  return requestChecked(
+    GateDecisionPageShape,
+    monitorPath(id, `/gate-decisions${buildQueryString({ page, pageSize, recentHours, action })}`),
+  );
 }
 
 export async function fetchGateDecision(id: string, decisionId: string): Promise<GateDecision> {
-  return get(monitorPath(id, `/gate-decisions/${idSegment(decisionId)}`));
+  return requestChecked(GateDecisionShape, monitorPath(id, `/gate-decisions/${idSegment(decisionId)}`));
 }
 
 export async function fetchHomeFeed(params: HomeFeedParams = {}): Promise<HomeFeed> {
-  return get(`/users/me/home-feed${buildQueryString(params)}`);
+  return requestChecked(HomeFeedShape, `/users/me/home-feed${buildQueryString(params)}`);
 }
 
 export async function fetchFeedItem(id: string, monitorId?: string | null): Promise<FeedItem> {
   const query = monitorId ? buildQueryString({ monitorId }) : '';
-  return get(`/feed-items/${idSegment(id)}${query}`);
+  return requestChecked(FeedItemShape, `/feed-items/${idSegment(id)}${query}`);
 }
 
 export async function fetchFeedItemTranslation(id: string, locale: string = detectLocale()): Promise<FeedTranslation> {
-  return get(`/feed-items/${idSegment(id)}/translation${buildQueryString({ locale })}`);
+  return requestChecked(FeedTranslationShape, `/feed-items/${idSegment(id)}/translation${buildQueryString({ locale })}`);
 }
 
 export async function submitMonitorQualityFeedback(feedback: object): Promise<FeedbackAnswer> {
-  return (await apiClient.post<FeedbackAnswer>('/feedback/monitor-quality', feedback)).data;
+  return requestChecked(FeedbackAnswerShape, '/feedback/monitor-quality', { method: 'post', body: feedback });
 }
 
 /** Whether the service refused a change because the monitor is an official one. */

@@ -1,10 +1,11 @@
 import { Paperclip } from 'lucide-react';
-import { useEffect, useId, useState } from 'react';
+import { useEffect, useId, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { Button } from '../../foundation/ui/Button';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
+import { useFocusLayer } from '../../foundation/ui/useFocusLayer';
 import {
   CREATE_PHASE_HINT_KEYS,
   CREATE_PHASE_LABEL_KEYS,
@@ -66,6 +67,9 @@ const DOT: Record<PhaseMark, string> = {
 function CreateProgressPanel({ state, failed, done, canLeave, onDismiss, onLeaveEarly }: CreateProgressPanelProps) {
   const { t } = useTranslation();
   const headingId = useId();
+  const panelRef = useRef<HTMLDivElement>(null);
+  // No Escape: the overlay closes through its own buttons once the creation allows it.
+  useFocusLayer(panelRef, true);
   const current = CREATE_PHASES.indexOf(createPhaseOfStep(state.currentStep));
   const markOf = (index: number): PhaseMark => {
     if (failed) return 'pending';
@@ -77,7 +81,7 @@ function CreateProgressPanel({ state, failed, done, canLeave, onDismiss, onLeave
 
   return (
     <div className={mergeClassNames('fixed inset-0 flex items-center justify-center bg-black/45 p-4', OVERLAY_LAYER.confirm)}>
-      <div role="dialog" aria-modal="true" aria-labelledby={headingId} className="tex-paper terminal-panel desk-shadow relative w-full max-w-[42rem] px-6 pt-8 pb-6 md:px-10">
+      <div ref={panelRef} role="dialog" aria-modal="true" aria-labelledby={headingId} tabIndex={-1} className="tex-paper terminal-panel desk-shadow relative outline-none w-full max-w-[42rem] px-6 pt-8 pb-6 md:px-10">
         <Paperclip aria-hidden="true" size={26} className="absolute -top-3 left-8 text-[#6a5848]" />
         <p className="text-[11px] font-semibold tracking-[0.2em] text-vel-muted/70 uppercase">{t(statusKey)}</p>
         <h2 id={headingId} className="mt-2 font-serif text-2xl font-semibold break-words text-vel-text">

@@ -1,7 +1,9 @@
 // The rotating tape of the latest gate decisions: the entry of the moment between its
 // neighbours, moving on every 3.8 s. The tick keeps counting while the page stays, so a
-// refreshed tape of another length carries on from where the old one was.
-import { useEffect, useState } from 'react';
+// refreshed tape of another length carries on from where the old one was. While a row has the
+// focus or the pointer is over the tape, it stands still and shows what it showed, refreshes
+// included, so a row is never swapped out from under the user.
+import { useEffect, useState, type FocusEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { formatRelativeTime } from '../../foundation/time/formatTime';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
@@ -57,20 +59,50 @@ function TapeRowButton({ row, zone }: { row: TapeRow; zone: string }) {
   );
 }
 
+type Hold = 'focus' | 'pointer';
+
+interface Held {
+  focus: boolean;
+  pointer: boolean;
+  /** The rows shown when the tape stopped; null while it runs. */
+  rows: TapeRow[] | null;
+}
+
 export function GateTape({ items, zone }: { items: readonly GateTapeItem[]; zone: string }) {
   const { t } = useTranslation();
   const entries = dedupeGateTape(items);
-  const tick = useRotationTick(entries.length >= 2);
-  const rows = gateTapeWindow(entries, tick);
+  const [held, setHeld] = useState<Held>({ focus: false, pointer: false, rows: null });
+  const tick = useRotationTick(entries.length >= 2 && held.rows === null);
+  const liveRows = gateTapeWindow(entries, tick);
+  const rows = held.rows ?? liveRows;
+
+  const hold = (kind: Hold, on: boolean) =>
+    setHeld((current) => {
+      const next = { ...current, [kind]: on };
+      const still = next.focus || next.pointer;
+      return { ...next, rows: still ? (current.rows ?? liveRows) : null };
+    });
+  const onBlur = (event: FocusEvent<HTMLElement>) => {
+    if (!event.currentTarget.contains(event.relatedTarget as Node | null)) hold('focus', false);
+  };
+
   return (
-    <div className="flex min-h-[84px] flex-col justify-center" data-testid="gate-tape">
+    <div
+      className="flex min-h-[84px] flex-col justify-center"
+      data-testid="gate-tape"
+      onFocus={() => hold('focus', true)}
+      onBlur={onBlur}
+      onPointerEnter={() => hold('pointer', true)}
+      onPointerLeave={() => hold('pointer', false)}
+    >
       {rows.length === 0 ? (
         <p className="flex items-center gap-2 pl-3 text-[13px] text-vel-muted">
           <span aria-hidden="true" className="size-1.5 animate-pulse rounded-full bg-vel-muted" />
           {t('home.gateListening')}
         </p>
       ) : (
-        rows.map((row, index) => <TapeRowButton key={`${row.entry.id}-${index}`} row={row} zone={zone} />)
+        // Keyed by place: a row keeps its element, and the focus, as the entries move through it.
+        rows.map((row, index) => <TapeRowButton key={index} row={row} zone={zone} />)
       )}
     </div>
   );

@@ -5,11 +5,11 @@ import { intelNotReadyKey, useMonitorIntel } from './monitorIntelContext';
 /** What every tab shows in place of its list until the monitor is ready. */
 export function IntelNotReady() {
   const { t } = useTranslation();
-  const { monitor } = useMonitorIntel();
+  const { monitor, loadFailed } = useMonitorIntel();
   return (
     <div className="flex flex-col items-center gap-2 py-12 text-sm text-vel-muted">
       <Hourglass aria-hidden className="size-6 opacity-60" />
-      <p>{t(intelNotReadyKey(monitor))}</p>
+      <p>{t(intelNotReadyKey(monitor, loadFailed))}</p>
     </div>
   );
 }

@@ -2,6 +2,7 @@
 // asks for it, and the active tab below.
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { RouteErrorBoundary } from '../../foundation/frame/RouteErrorBoundary';
 import { Link, Outlet, useLocation, useNavigate, useParams } from 'react-router';
 import { decisionsPath, developmentsPath, evidencePath, monitorOverviewPath } from '../../foundation/frame/monitorPaths';
 import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
@@ -71,12 +72,13 @@ export function MonitorIntelLayout() {
     () => ({
       id,
       monitor,
+      loadFailed: error !== null,
       intelligenceReady: isIntelligenceReady(monitor),
       viewerTz,
       recentHours: INTEL_RECENT_HOURS,
       setDecisionFilterBar,
     }),
-    [id, monitor, viewerTz],
+    [id, monitor, error, viewerTz],
   );
 
   if (!id) return <p className="p-6 text-vel-muted">{t('monitors.invalidId')}</p>;
@@ -138,7 +140,9 @@ export function MonitorIntelLayout() {
           )}
           {description && <p className="mt-1 text-sm whitespace-pre-line text-vel-text">{description}</p>}
           <div className="mt-4">
-            <Outlet />
+            <RouteErrorBoundary>
+              <Outlet />
+            </RouteErrorBoundary>
           </div>
         </BoardPanel>
       </div>

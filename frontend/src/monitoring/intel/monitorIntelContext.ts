@@ -11,6 +11,8 @@ export interface DecisionFilterBar {
 export interface MonitorIntelContextValue {
   id: string;
   monitor: Monitor | null;
+  /** The monitor's load failed (its message shows above the panel). */
+  loadFailed?: boolean;
   intelligenceReady: boolean;
   viewerTz: string;
   recentHours: string;
@@ -30,9 +32,12 @@ export function isIntelligenceReady(monitor: Monitor | null): boolean {
   return monitor !== null && monitor.createStatus !== 'processing' && monitor.createStatus !== 'failed';
 }
 
-/** What a tab shows in place of its list while the monitor is not ready. */
-export function intelNotReadyKey(monitor: Monitor | null): string {
+/**
+ * What a tab shows in place of its list while the monitor is not ready. After a failed load it
+ * says so rather than loading for ever.
+ */
+export function intelNotReadyKey(monitor: Monitor | null, loadFailed = false): string {
   if (monitor?.createStatus === 'failed') return 'monitors.createFailed';
-  if (!monitor) return 'common.loading';
+  if (!monitor) return loadFailed ? 'common.loadFailed' : 'common.loading';
   return 'monitors.baseline.pending';
 }

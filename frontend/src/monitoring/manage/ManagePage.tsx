@@ -1,6 +1,6 @@
 // The page "/app/monitors/manage": every monitor the user owns or follows, creating new ones,
 // and the official catalogue to subscribe from.
-import { useMemo } from 'react';
+import { useCallback, useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { WIDE_MIN_WIDTH } from '../../foundation/frame/useLayoutMode';
 import { useScrollMemory } from '../../foundation/frame/useScrollMemory';
@@ -16,10 +16,19 @@ import { useManageActions } from './useManageActions';
 
 export function ManagePage() {
   const { t } = useTranslation();
-  const page = useManageActions();
+  const listRef = useRef<HTMLDivElement>(null);
+  const page = useManageActions(listRef);
   const { rows, catalogue, flow } = page;
   const wide = useMinWidth(WIDE_MIN_WIDTH);
   const listPane = useScrollMemory<HTMLDivElement>('manage-list');
+  // The list area both keeps its offset and takes the focus when its last row is removed.
+  const attachList = useCallback(
+    (node: HTMLDivElement | null) => {
+      listRef.current = node;
+      return listPane(node);
+    },
+    [listPane],
+  );
   const shown = useMemo(() => (rows.rows ? sortManagedRows(rows.rows) : []), [rows.rows]);
   const withCatalogue = catalogue.loading || catalogue.catalogue.length > 0;
 
@@ -66,7 +75,7 @@ export function ManagePage() {
             onSubmit={page.submitTopic}
             creating={flow.state.running}
           />
-          <div ref={listPane} className="mt-4 min-h-0 flex-1 overflow-y-auto">
+          <div ref={attachList} tabIndex={-1} className="mt-4 min-h-0 flex-1 overflow-y-auto outline-none">
             {list}
             {withCatalogue && !wide && <div className="mt-6">{catalog('inline')}</div>}
           </div>

@@ -36,7 +36,7 @@ export function ManagedMonitorRow({ monitor, deleting, waiting, first, onDelete,
   const RemoveGlyph = official ? UserMinus : Trash2;
 
   return (
-    <li className={mergeClassNames('grid grid-cols-[4.5rem_minmax(0,1fr)] gap-x-3 py-3', !first && 'border-t border-vel-border/20')}>
+    <li data-monitor-id={monitor.id} className={mergeClassNames('grid grid-cols-[4.5rem_minmax(0,1fr)] gap-x-3 py-3', !first && 'border-t border-vel-border/20')}>
       <span className="tex-paper mt-1 max-w-full self-start justify-self-start truncate rounded-sm px-1.5 py-0.5 font-mono text-[11px] text-vel-muted">
         {managedMonitorBadge(monitor, t)}
       </span>

@@ -1,11 +1,13 @@
 // What the manage page does on the user's word: create from a topic, delete an own monitor or
 // unsubscribe from an official one after a danger confirmation, subscribe from the catalogue.
 // One removal and one subscription run at a time; a click while one runs is ignored.
-import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { useEffect, useRef, useState, type FormEvent, type RefObject } from 'react';
+import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { monitorOverviewPath } from '../../foundation/frame/monitorPaths';
 import { useConfirm } from '../../foundation/ui/ConfirmProvider';
+import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
 import { deleteMonitor, subscribeOfficialMonitor, unsubscribeOfficialMonitor } from '../api/monitorsApi';
 import { useCreateMonitorFlow } from '../create/useCreateMonitorFlow';
 import { failureText, useManagedMonitors } from './useManagedMonitors';
@@ -19,7 +21,14 @@ interface Removal {
   afterwards?: (id: string) => void;
 }
 
-export function useManageActions() {
+/** The rows of the monitor list; each carries its monitor's id. */
+export const MANAGED_ROW_SELECTOR = '[data-monitor-id]';
+
+const rowOf = (list: HTMLElement | null, id: string) =>
+  Array.from(list?.querySelectorAll<HTMLElement>(MANAGED_ROW_SELECTOR) ?? []).find((row) => row.dataset.monitorId === id) ?? null;
+
+/** `listRef`: the area that holds the rows, where the focus goes once the last row is gone. */
+export function useManageActions(listRef: RefObject<HTMLElement | null>) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const { confirm } = useConfirm();
@@ -74,8 +83,13 @@ export function useManageActions() {
     setError(null);
     try {
       await removal.call(id);
-      removeRow(id);
-      removal.afterwards?.(id);
+      // The keyboard moves on to the next row rather than to the page body.
+      const spot = rememberListSpot(listRef.current, MANAGED_ROW_SELECTOR, rowOf(listRef.current, id));
+      flushSync(() => {
+        removeRow(id);
+        removal.afterwards?.(id);
+      });
+      spot.restore();
     } catch (failure) {
       setError(failureText(failure, removal.failureKey));
     } finally {

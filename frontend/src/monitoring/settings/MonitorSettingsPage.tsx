@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useNavigate, useSearchParams } from 'react-router';
 import { useAppTopBar } from '../../foundation/frame/appTopBar';
+import { leaveFreely, useLeaveGuard } from '../../foundation/frame/useLeaveGuard';
 import { monitorPath } from '../../foundation/frame/monitorPaths';
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
 import { Button } from '../../foundation/ui/Button';
@@ -36,10 +37,19 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
   const navigate = useNavigate();
   const settings = useMonitorSettings(monitorId);
   const { monitor, official, loading, dirty } = settings;
+  // Any way out with unsaved edits asks first; Save and Cancel (which discards) do not.
+  useLeaveGuard(settings.anyDirty, () => ({
+    title: t('monitors.settingsLeave.title'),
+    description: t('monitors.settingsLeave.desc'),
+    confirmText: t('monitors.settingsLeave.leave'),
+    cancelText: t('monitors.settingsLeave.stay'),
+    danger: true,
+  }));
   const [searchParams, setSearchParams] = useSearchParams();
   const tab = settingsTabFromQuery(searchParams.get('tab'));
   const [help, setHelp] = useState<{ open: boolean; section: SettingsTab }>({ open: false, section: 'scope' });
   const [feedback, setFeedback] = useState<FeedbackInit | null>(null);
+  const leave = () => leaveFreely(() => void navigate(monitorPath(monitorId)));
   const title = monitor?.title || t('monitors.settings');
 
   useAppTopBar(
@@ -70,7 +80,6 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
     );
 
   const openHelp = (section: SettingsTab) => setHelp({ open: true, section });
-  const leave = () => void navigate(monitorPath(monitorId));
   const pushOn = official ? monitor?.subscriptionPushOnDevelopmentUpdate === true : monitor?.pushOnDevelopmentUpdate === true;
   const status = monitor
     ? settingsStatus(official, dirty, settings.saved.sensitivity, settings.edited.sensitivity, t)

@@ -7,7 +7,7 @@ import { Button } from '../../foundation/ui/Button';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { OverlayBackdrop } from '../../foundation/ui/OverlayBackdrop';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
-import { useWindowEscape } from '../../foundation/ui/useWindowEscape';
+import { useFocusLayer } from '../../foundation/ui/useFocusLayer';
 import { SETTINGS_HELP_SECTIONS, SETTINGS_HELP_TEXT_KEYS, type SettingsTab } from './settingsRules';
 
 /** The wait before scrolling to the section, so the dialog has laid out its list. */
@@ -26,11 +26,7 @@ export function SettingsHelpDialog({ open, section, onClose }: SettingsHelpDialo
   const listRef = useRef<HTMLDivElement | null>(null);
   const sectionRefs = useRef<Partial<Record<SettingsTab, HTMLElement | null>>>({});
   useBodyScrollLock(open);
-  useWindowEscape(open, onClose);
-
-  useEffect(() => {
-    if (open) boxRef.current?.focus();
-  }, [open]);
+  useFocusLayer(boxRef, open, { onEscape: onClose });
 
   useEffect(() => {
     if (!open) return undefined;

@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { ApiError } from '../../foundation/api/apiEnvelope';
 import { monitorPath } from '../../foundation/frame/monitorPaths';
+import { leaveFreely } from '../../foundation/frame/useLeaveGuard';
 import { useInitConfigStore } from '../../foundation/serviceConfig/initConfig';
 import {
   CRITERIA_PROMPT_MAX,
@@ -160,7 +161,8 @@ export function useMonitorSettings(monitorId: string) {
         scope: current.topicScope ? editedTopicScope(current.topicScope) : edited.scope,
         judge: normalizeJudgeConfig(current.judge ?? edited.judge),
       });
-      void navigate(monitorPath(monitorId));
+      // Saved: nothing is left to lose, so no question holds the way out.
+      leaveFreely(() => void navigate(monitorPath(monitorId)));
     } catch (failure) {
       if (!live.current) return;
       const message = writeFailure(failure);

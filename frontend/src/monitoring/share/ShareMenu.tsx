@@ -9,7 +9,7 @@ import { useBodyScrollLock } from '../../foundation/ui/bodyScrollLock';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
 import { useAnchoredPopup } from '../../foundation/ui/useAnchoredPopup';
-import { useWindowEscape } from '../../foundation/ui/useWindowEscape';
+import { useFocusLayer } from '../../foundation/ui/useFocusLayer';
 import { MENU_MIN_WIDTH, placeShareMenu, type MenuPlacement } from './menuPlacement';
 import { PaperBackdrop } from './PaperBackdrop';
 
@@ -24,6 +24,10 @@ export interface ShareMenuProps {
 }
 
 const HEADING = 'sr-only';
+
+/** The first choice that can be taken, where the focus starts. */
+const firstEnabled = (container: HTMLElement | null) =>
+  container?.querySelector<HTMLElement>('button:not(:disabled)') ?? null;
 
 function Popover({ anchor, onClose, onPickDevelopments, onPickBrief, briefDisabled, busy }: Omit<ShareMenuProps, 'open'>) {
   const { t } = useTranslation();
@@ -47,6 +51,7 @@ function Popover({ anchor, onClose, onPickDevelopments, onPickBrief, briefDisabl
   useLayoutEffect(() => placeRef.current(), [placeRef, busy, briefDisabled]);
 
   useAnchoredPopup(true, [anchor, menuRef], () => placeRef.current(), onClose);
+  useFocusLayer(menuRef, true, { onEscape: busy ? null : onClose, initialFocus: () => firstEnabled(menuRef.current) });
 
   const headingId = useId();
   return createPortal(
@@ -54,15 +59,17 @@ function Popover({ anchor, onClose, onPickDevelopments, onPickBrief, briefDisabl
       ref={menuRef}
       role="menu"
       aria-labelledby={headingId}
+      tabIndex={-1}
       style={{
         position: 'fixed',
         left: placement?.left ?? 0,
         top: placement?.top ?? 0,
         minWidth: MENU_MIN_WIDTH,
-        visibility: placement ? 'visible' : 'hidden',
+        // Unseen until placed, yet able to take the focus when it opens.
+        opacity: placement ? 1 : 0,
       }}
       className={mergeClassNames(
-        'flex flex-col rounded-md border border-vel-border/30 bg-[#f7f0e2] py-1 shadow-lg',
+        'flex flex-col rounded-md outline-none border border-vel-border/30 bg-[#f7f0e2] py-1 shadow-lg',
         OVERLAY_LAYER.sharePreview,
       )}
     >
@@ -104,16 +111,20 @@ function MenuEntry({ label, onClick, disabled, role, className, pick }: {
 function BottomSheet({ onClose, onPickDevelopments, onPickBrief, briefDisabled, busy }: Omit<ShareMenuProps, 'open' | 'anchor'>) {
   const { t } = useTranslation();
   const headingId = useId();
+  const sheetRef = useRef<HTMLElement>(null);
   useBodyScrollLock(true);
+  useFocusLayer(sheetRef, true, { onEscape: busy ? null : onClose, initialFocus: () => firstEnabled(sheetRef.current) });
   const row = 'w-full py-3 text-center text-base';
   return createPortal(
     <div className={mergeClassNames('fixed inset-0 flex flex-col justify-end', OVERLAY_LAYER.sharePreview)}>
       <PaperBackdrop disabled={busy} onClick={onClose} />
       <section
+        ref={sheetRef}
         role="dialog"
         aria-modal="true"
         aria-labelledby={headingId}
-        className="relative flex flex-col rounded-t-2xl bg-[#f3ead8] px-4 pt-2 pb-4 shadow-xl"
+        tabIndex={-1}
+        className="relative flex flex-col rounded-t-2xl outline-none bg-[#f3ead8] px-4 pt-2 pb-4 shadow-xl"
       >
         <span aria-hidden="true" className="mx-auto mb-2 h-1 w-10 rounded-full bg-[#3a2416]/25" />
         <h2 id={headingId} className={HEADING}>
@@ -130,8 +141,6 @@ function BottomSheet({ onClose, onPickDevelopments, onPickBrief, briefDisabled, 
 
 export function ShareMenu({ open, ...rest }: ShareMenuProps) {
   const mode = useLayoutMode();
-  const { busy, onClose } = rest;
-  useWindowEscape(open && !busy, onClose);
   if (!open) return null;
   return mode === 'desktop' ? <Popover {...rest} /> : <BottomSheet {...rest} />;
 }

@@ -1,12 +1,12 @@
 // The share preview: the card with copy, save and cancel. One action runs at a time; while it
 // runs nothing closes the preview.
-import { useEffect, useId, useRef, useState } from 'react';
+import { useId, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useMinWidth } from '../../foundation/hooks/useMinWidth';
-import { useLatest } from '../../foundation/hooks/useLatest';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
+import { useFocusLayer } from '../../foundation/ui/useFocusLayer';
 import { PaperBackdrop } from './PaperBackdrop';
 import { previewHeightBounds, twoFrames, useWindowHeight } from './previewLayout';
 import { ShareCard } from './ShareCard';
@@ -28,6 +28,7 @@ export function SharePreviewDialog({ model, onClose }: SharePreviewDialogProps) 
   const titleId = useId();
   const wide = useMinWidth(SHARE_PREVIEW_WIDE_MIN_WIDTH);
   const { min, max } = previewHeightBounds(useWindowHeight());
+  const panelRef = useRef<HTMLElement>(null);
   const cardRef = useRef<HTMLDivElement>(null);
   const runningRef = useRef<ShareAction | null>(null);
   const [running, setRunning] = useState<ShareAction | null>(null);
@@ -36,20 +37,9 @@ export function SharePreviewDialog({ model, onClose }: SharePreviewDialogProps) 
   const cancel = () => {
     if (!runningRef.current) onClose();
   };
-  const cancelRef = useLatest(cancel);
-
-  useEffect(() => {
-    // Caught before the window's other listeners, so an Escape here never also closes the drawer
-    // or dialog the preview was opened from.
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      event.stopImmediatePropagation();
-      event.preventDefault();
-      cancelRef.current();
-    };
-    window.addEventListener('keydown', onKeyDown, true);
-    return () => window.removeEventListener('keydown', onKeyDown, true);
-  }, [cancelRef]);
+  // The preview is the topmost layer: its Escape never also closes the drawer or dialog it was
+  // opened from.
+  useFocusLayer(panelRef, true, { onEscape: cancel });
 
   const perform = async (action: ShareAction): Promise<boolean> => {
     await twoFrames();
@@ -76,13 +66,15 @@ export function SharePreviewDialog({ model, onClose }: SharePreviewDialogProps) 
     <div className={mergeClassNames('fixed inset-0 flex items-center justify-center p-2 sm:p-4', OVERLAY_LAYER.sharePreview)}>
       <PaperBackdrop onClick={cancel} />
       <section
+        ref={panelRef}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
         aria-busy={busy}
+        tabIndex={-1}
         style={{ minHeight: min, maxHeight: max }}
         className={mergeClassNames(
-          'relative flex overflow-hidden rounded-lg border border-vel-border/30 bg-[#f7f0e2] shadow-xl',
+          'relative flex overflow-hidden rounded-lg border outline-none border-vel-border/30 bg-[#f7f0e2] shadow-xl',
           wide ? 'flex-row' : 'w-full max-w-[362px] flex-col',
         )}
       >

@@ -1,5 +1,6 @@
 import { useCallback, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
+import { RouteErrorBoundary } from '../../foundation/frame/RouteErrorBoundary';
 import { Outlet, useLocation, useMatch, useNavigate, useSearchParams } from 'react-router';
 import { monitorOverviewPath } from '../../foundation/frame/monitorPaths';
 import { useLatest } from '../../foundation/hooks/useLatest';
@@ -47,7 +48,9 @@ export function MonitorRouteLayout() {
       onSelect={onSelect}
       listLoading={listLoading}
     >
-      <Outlet context={context} />
+      <RouteErrorBoundary>
+        <Outlet context={context} />
+      </RouteErrorBoundary>
     </MonitorWorkspaceFrame>
   );
 }

@@ -35,6 +35,7 @@ beforeEach(() => {
 afterEach(() => {
   apiClient.defaults.adapter = originalAdapter;
   useSessionStore.setState({ token: null, user: null });
+  vi.restoreAllMocks();
 });
 
 describe('requests', () => {
@@ -93,6 +94,7 @@ describe('unread count', () => {
     ['3', 7],
     [null, 7],
   ])('an answer of %j leaves a count of 7 at %j', async (answer, expected) => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     useNotificationUnreadStore.setState({ count: 7 });
     reply = async () => ({ count: answer });
     await useNotificationUnreadStore.getState().refresh();

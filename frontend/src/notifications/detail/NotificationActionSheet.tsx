@@ -1,9 +1,9 @@
 // The phone's bottom sheet of the detail card's less frequent actions.
-import type { ReactNode } from 'react';
+import { useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useBodyScrollLock } from '../../foundation/ui/bodyScrollLock';
-import { useWindowEscape } from '../../foundation/ui/useWindowEscape';
+import { useFocusLayer } from '../../foundation/ui/useFocusLayer';
 
 export interface NotificationActionSheetProps {
   open: boolean;
@@ -13,8 +13,9 @@ export interface NotificationActionSheetProps {
 
 export function NotificationActionSheet({ open, onClose, children }: NotificationActionSheetProps) {
   const { t } = useTranslation();
+  const sheetRef = useRef<HTMLDivElement>(null);
   useBodyScrollLock(open);
-  useWindowEscape(open, onClose);
+  useFocusLayer(sheetRef, open, { onEscape: onClose });
   if (!open) return null;
   return createPortal(
     <div className="fixed inset-0 z-[110]">
@@ -25,10 +26,12 @@ export function NotificationActionSheet({ open, onClose, children }: Notificatio
         className="absolute inset-0 size-full cursor-default bg-black/35"
       />
       <div
+        ref={sheetRef}
         role="dialog"
         aria-modal="true"
         aria-label={t('notifications.moreActions')}
-        className="absolute inset-x-0 bottom-0 mx-auto flex w-full max-w-[32rem] flex-col rounded-t-xl bg-vel-surface px-3 pt-2 pb-[calc(0.5rem+env(safe-area-inset-bottom))] shadow-2xl"
+        tabIndex={-1}
+        className="absolute inset-x-0 outline-none bottom-0 mx-auto flex w-full max-w-[32rem] flex-col rounded-t-xl bg-vel-surface px-3 pt-2 pb-[calc(0.5rem+env(safe-area-inset-bottom))] shadow-2xl"
       >
         <div className="flex flex-col">{children}</div>
         <div className="mt-1 border-t border-vel-border/30 pt-1">

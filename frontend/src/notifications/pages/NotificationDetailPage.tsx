@@ -68,7 +68,7 @@ function MobileNotificationDetail({ id }: { id: string }) {
       // The list shows without it at once, not only after its next load.
       useNotificationListStore.getState().removeItem(id);
       void useNotificationUnreadStore.getState().refresh();
-      navigate(LIST_PATH, { replace: true });
+      navigate(LIST_PATH, { replace: true, state: { focusList: true } });
     } catch (failure) {
       setError(apiErrorText(failure, 'notifications.deleteFailed'));
       setDeleting(false);

@@ -1,8 +1,8 @@
 // "/app/notifications": notifications by monitor and thread. On the desktop the selected one
 // ("n" in the address) shows beside the list; on a phone a row opens its own page.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useNavigate } from 'react-router';
+import { useLocation, useNavigate } from 'react-router';
 import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
 import { useScrollMemory } from '../../foundation/frame/useScrollMemory';
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
@@ -30,6 +30,7 @@ export function NotificationsPage() {
   const listPane = useScrollMemory<HTMLDivElement>('notification-list');
   const desktop = layout === 'desktop';
   const navigate = useNavigate();
+  const location = useLocation();
   const [read, setRead] = useState<ReadFilter>('all');
   const [type, setType] = useState<TypeFilter>('all');
   const [grouped, setGrouped] = useState(true);
@@ -37,7 +38,8 @@ export function NotificationsPage() {
   const selection = useNotificationSelection();
   const { selectedId, select } = selection;
   const detail = useDetailCopy(selectedId, layout);
-  const actions = useListActions(selection, detail, layout);
+  const listRef = useRef<HTMLDivElement>(null);
+  const actions = useListActions(selection, detail, layout, listRef);
   const readThread = useThreadReader(detail.markRead);
   useUnreadCount(0);
   useLiveNotifications();
@@ -45,6 +47,12 @@ export function NotificationsPage() {
   useEffect(() => {
     void loadNotificationList(useNotificationListStore.getState().items.length === 0 ? 'initial' : 'refresh');
   }, []);
+
+  // Back from deleting on the detail page, the keyboard starts in the list.
+  const focusList = (location.state as { focusList?: boolean } | null)?.focusList === true;
+  useLayoutEffect(() => {
+    if (focusList) listRef.current?.focus();
+  }, [focusList]);
 
   // The open thread stays read on the desktop, also when a new notification joins it.
   useEffect(() => {
@@ -61,7 +69,7 @@ export function NotificationsPage() {
   );
 
   const list = (
-    <div className="flex min-h-0 flex-col gap-3">
+    <div ref={listRef} tabIndex={-1} className="flex min-h-0 flex-col gap-3 outline-none">
       <NotificationFilterBar
         read={read}
         type={type}

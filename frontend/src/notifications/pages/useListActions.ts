@@ -1,12 +1,15 @@
 // The list page's confirmed actions: mark all read, mark one read and delete. Each changes what
 // is shown only after the service agreed.
-import { useCallback, useRef, useState } from 'react';
+import { useCallback, useRef, useState, type RefObject } from 'react';
+import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { LayoutMode } from '../../foundation/frame/useLayoutMode';
 import { useConfirm } from '../../foundation/ui/ConfirmProvider';
+import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
 import { deleteNotification, markAllNotificationsRead, markNotificationRead } from '../api/notificationsApi';
 import { useNotificationListStore } from '../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
+import { findThreadOf, groupNotificationThreads } from '../threads/notificationThreads';
 import { apiErrorText } from './listRules';
 import type { DetailCopy } from './useDetailCopy';
 import type { NotificationSelection } from './useNotificationSelection';
@@ -29,6 +32,18 @@ export function useConfirmDelete(): () => Promise<boolean> {
   );
 }
 
+/** The list's rows; each carries the id of the notification it shows. */
+export const NOTIFICATION_ROW_SELECTOR = '[data-notification-id]';
+
+/** The row of the thread that holds `id`, compared by value, never through a selector. */
+function rowOf(list: HTMLElement | null, id: string): HTMLElement | null {
+  if (!list) return null;
+  const thread = findThreadOf(groupNotificationThreads(useNotificationListStore.getState().items), id);
+  const ids = new Set(thread ? thread.items.map((item) => item.id) : [id]);
+  const rows = Array.from(list.querySelectorAll<HTMLElement>(NOTIFICATION_ROW_SELECTOR));
+  return rows.find((row) => row.dataset.notificationId === id) ?? rows.find((row) => ids.has(row.dataset.notificationId ?? '')) ?? null;
+}
+
 export interface ListActions {
   marking: boolean;
   /** "Mark all read" is out. */
@@ -39,7 +54,12 @@ export interface ListActions {
   remove(id: string): Promise<void>;
 }
 
-export function useListActions(selection: NotificationSelection, detail: DetailCopy, layout: LayoutMode): ListActions {
+export function useListActions(
+  selection: NotificationSelection,
+  detail: DetailCopy,
+  layout: LayoutMode,
+  listRef: RefObject<HTMLElement | null>,
+): ListActions {
   const confirmDelete = useConfirmDelete();
   const [marking, setMarking] = useState(false);
   const [markingAll, setMarkingAll] = useState(false);
@@ -96,8 +116,14 @@ export function useListActions(selection: NotificationSelection, detail: DetailC
         await deleteNotification(id);
         const { items, selectedId } = useNotificationListStore.getState();
         const next = items.find((item) => item.id !== id);
-        list.removeItem(id);
-        if (id === selectedId) select(layout === 'desktop' && next ? next.id : null);
+        // The keyboard moves on to the next row, not to the page body or the next card's Delete.
+        const spot = rememberListSpot(listRef.current, NOTIFICATION_ROW_SELECTOR, rowOf(listRef.current, id));
+        flushSync(() => {
+          list.removeItem(id);
+          if (id === selectedId) select(layout === 'desktop' && next ? next.id : null);
+          setDeletingId(null);
+        });
+        spot.restore();
         refreshUnread();
       } catch (error) {
         list.setError(apiErrorText(error, 'notifications.deleteFailed'));
@@ -105,7 +131,7 @@ export function useListActions(selection: NotificationSelection, detail: DetailC
         setDeletingId(null);
       }
     },
-    [confirmDelete, layout, select],
+    [confirmDelete, layout, listRef, select],
   );
 
   return { marking, markingAll, deletingId, markAllRead, markOneRead, remove };

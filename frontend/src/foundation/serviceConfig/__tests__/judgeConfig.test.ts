@@ -51,9 +51,11 @@ describe('initial configuration', () => {
 
   it.each([
     ['a failed call', () => Promise.reject(new ApiError('Network Error', 0))],
-    ['a payload without monitor', () => Promise.resolve({ data: { app: {} } })],
+    ['a payload without monitor', () => Promise.resolve({ data: { app: {} }, status: 200 })],
+    ['a payload that is no object', () => Promise.resolve({ data: 'ok', status: 200 })],
   ])('falls back after %s', async (_name, answer) => {
-    vi.spyOn(apiClient, 'get').mockImplementation(answer as typeof apiClient.get);
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    vi.spyOn(apiClient, 'request').mockImplementation(answer as typeof apiClient.request);
     const store = useInitConfigStore.getState();
 
     await store.load();
@@ -64,7 +66,8 @@ describe('initial configuration', () => {
   });
 
   it('keeps the service defaults with the judge settings normalised, and loads once', async () => {
-    const get = vi.spyOn(apiClient, 'get').mockResolvedValue({
+    const get = vi.spyOn(apiClient, 'request').mockResolvedValue({
+      status: 200,
       data: {
         monitor: { defaultMinCosine: 0.5, defaultJudge: { quoteMaxLength: 99999 } },
         app: { defaultTimezone: 'UTC', defaultLocale: 'ja' },
@@ -76,7 +79,7 @@ describe('initial configuration', () => {
     await store.load();
 
     expect(get).toHaveBeenCalledTimes(1);
-    expect(get).toHaveBeenCalledWith('/app/init-config');
+    expect(get).toHaveBeenCalledWith(expect.objectContaining({ method: 'get', url: '/app/init-config' }));
     expect(store.defaultMinCosine()).toBe(0.5);
     expect(useInitConfigStore.getState().config).toEqual({
       monitor: { defaultMinCosine: 0.5, defaultJudge: { quoteMaxLength: 8000, criteriaPrompt: '' } },

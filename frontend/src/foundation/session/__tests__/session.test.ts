@@ -110,6 +110,14 @@ describe('session store', () => {
     expect(stored()).toBe(record('t', { ...ADA, username: 'Ada L.', locale: 'zh-CN' }, { impersonation: true }));
   });
 
+  it('keeps the e-mail and name it has when a patch brings empty ones, so the stored session stays valid', () => {
+    const store = useSessionStore.getState();
+    store.setSession('t', ADA);
+    store.patchUser({ username: '', email: '', timeZone: 'UTC' });
+    expect(useSessionStore.getState().user).toMatchObject({ username: 'Ada', email: 'ada@example.com', timeZone: 'UTC' });
+    expect(parseStoredSession(stored())).not.toBeNull();
+  });
+
   it('turns a sign-in answer with only _id into a session user', () => {
     const user = toSessionUser({ access_token: 't', user: { _id: 'abc', email: 'e@x', username: 'E', role: 'user' } });
     expect(user).toEqual({ id: 'abc', email: 'e@x', username: 'E', role: 'user', timeZone: 'Asia/Shanghai', locale: 'en' });

@@ -83,6 +83,19 @@ describe('confirmation dialog', () => {
     await expect(second).resolves.toBe(true);
   });
 
+  it('withdraws a question whose signal aborts: the dialog closes and the answer is false', async () => {
+    const confirmApi = renderConfirm();
+    const withdraw = new AbortController();
+    let answer!: Promise<boolean>;
+    act(() => {
+      answer = confirmApi().confirm({ title: 'Leave without saving?' }, { signal: withdraw.signal });
+    });
+    expect(screen.getByRole('dialog', { name: 'Leave without saving?' })).toBeInTheDocument();
+    act(() => withdraw.abort());
+    await expect(answer).resolves.toBe(false);
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
   it('settles an open request with false when the provider goes away', async () => {
     const confirmApi = renderConfirm();
     let answer!: Promise<boolean>;
@@ -131,7 +144,7 @@ describe('overlays together', () => {
     );
   }
 
-  it('closes the open list, the dialog and the drawer with one Escape, stacked in order', async () => {
+  it('stacks the list over the dialog over the drawer, and each Escape closes only the topmost', async () => {
     const user = userEvent.setup();
     const onDrawerClose = vi.fn();
     document.body.style.overflow = 'auto';
@@ -155,9 +168,19 @@ describe('overlays together', () => {
 
     await user.keyboard('{Escape}');
     expect(screen.queryByRole('listbox')).toBeNull();
+    expect(screen.getByRole('dialog', { name: 'Apply?' })).toBeInTheDocument();
+    expect(screen.getByRole('status', { name: 'answer' })).toHaveTextContent('none');
+
+    await user.keyboard('{Escape}');
+    expect(screen.queryByRole('dialog', { name: 'Apply?' })).toBeNull();
+    expect(screen.getByRole('status', { name: 'answer' })).toHaveTextContent('false');
+    expect(screen.getByRole('dialog', { name: 'Monitor settings' })).toBeInTheDocument();
+    expect(onDrawerClose).not.toHaveBeenCalled();
+    expect(screen.getByRole('button', { name: 'Ask' })).toHaveFocus();
+
+    await user.keyboard('{Escape}');
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(onDrawerClose).toHaveBeenCalledTimes(1);
-    expect(screen.getByRole('status', { name: 'answer' })).toHaveTextContent('false');
     expect(document.body.style.overflow).toBe('auto');
   });
 

@@ -218,6 +218,29 @@ describe('gate tape', () => {
     expect(nowRow()).toHaveTextContent('Decision r');
   });
 
+  it.each([
+    ['a row holds the focus', (tapeNode: HTMLElement) => tapeNode.querySelector<HTMLElement>('[data-role="ghost"]')!.focus(), () => (document.activeElement as HTMLElement).blur()],
+    ['the pointer is over it', (tapeNode: HTMLElement) => fireEvent.pointerEnter(tapeNode), (tapeNode: HTMLElement) => fireEvent.pointerLeave(tapeNode)],
+  ])('stands still, refreshes included, while %s, and moves on afterwards', async (_case, hold, release) => {
+    await renderHome();
+    const tapeNode = screen.getByTestId('gate-tape');
+    const ghost = tapeNode.querySelector<HTMLElement>('[data-role="ghost"]')!;
+    act(() => hold(tapeNode));
+    tape.mockResolvedValue({ items: [tapeEntry('x'), tapeEntry('y')] });
+    await act(() => vi.advanceTimersByTimeAsync(GATE_TAPE_REFRESH_MS));
+    expect(tape).toHaveBeenCalledTimes(2);
+    expect(nowRow()).toHaveTextContent('Decision a');
+    // The row keeps its element, so a focus on it stays.
+    expect(tapeNode.querySelector('[data-role="ghost"]')).toBe(ghost);
+    expect(ghost).toHaveTextContent('Decision b');
+
+    act(() => release(tapeNode));
+    expect(nowRow()).toHaveTextContent(/Decision [xy]/);
+    const shown = nowRow()?.textContent;
+    await act(() => vi.advanceTimersByTimeAsync(GATE_TAPE_ROTATE_MS));
+    expect(nowRow()?.textContent).not.toBe(shown);
+  });
+
   it('opens the reader only from a row that carries a feed item', async () => {
     await renderHome();
     fireEvent.click(screen.getByText('Decision b'));

@@ -155,13 +155,14 @@ describe('MonitorIntelLayout', () => {
 
   const headerShare = () => within(screen.getByRole('heading', { level: 1 }).parentElement!).queryByRole('button', { name: 'Share' });
 
-  it('shows the failure above the panel and the loading text in place of the tab', async () => {
+  it('shows the failure above the panel and, in place of the tab, that the load failed', async () => {
     vi.mocked(fetchMonitor).mockRejectedValue(new Error('Monitor not found'));
     renderAt('/app/monitors/m1/decisions');
     expect(await screen.findByText('Monitor not found')).toBeInTheDocument();
     expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent('—');
     expect(headerShare()).not.toBeNull();
-    expect(screen.getByText(translate('common.loading'))).toBeInTheDocument();
+    expect(screen.getByText(translate('common.loadFailed'))).toBeInTheDocument();
+    expect(screen.queryByText(translate('common.loading'))).toBeNull();
     await act(() => new Promise((resolve) => setTimeout(resolve, 200)));
     expect(decisions).not.toHaveBeenCalled();
   });

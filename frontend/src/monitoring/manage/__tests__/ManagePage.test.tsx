@@ -229,12 +229,16 @@ describe('removing', () => {
     await user.click(within(dialog).getByRole('button', { name: 'Cancel' }));
     expect(deleteMonitor).not.toHaveBeenCalled();
     expect(rowTitles()).toContain(TRICKY.title);
+    expect(within(row).getByRole('button', { name: 'Delete' })).toHaveFocus();
 
-    await user.click(within(row).getByRole('button', { name: 'Delete' }));
+    const following = rowTitles()[rowTitles().indexOf(TRICKY.title) + 1];
+    await user.keyboard('{Enter}');
     dialog = screen.getByRole('dialog', { name: 'Delete' });
     await user.click(within(dialog).getByRole('button', { name: 'Delete' }));
     await waitFor(() => expect(rowTitles()).not.toContain(TRICKY.title));
     expect(deleteMonitor).toHaveBeenCalledWith('tricky');
+    // The keyboard goes on with the row that followed, not the page body.
+    expect(screen.getByRole('link', { name: following })).toHaveFocus();
   });
 
   it('removes one row at a time, with a spinner until the deletion settles, then the failure', async () => {

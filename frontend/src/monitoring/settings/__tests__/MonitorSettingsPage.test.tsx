@@ -2,12 +2,13 @@
 // the resets, the push switches and official monitors.
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { createMemoryRouter, RouterProvider } from 'react-router';
+import { BrowserRouter, createMemoryRouter, Route, RouterProvider, Routes, useNavigate, type NavigateFunction } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../../foundation/api/apiEnvelope';
 import { AppTopBarProvider } from '../../../foundation/frame/appTopBar';
 import { monitorPath } from '../../../foundation/frame/monitorPaths';
 import { INIT_CONFIG_FALLBACK, useInitConfigStore } from '../../../foundation/serviceConfig/initConfig';
+import { ConfirmProvider } from '../../../foundation/ui/ConfirmProvider';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
 import type { Monitor } from '../../api/monitorRecords';
 import {
@@ -57,9 +58,11 @@ async function renderAt(entry = '/app/monitors/m1/settings') {
       {
         path: '/app/monitors/:id/settings',
         element: (
-          <AppTopBarProvider>
-            <MonitorSettingsRoute />
-          </AppTopBarProvider>
+          <ConfirmProvider>
+            <AppTopBarProvider>
+              <MonitorSettingsRoute />
+            </AppTopBarProvider>
+          </ConfirmProvider>
         ),
       },
       { path: '*', element: <p>elsewhere</p> },
@@ -386,6 +389,91 @@ describe('push preferences', () => {
     await user.click(screen.getByRole('switch', { name: 'Mute alerts' }));
     expect(await screen.findByRole('alert')).toHaveTextContent(shown);
     expect(screen.getByRole('switch', { name: 'Mute alerts' })).toHaveAttribute('aria-checked', 'false');
+  });
+});
+
+describe('leaving with unsaved edits', () => {
+  // The page as it runs: a browser router over the window's own history, which Back walks.
+  const START = '/app/monitors/m1/settings?tab=match';
+  const here = () => window.location.pathname + window.location.search;
+  const question = () => screen.queryByRole('dialog', { name: 'Leave without saving?' });
+  let navigate: NavigateFunction = () => undefined;
+
+  function Navigator() {
+    navigate = useNavigate();
+    return null;
+  }
+
+  async function renderInWindow() {
+    window.history.replaceState({ idx: 0, key: 'earlier', usr: null }, '', '/app/notifications');
+    window.history.pushState({ idx: 1, key: 'settings', usr: null }, '', START);
+    renderWithTexts(
+      <BrowserRouter>
+        <ConfirmProvider>
+          <AppTopBarProvider>
+            <Routes>
+              <Route path="/app/monitors/:id/settings" element={<MonitorSettingsRoute />} />
+              <Route path="*" element={<p>elsewhere</p>} />
+            </Routes>
+          </AppTopBarProvider>
+          <Navigator />
+        </ConfirmProvider>
+      </BrowserRouter>,
+    );
+    await settle();
+  }
+
+  it.each([
+    ['a link to another page', '/app/home', () => navigate('/app/home')],
+    ['another monitor', '/app/monitors/m2/settings', () => navigate('/app/monitors/m2/settings')],
+    ['Back', '/app/notifications', () => window.history.back()],
+  ])('%s asks first: "Stay" keeps the edits, "Leave" discards them', async (_way, target, go) => {
+    const user = userEvent.setup();
+    vi.mocked(fetchMonitor).mockResolvedValue(monitor());
+    await renderInWindow();
+    await user.click(screen.getByRole('button', { name: 'Strict' }));
+    expect(footerStatus()).toMatch(/^Unsaved/);
+
+    act(() => void go());
+    await waitFor(() => expect(question()).toBeInTheDocument());
+    await settle();
+    expect(here()).toBe(START);
+    await user.click(within(question()!).getByRole('button', { name: 'Stay' }));
+    expect(question()).toBeNull();
+    expect(here()).toBe(START);
+    expect(footerStatus()).toMatch(/^Unsaved/);
+    // Moving between the tabs stays on the page and asks nothing.
+    await user.click(tabButton('Focus area'));
+    expect(question()).toBeNull();
+    expect(here()).toBe('/app/monitors/m1/settings');
+
+    act(() => void go());
+    await waitFor(() => expect(question()).toBeInTheDocument());
+    await user.click(within(question()!).getByRole('button', { name: 'Leave' }));
+    await waitFor(() => expect(window.location.pathname).toBe(target));
+    await settle();
+    expect(question()).toBeNull();
+    expect(updateMonitorSources).not.toHaveBeenCalled();
+  });
+
+  it('asks nothing without edits, nor after Save, nor when Cancel discards them', async () => {
+    const user = userEvent.setup();
+    vi.mocked(fetchMonitor).mockResolvedValue(monitor());
+    vi.mocked(updateMonitorSources).mockResolvedValue(monitor({ minCosine: 0.7 }));
+    await renderInWindow();
+    act(() => void navigate('/app/home'));
+    expect(here()).toBe('/app/home');
+
+    for (const way of ['Save', 'Cancel']) {
+      act(() => void navigate(START));
+      await settle();
+      await user.click(screen.getByRole('button', { name: 'Strict' }));
+      await user.click(screen.getByRole('button', { name: way }));
+      await settle();
+      expect(question()).toBeNull();
+      expect(here()).toBe(monitorPath('m1'));
+    }
+    expect(updateMonitorSources).toHaveBeenCalledTimes(1);
   });
 });
 

@@ -282,9 +282,11 @@ describe('the desktop detail pane', () => {
   });
 
   it.each([
-    ['another is held: the first other one is selected', FIXTURE, '/app/notifications?n=d1-b', '/app/notifications?n=d1-a'],
-    ['the last one: "n" is cleared', [FIXTURE[2]], '/app/notifications?n=solo', '/app/notifications'],
-  ])('deleting the selected notification when %s', async (_, items, entry, after) => {
+    // [case, held, start, address after, row focused after (or the list)]
+    ['another is held: the first other one is selected', FIXTURE, '/app/notifications?n=d1-b', '/app/notifications?n=d1-a', 'd1-a'],
+    ['its row goes: the focus moves to the next row', FIXTURE, '/app/notifications?n=solo', '/app/notifications?n=d1-a', 'wide'],
+    ['the last one: "n" is cleared', [FIXTURE[2]], '/app/notifications?n=solo', '/app/notifications', 'list'],
+  ])('deleting the selected notification when %s', async (_, items, entry, after, focused) => {
     vi.mocked(fetchNotifications).mockResolvedValue({ items, total: items.length });
     const location = renderPages(entry);
     await screen.findByRole('heading', { level: 2, name: entry.endsWith('solo') ? 'Title solo' : 'Title d1-b' });
@@ -294,6 +296,9 @@ describe('the desktop detail pane', () => {
     expect(deleteNotification).toHaveBeenCalledTimes(1);
     expect(rowIds()).not.toContain(entry.split('=')[1]);
     if (after === '/app/notifications') expect(screen.getByText('Select a notification')).toBeInTheDocument();
+    // Never the page body, nor the Delete of the card that shows next.
+    if (focused === 'list') expect(document.activeElement).toContainElement(screen.getByRole('tab', { name: 'Unread' }));
+    else expect(row(focused)).toHaveFocus();
   });
 
   it('keeps the notification when the deletion fails and says so', async () => {
@@ -344,6 +349,7 @@ describe('on a phone', () => {
     await waitFor(() => expect(location.current).toBe('/app/notifications'));
     // The list's reload has not answered; the row is gone all the same.
     expect(rowIds()).toEqual(['d1-b', 'wide']);
+    expect(document.activeElement).toContainElement(screen.getByRole('button', { name: 'Group' }));
   });
 
   it.each([
