@@ -23,6 +23,13 @@ const SIZE_CLASSES: Record<AvatarSize, string> = {
   lg: 'size-12 text-base',
 };
 
+const AVATAR_BASE =
+  'relative inline-flex shrink-0 select-none items-center justify-center overflow-hidden rounded-full bg-vel-surface-high font-black tracking-tight text-vel-text ring-1 ring-vel-border/40';
+/** Each size's classes merged once: lists draw an avatar or three on every row. */
+const AVATAR_CLASSES = Object.fromEntries(
+  Object.entries(SIZE_CLASSES).map(([size, classes]) => [size, mergeClassNames(AVATAR_BASE, classes)]),
+) as Record<AvatarSize, string>;
+
 /** First character of the name as a whole code point; only a to z are upper-cased. */
 export function avatarInitial(name: string): string {
   const first = Array.from(name.trim())[0];
@@ -48,11 +55,7 @@ export function Avatar({ name, avatarUrl, size = 'md', className, unnamedLabel }
       role="img"
       aria-label={label}
       title={label}
-      className={mergeClassNames(
-        'relative inline-flex shrink-0 select-none items-center justify-center overflow-hidden rounded-full bg-vel-surface-high font-black tracking-tight text-vel-text ring-1 ring-vel-border/40',
-        SIZE_CLASSES[size],
-        className,
-      )}
+      className={className ? mergeClassNames(AVATAR_BASE, SIZE_CLASSES[size], className) : AVATAR_CLASSES[size]}
     >
       {showPicture ? (
         <img

@@ -9,6 +9,10 @@ import type { TimelineTexts } from './timelineTexts';
 
 const HIGHLIGHT_SCROLL_DELAY_MS = 80;
 
+const ENTRY_BASE = 'my-0.5 flex min-w-0 flex-col rounded-md px-2 py-1.5 text-left transition-colors hover:bg-vel-surface-high/40';
+/** Merged once for every entry of every timeline. */
+const ENTRY_CLASSES = { plain: mergeClassNames(ENTRY_BASE), highlighted: mergeClassNames(ENTRY_BASE, 'bg-vel-accent/10') };
+
 export interface DevelopmentEntryProps {
   entry: TimelineEntry;
   mode: DevelopmentSortMode;
@@ -26,7 +30,8 @@ function badgeText({ entry, mode, highlighted, texts }: Omit<DevelopmentEntryPro
   return null;
 }
 
-function SourceLine({ development, texts }: { development: Development; texts: TimelineTexts }) {
+/** The sources and the stage under an entry; drawn inline, as part of the entry, for a list of thousands. */
+function sourceLine(development: Development, texts: TimelineTexts) {
   const { primaryName, previews } = developmentSourceSummary(development);
   const more = hiddenSourceCount(development, previews.length);
   return (
@@ -82,10 +87,7 @@ export const DevelopmentEntry = memo(function DevelopmentEntry({ entry, mode, hi
         type="button"
         onClick={() => onOpen(development)}
         aria-current={highlighted ? 'true' : undefined}
-        className={mergeClassNames(
-          'my-0.5 flex min-w-0 flex-col rounded-md px-2 py-1.5 text-left transition-colors hover:bg-vel-surface-high/40',
-          highlighted && 'bg-vel-accent/10',
-        )}
+        className={highlighted ? ENTRY_CLASSES.highlighted : ENTRY_CLASSES.plain}
       >
         <span className="text-sm font-semibold leading-snug text-vel-text wrap-anywhere">
           {development.title || texts.untitled}
@@ -96,7 +98,7 @@ export const DevelopmentEntry = memo(function DevelopmentEntry({ entry, mode, hi
           )}
         </span>
         {summary && <span className="mt-0.5 line-clamp-3 text-xs leading-relaxed text-vel-muted">{summary}</span>}
-        <SourceLine development={development} texts={texts} />
+        {sourceLine(development, texts)}
       </button>
     </li>
   );
