@@ -2,6 +2,7 @@
 import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { readFile } from 'node:fs/promises';
+import { fileURLToPath } from 'node:url';
 import { defineConfig, type Plugin } from 'vite';
 
 /**
@@ -23,9 +24,17 @@ function jsonText(): Plugin {
   };
 }
 
-export default defineConfig({
+export default defineConfig(({ command }) => ({
   base: '/',
   plugins: [jsonText(), react(), tailwindcss()],
+  resolve: {
+    // The router's package points every import at its development build (warnings for the
+    // developer); the shipped page takes the production build beside it.
+    alias:
+      command === 'build'
+        ? [{ find: /^react-router$/, replacement: fileURLToPath(new URL('./node_modules/react-router/dist/production/index.mjs', import.meta.url)) }]
+        : [],
+  },
   build: {
     outDir: 'dist',
     emptyOutDir: true,
@@ -59,4 +68,4 @@ export default defineConfig({
     testTimeout: 15000,
     include: ['src/**/*.test.{ts,tsx}'],
   },
-});
+}));
