@@ -50,7 +50,9 @@ function SourceLine({ development, t }: Pick<PartProps, 'development' | 't'>) {
   const { primaryName, previews } = developmentSourceSummary(development);
   const more = hiddenSourceCount(development, previews.length);
   return (
-    <span className="mt-1.5 flex items-center gap-1.5 text-[11px] text-vel-muted">
+    // The name gives way first; in an entry too narrow for the avatars and the stage, the stage
+    // goes on to a line of its own.
+    <span className="mt-1.5 flex flex-wrap items-center gap-x-1.5 text-[11px] text-vel-muted">
       {previews.length > 0 && (
         <span className="flex -space-x-1">
           {previews.map((preview, index) => (
@@ -63,7 +65,7 @@ function SourceLine({ development, t }: Pick<PartProps, 'development' | 't'>) {
           ))}
         </span>
       )}
-      <span className="truncate">{primaryName || t('monitors.developments.evidenceUnavailable')}</span>
+      <span className="max-w-fit min-w-0 grow basis-0 truncate">{primaryName || t('monitors.developments.evidenceUnavailable')}</span>
       {more > 0 && <span>+{more}</span>}
       <span className="shrink-0">· {t(developmentStageKey(development))}</span>
     </span>
