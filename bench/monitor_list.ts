@@ -1,18 +1,45 @@
-// The workspace list with 1,000 monitors in chromium: route entry to the list painted, one
-// stepping key press to the next frame, and what the minute's silent reload costs when nothing
-// changed. Run through monitor-list.sh.
-import { createRequire } from 'node:module';
+// The workspace list with 1,000 monitors in chromium, against a static page of the same content
+// (the page's own markup saved without its scripts): route entry to the list painted, the
+// stepping key's highlight shown, and what the minute's silent reload costs when nothing changed.
+// Run through monitor-list.sh, inside a network namespace of its own (it uses the fixed ports).
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { OwnedProcess, assertPortFree } from '../e2e/harness/processes.ts';
-import { CHROMIUM_ARGS, CHROMIUM_PATH, ENV, HOST, PAGE_PORT, SERVICE_PORT, e2eDir, frontendDist, repoRoot } from '../e2e/harness/settings.ts';
-import { startStaticServer } from '../e2e/harness/staticServer.ts';
-
-const require = createRequire(path.join(e2eDir, 'package.json'));
-const { chromium } = require('playwright-core') as typeof import('playwright-core');
+import {
+  CHROMIUM,
+  CHROMIUM_ARGS,
+  HOST,
+  PAGE_ORIGIN,
+  PAGE_PORT,
+  PAINT_WATCH,
+  PageServer,
+  RUNS,
+  SERVICE_PORT,
+  buildsToMeasure,
+  chromium,
+  measureRun,
+  measuredFor,
+  isMain,
+  list,
+  machineLoad,
+  median,
+  medianRatio,
+  ms,
+  paintedWhen,
+  repoRoot,
+  staticCopy,
+  times,
+  type Build,
+  type Measured,
+} from './page_bench.ts';
 
 const MONITORS = Number(process.env.MONITORS ?? 1000);
-const ENTRIES = Number(process.env.ENTRIES ?? 10);
-const PRESSES = Number(process.env.PRESSES ?? 50);
+/** Route entries timed in each run; the run's figure is their median. */
+const ENTRIES = Number(process.env.ENTRIES ?? 3);
+/** Stepping key presses over all runs, at least 20 in each run: the 14th row down is already out of view. */
+const PRESSES = Number(process.env.PRESSES ?? 100);
+const PRESSES_PER_RUN = Math.max(20, Math.ceil(PRESSES / RUNS));
 const serviceUrl = `http://${HOST}:${SERVICE_PORT}`;
 
 function monitors(changed = false) {
@@ -29,7 +56,9 @@ function monitors(changed = false) {
   }));
 }
 
+const MONITOR_IDS = monitors().map((monitor) => monitor.id);
 const envelope = (data: unknown) => JSON.stringify({ code: 200, message: 'ok', data });
+const ROWS = '[role="listbox"] [role="option"]';
 
 // Counts React commits and the list rows drawn in them, through the hook React offers its devtools.
 const RENDER_PROBE = `
@@ -62,125 +91,317 @@ const RENDER_PROBE = `
 const timeEntry = (count: number) => `(async () => {
   const start = performance.now();
   document.querySelector('a[href="/app/monitors"]').click();
-  await new Promise((resolve) => {
-    const check = () => {
-      if (document.querySelectorAll('[role="listbox"] [role="option"]').length >= ${count}) requestAnimationFrame(() => setTimeout(resolve, 0));
-      else requestAnimationFrame(check);
-    };
-    check();
-  });
-  return performance.now() - start;
+  return (await window.__paintedWhen('${ROWS}', ${count})) - start;
 })()`;
 
-/** Times each ArrowDown press from its event to the frame after it. */
-const TIME_STEPS = `(() => {
+/**
+ * Watches each Alt+ArrowDown: from the key event, the frames until the row after the current one
+ * is marked current and lies inside the list's view, and the time until that frame was drawn. A
+ * frame's callbacks run before it is drawn, so what they see is what that frame shows.
+ */
+const WATCH_STEPS = `(() => {
   window.__steps = [];
+  const LIMIT = 60;
   window.addEventListener('keydown', (event) => {
-    if (event.key !== 'ArrowDown') return;
+    if (event.key !== 'ArrowDown' || !event.altKey) return;
+    const rows = [...document.querySelectorAll('${ROWS}')];
+    const from = rows.findIndex((row) => row.getAttribute('aria-current') === 'true');
+    const next = rows[(from + 1) % rows.length];
+    const view = next.closest('[role="listbox"]').parentElement;
     const start = event.timeStamp;
-    requestAnimationFrame(() => setTimeout(() => window.__steps.push(performance.now() - start), 0));
+    let frames = 0;
+    const look = () => {
+      frames += 1;
+      const row = next.getBoundingClientRect();
+      const box = view.getBoundingClientRect();
+      const shown = next.getAttribute('aria-current') === 'true' && row.top >= box.top - 1 && row.bottom <= box.bottom + 1;
+      if (shown) setTimeout(() => window.__steps.push({ frames, ms: performance.now() - start }), 0);
+      else if (frames < LIMIT) requestAnimationFrame(look);
+      else window.__steps.push({ frames: Infinity, ms: Infinity });
+    };
+    requestAnimationFrame(look);
   }, true);
 })()`;
 
-function stats(values: number[]) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
-  return { median: at(0.5), p95: at(0.95), min: sorted[0], max: sorted[sorted.length - 1] };
+/** The static page's stepping: the current row's marks move to the next row, which is brought into view. */
+const STATIC_STEPPING = `(() => {
+  window.addEventListener('keydown', (event) => {
+    if (event.key !== 'ArrowDown' || !event.altKey) return;
+    event.preventDefault();
+    const rows = [...document.querySelectorAll('${ROWS}')];
+    const from = rows[rows.findIndex((row) => row.getAttribute('aria-current') === 'true')];
+    const to = rows[(rows.indexOf(from) + 1) % rows.length];
+    const classes = from.className;
+    from.className = to.className;
+    to.className = classes;
+    from.removeAttribute('aria-current');
+    from.setAttribute('aria-selected', 'false');
+    to.setAttribute('aria-current', 'true');
+    to.setAttribute('aria-selected', 'true');
+    to.prepend(from.firstElementChild);
+    to.scrollIntoView({ block: 'nearest' });
+  });
+})()`;
+
+interface Step {
+  frames: number;
+  ms: number;
 }
 
-const ms = (value: number) => `${value.toFixed(1)} ms`;
+/** A run of a page: the median of its route entries and every press. */
+interface ListRun {
+  entry: number;
+  steps: Step[];
+}
 
-async function main() {
+export interface ListResult extends Measured<ListRun> {
+  reloads: Map<string, { unchanged: Reload; changed: Reload }>;
+}
+
+interface Reload {
+  commits: number;
+  rows: number;
+  mutations: number;
+}
+
+class Bench {
+  listBody = envelope(monitors());
+  listRequests = 0;
+
+  constructor(
+    private readonly browser: Browser,
+    private readonly server: PageServer,
+    private readonly session: unknown,
+    private readonly sessionKey: string,
+  ) {}
+
+  async context(options: { session: boolean; clock?: boolean }): Promise<{ context: BrowserContext; page: Page }> {
+    const context = await this.browser.newContext({
+      viewport: { width: 1280, height: 800 },
+      storageState: options.session
+        ? { cookies: [], origins: [{ origin: PAGE_ORIGIN, localStorage: [{ name: this.sessionKey, value: JSON.stringify(this.session) }] }] }
+        : undefined,
+    });
+    await context.addInitScript(PAINT_WATCH);
+    if (options.clock) await context.addInitScript(RENDER_PROBE);
+    await context.route(`${serviceUrl}/api/monitors?recentHours=168`, (route) => {
+      this.listRequests += 1;
+      return route.fulfill({ status: 200, contentType: 'application/json', body: this.listBody, headers: { 'Access-Control-Allow-Origin': '*' } });
+    });
+    const page = await context.newPage();
+    if (options.clock) await page.clock.install();
+    return { context, page };
+  }
+
+  private async home(page: Page) {
+    await page.goto(`${PAGE_ORIGIN}/app/home`);
+    await page.getByRole('link', { name: 'Topics' }).waitFor();
+  }
+
+  /** Enters the list from the home page; answers the time from the click to the list painted. */
+  private async enter(page: Page): Promise<number> {
+    const time = await page.evaluate<number>(timeEntry(MONITORS));
+    // The overview writes the monitor it shows into the address; the list marks it then.
+    await page.locator(`${ROWS}[aria-current="true"]`).waitFor();
+    return time;
+  }
+
+  /** Saves the list as this checkout's page shows it after entry, as the static page. */
+  async saveStatic(): Promise<void> {
+    const { context, page } = await this.context({ session: true });
+    try {
+      await this.home(page);
+      await this.enter(page);
+      this.server.addStatic('list', await staticCopy(page));
+    } finally {
+      await context.close();
+    }
+  }
+
+  /** The page's route entries and stepping presses in one run. */
+  async appRun(presses: number): Promise<{ entry: number; steps: Step[] }> {
+    const { context, page } = await this.context({ session: true });
+    try {
+      await this.home(page);
+      const entries: number[] = [];
+      for (let i = 0; i < ENTRIES; i += 1) {
+        if (i > 0) {
+          await page.getByRole('link', { name: 'Home' }).click();
+          await page.getByRole('listbox', { name: 'Topics' }).waitFor({ state: 'detached' });
+        }
+        entries.push(await this.enter(page));
+      }
+      const steps = await this.step(page, presses, true);
+      return { entry: median(entries), steps };
+    } finally {
+      await context.close();
+    }
+  }
+
+  /** The same content as a static page: opened (navigation start to the last row painted) and stepped. */
+  async staticRun(presses: number): Promise<{ entry: number; steps: Step[] }> {
+    const { context, page } = await this.context({ session: false });
+    try {
+      const entries: number[] = [];
+      for (let i = 0; i < ENTRIES; i += 1) {
+        await page.goto(`${PAGE_ORIGIN}/__static/list.html`);
+        entries.push(await paintedWhen(page, { selector: ROWS, count: MONITORS }));
+      }
+      await page.evaluate(STATIC_STEPPING);
+      const steps = await this.step(page, presses, false);
+      return { entry: median(entries), steps };
+    } finally {
+      await context.close();
+    }
+  }
+
+  /**
+   * Real key presses, each once the previous one has settled: its row marked and, in the page, the
+   * route on its monitor. A press that steps from an unsettled page would measure the step before it.
+   */
+  private async step(page: Page, presses: number, routed: boolean): Promise<Step[]> {
+    const currentRow = () => page.evaluate((rows) => [...document.querySelectorAll(rows)].findIndex((row) => row.getAttribute('aria-current') === 'true'), ROWS);
+    const start = await currentRow();
+    await page.evaluate(WATCH_STEPS);
+    for (let i = 0; i < presses; i += 1) {
+      const row = (start + i + 1) % MONITORS;
+      await page.keyboard.press('Alt+ArrowDown');
+      await page.waitForFunction((n) => (window as unknown as { __steps: Step[] }).__steps.length >= n, i + 1);
+      await page
+        .waitForFunction(
+          ({ rows, index, id, routed }) =>
+            document.querySelectorAll(rows)[index]?.getAttribute('aria-current') === 'true' &&
+            (!routed || new URL(location.href).searchParams.get('monitor') === id),
+          { rows: ROWS, index: row, id: MONITOR_IDS[row], routed },
+        )
+        .catch((error: Error) => {
+          throw new Error(`press ${i + 1} did not settle on row ${row} (${page.url()}): ${error.message}`);
+        });
+    }
+    return page.evaluate(() => (window as unknown as { __steps: Step[] }).__steps);
+  }
+
+  /** The minute's reload, unchanged and then with one title changed (to show that the probe counts). */
+  async reloads(): Promise<{ unchanged: Reload; changed: Reload }> {
+    this.listBody = envelope(monitors());
+    const { context, page } = await this.context({ session: true, clock: true });
+    try {
+      await this.home(page);
+      await this.enter(page);
+      await page.waitForTimeout(500);
+      const reload = async (): Promise<Reload> => {
+        const before = this.listRequests;
+        const probe = () => page.evaluate(() => ({ ...(window as unknown as { __probe: { commits: number; rows: number } }).__probe }));
+        const start = await probe();
+        await page.evaluate(() => {
+          const w = window as unknown as { __mutations: number; __observer?: MutationObserver };
+          w.__mutations = 0;
+          w.__observer?.disconnect();
+          w.__observer = new MutationObserver((records) => (w.__mutations += records.length));
+          w.__observer.observe(document.querySelector('[role="listbox"]')!, { subtree: true, childList: true, characterData: true, attributes: true });
+        });
+        await page.clock.runFor(60_000);
+        while (this.listRequests === before) await page.waitForTimeout(20);
+        await page.waitForTimeout(500);
+        const end = await probe();
+        const mutations = await page.evaluate(() => (window as unknown as { __mutations: number }).__mutations);
+        return { commits: end.commits - start.commits, rows: end.rows - start.rows, mutations };
+      };
+      const unchanged = await reload();
+      this.listBody = envelope(monitors(true));
+      const changed = await reload();
+      return { unchanged, changed };
+    } finally {
+      this.listBody = envelope(monitors());
+      await context.close();
+    }
+  }
+}
+
+/** Every build, alternating, RUNS times; starts its own stand-in service on the fixed port. */
+export async function measureMonitorList(builds: readonly Build[], server: PageServer): Promise<ListResult> {
   await assertPortFree(HOST, SERVICE_PORT, 'the benchmark starts its own stand-in service there');
-  await assertPortFree(HOST, PAGE_PORT, 'the benchmark serves the built page there');
+  mkdirSync(path.join(repoRoot, 'e2e', 'test-results'), { recursive: true });
   const service = OwnedProcess.start(
     'the stand-in service',
     path.join(repoRoot, 'scripts', 'start-dev-service.sh'),
     [],
     { ...process.env, QUORVEL_DEV_SERVICE_PORT: String(SERVICE_PORT), QUORVEL_DEV_SERVICE_QUIET: '1' },
-    path.join(e2eDir, 'test-results', 'bench-dev-service.log'),
+    path.join(repoRoot, 'e2e', 'test-results', 'bench-dev-service.log'),
   );
-  const pageServer = await startStaticServer(frontendDist, HOST, PAGE_PORT);
-  const browser = await chromium.launch({ executablePath: CHROMIUM_PATH, headless: true, args: CHROMIUM_ARGS });
+  const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
+  const result: ListResult = { ...measuredFor<ListRun>(builds), reloads: new Map() };
   try {
     await service.waitForUrl(`${serviceUrl}/api/health`, 120_000);
-    process.env[ENV.serviceUrl] = serviceUrl;
-    process.env[ENV.pageUrl] = pageServer.url;
+    process.env.QUORVEL_E2E_SERVICE_URL = serviceUrl;
+    process.env.QUORVEL_E2E_PAGE_URL = PAGE_ORIGIN;
     const { sessionRecordOf, SESSION_STORAGE_KEY, signInViaApi } = await import('../e2e/harness/fixtures.ts');
     const session = sessionRecordOf(await signInViaApi('demo@quorvel.test', 'quorvel-demo'));
-
-    let listBody = envelope(monitors());
-    let listRequests = 0;
-    const context = await browser.newContext({
-      viewport: { width: 1280, height: 800 },
-      storageState: { cookies: [], origins: [{ origin: pageServer.url, localStorage: [{ name: SESSION_STORAGE_KEY, value: JSON.stringify(session) }] }] },
-    });
-    await context.addInitScript(RENDER_PROBE);
-    await context.route(`${serviceUrl}/api/monitors?recentHours=168`, (route) => {
-      listRequests += 1;
-      return route.fulfill({ status: 200, contentType: 'application/json', body: listBody, headers: { 'Access-Control-Allow-Origin': '*' } });
-    });
-    const page = await context.newPage();
-    await page.clock.install();
-    await page.goto(`${pageServer.url}/app/home`);
-    await page.getByRole('link', { name: 'Topics' }).waitFor();
-
-    // Route entry: from the click on the rail to the frame after the last row exists.
-    const entries: number[] = [];
-    for (let i = 0; i < ENTRIES; i += 1) {
-      entries.push(await page.evaluate<number>(timeEntry(MONITORS)));
-      if (i < ENTRIES - 1) {
-        await page.getByRole('link', { name: 'Home' }).click();
-        await page.getByRole('listbox', { name: 'Topics' }).waitFor({ state: 'detached' });
-      }
-    }
-
-    // Stepping: a real key press, timed from the event to the frame after it.
-    await page.evaluate(TIME_STEPS);
-    for (let i = 0; i < PRESSES; i += 1) {
-      await page.keyboard.press('Alt+ArrowDown');
-      await page.waitForFunction((n) => (window as unknown as { __steps: number[] }).__steps.length >= n, i + 1);
-    }
-    const steps = await page.evaluate(() => (window as unknown as { __steps: number[] }).__steps);
-    const current = await page.locator('[role="option"][aria-current="true"]').innerText();
-    if (!current.includes(`Topic ${PRESSES + 1}:`)) throw new Error(`stepping ended on "${current}"`);
-
-    // The minute's reload: unchanged, then with one title changed to show that the probe counts.
-    const reload = async () => {
-      const before = listRequests;
-      const probe = () => page.evaluate(() => ({ ...(window as unknown as { __probe: { commits: number; rows: number } }).__probe }));
-      const start = await probe();
-      await page.evaluate(() => {
-        const w = window as unknown as { __mutations: number; __observer?: MutationObserver };
-        w.__mutations = 0;
-        w.__observer?.disconnect();
-        w.__observer = new MutationObserver((records) => (w.__mutations += records.length));
-        w.__observer.observe(document.querySelector('[role="listbox"]')!, { subtree: true, childList: true, characterData: true, attributes: true });
+    const bench = new Bench(browser, server, session, SESSION_STORAGE_KEY);
+    server.root = builds[builds.length - 1].dist;
+    await bench.saveStatic();
+    for (let run = 0; run < RUNS; run += 1) {
+      await measureRun(result, builds, run, server, {
+        page: () => bench.appRun(PRESSES_PER_RUN),
+        staticPage: () => bench.staticRun(PRESSES_PER_RUN),
       });
-      await page.clock.runFor(60_000);
-      while (listRequests === before) await page.waitForTimeout(20);
-      await page.waitForTimeout(500);
-      const end = await probe();
-      const mutations = await page.evaluate(() => (window as unknown as { __mutations: number }).__mutations);
-      return { commits: end.commits - start.commits, rows: end.rows - start.rows, mutations };
-    };
-    const unchanged = await reload();
-    listBody = envelope(monitors(true));
-    const changed = await reload();
-
-    const entry = stats(entries);
-    const step = stats(steps);
-    console.log(`monitors: ${MONITORS}`);
-    console.log(`route entry to list painted (${ENTRIES} entries): median ${ms(entry.median)}, p95 ${ms(entry.p95)}, min ${ms(entry.min)}, max ${ms(entry.max)}`);
-    console.log(`stepping key press to next frame (${PRESSES} presses): median ${ms(step.median)}, p95 ${ms(step.p95)}, min ${ms(step.min)}, max ${ms(step.max)}`);
-    console.log(`silent reload, unchanged data: ${unchanged.commits} commits, ${unchanged.rows} rows drawn, ${unchanged.mutations} DOM changes in the list`);
-    console.log(`silent reload, one title changed: ${changed.commits} commits, ${changed.rows} rows drawn, ${changed.mutations} DOM changes in the list`);
-    if (unchanged.rows !== 0 || unchanged.commits !== 0) process.exitCode = 1;
+    }
+    for (const build of builds) {
+      server.root = build.dist;
+      result.reloads.set(build.name, await bench.reloads());
+    }
   } finally {
     await browser.close();
-    await pageServer.close();
     await service.stop();
   }
+  return result;
 }
 
-await main();
+export const firstFrameShare = (steps: readonly Step[]) => steps.filter((step) => step.frames === 1).length / steps.length;
+
+const shownTimes = (steps: readonly Step[]) => steps.map((step) => step.ms);
+const percent = (share: number) => `${Math.round(share * 100)} %`;
+
+export const entries = (runs: readonly ListRun[]) => runs.map((run) => run.entry);
+export const presses = (runs: readonly ListRun[]) => runs.flatMap((run) => run.steps);
+
+export function monitorListLines({ builds, yardstick, reloads }: ListResult): string[] {
+  const flat = { entry: entries(yardstick), steps: presses(yardstick) };
+  const lines = [
+    `${MONITORS} monitors, route entry to the list painted: static ${ms(median(flat.entry))} (${list(flat.entry)})`,
+    ...[...builds].map(([name, runs]) => {
+      const entry = entries(runs);
+      return `  ${name}: ${ms(median(entry))}, ${times(medianRatio(entry, flat.entry))} the static page (${list(entry)})`;
+    }),
+    `stepping key to its highlight shown in view (${flat.steps.length} presses): static in the first frame ${percent(firstFrameShare(flat.steps))}, ` +
+      `median ${ms(median(shownTimes(flat.steps)))}`,
+    ...[...builds].map(([name, runs]) => {
+      const steps = presses(runs);
+      const never = steps.filter((step) => !Number.isFinite(step.frames)).length;
+      return (
+        `  ${name}: in the first frame ${percent(firstFrameShare(steps))}, not in view within 60 frames ${never}, ` +
+        `median ${ms(median(shownTimes(steps)))}, ${times(median(shownTimes(steps)) / median(shownTimes(flat.steps)))} the static page`
+      );
+    }),
+  ];
+  for (const [name, reload] of reloads) {
+    const line = (what: string, figures: Reload) =>
+      `  ${name}: silent reload, ${what}: ${figures.commits} commits, ${figures.rows} rows drawn, ${figures.mutations} DOM changes in the list`;
+    lines.push(line('unchanged data', reload.unchanged), line('one title changed', reload.changed));
+  }
+  return lines;
+}
+
+if (isMain(import.meta.url)) {
+  console.log(`${machineLoad()} at the start; ${RUNS} runs`);
+  await assertPortFree(HOST, PAGE_PORT, 'the benchmark serves the built page there');
+  const server = new PageServer();
+  await server.start();
+  try {
+    const result = await measureMonitorList(buildsToMeasure(), server);
+    for (const line of monitorListLines(result)) console.log(line);
+  } finally {
+    await server.close();
+  }
+  console.log(`${machineLoad()} at the end`);
+}

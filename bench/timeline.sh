@@ -1,13 +1,7 @@
 #!/usr/bin/env bash
-# The development timeline in chromium: 2,000 developments over 90 days, time to the timeline
-# painted and to the sort switched, median of RUNS (default 10). Builds the front end when a
-# source is newer than its build; needs the e2e dependencies (playwright-core) and chromium.
+# The development timeline in chromium (timeline/timeline.ts): 2,000 developments over 90 days,
+# 50 and 2,000 drawn, time to the timeline painted and to the sort switched, against a static page
+# of the same content. It uses the page's and the service's fixed ports:
+#   qv-isolated bench/timeline.sh      (RUNS=; BEFORE=<an older frontend/dist> beside it)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/npm-install.sh" "$root/e2e"
-built="$root/frontend/dist/index.html"
-if [[ ! -f "$built" ]] || [[ -n "$(cd "$root/frontend" && find src index.html public locales -newer "$built" -print -quit)" ]]; then
-  "$root/scripts/build-frontend.sh" "$root/frontend"
-fi
-cd "$root/e2e"
-exec node --import tsx "$root/bench/timeline/timeline.ts"
+exec "$(cd "$(dirname "$0")" && pwd)/page-bench.sh" timeline/timeline.ts

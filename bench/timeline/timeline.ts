@@ -1,28 +1,45 @@
 // The overview's development timeline in chromium: a monitor with 2,000 developments over 90
-// days. The built page runs against answers served from memory (no service, no network), so the
-// figures are the page's own work: from navigation start to the timeline painted, and from a
-// click on the sort toggle to the re-sorted timeline painted. Median of N runs of each.
-import { readFile } from 'node:fs/promises';
-import { createRequire } from 'node:module';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import type { Page, Route } from 'playwright-core';
+// days, with the page size the overview asks for (50 drawn) and with every development answered
+// (2,000 drawn). The service's answers come from memory, so the figures are the page's own work:
+// from navigation start to the timeline painted, and from a click on the sort toggle to the
+// re-sorted timeline painted. Each against a static page of the same content: the page's own
+// markup saved without its scripts, whose sort click swaps in the markup of the sorted column.
+import http from 'node:http';
+import type { Browser } from 'playwright-core';
 import { buildSessionRecord } from '../../frontend/src/foundation/session/authSession.ts';
+import {
+  CHROMIUM,
+  CHROMIUM_ARGS,
+  HOST,
+  PAGE_ORIGIN,
+  PAINT_WATCH,
+  PageServer,
+  RUNS,
+  SERVICE_PORT,
+  buildsToMeasure,
+  chromium,
+  measureRun,
+  measuredFor,
+  isMain,
+  list,
+  machineLoad,
+  median,
+  medianRatio,
+  ms,
+  paintedWhen,
+  staticCopy,
+  times,
+  type Build,
+  type Measured,
+} from '../page_bench.ts';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '../..');
-const dist = path.join(repo, 'frontend/dist');
-const { chromium } = createRequire(path.join(repo, 'e2e/package.json'))('playwright-core') as typeof import('playwright-core');
-
-const RUNS = Number(process.env.RUNS ?? 10);
 const COUNT = 2000;
 const DAYS = 90;
-const ORIGIN = 'http://127.0.0.1:4173';
 const MONITOR_ID = 'bench-monitor';
-const CHROMIUM = process.env.QUORVEL_E2E_CHROMIUM || '/usr/bin/chromium';
+export const TIMELINE_SIZES = [50, COUNT] as const;
 
 const now = Date.now();
-const iso = (ms: number) => new Date(ms).toISOString();
+const iso = (at: number) => new Date(at).toISOString();
 
 /** Developments spread evenly over the window, each updated a while after it happened. */
 const developments = Array.from({ length: COUNT }, (_, i) => {
@@ -61,7 +78,10 @@ const monitor = {
 
 const user = { id: 'u1', email: 'bench@quorvel.test', username: 'Bench', role: 'user', timeZone: 'Asia/Shanghai', locale: 'en' };
 
-function answer(pathname: string, search: URLSearchParams, pageSizeHonoured: boolean): unknown {
+/** Whether the service answers the page size asked for (50) or every development. */
+let pageSizeHonoured = true;
+
+function answer(pathname: string, search: URLSearchParams): unknown {
   if (pathname === '/users/me') return user;
   if (pathname === '/monitors') return [monitor];
   if (pathname.endsWith('/intelligence')) {
@@ -74,102 +94,171 @@ function answer(pathname: string, search: URLSearchParams, pageSizeHonoured: boo
     };
   }
   if (pathname.endsWith('/developments')) {
-    const list = search.get('sort') === 'updated' ? byUpdate : developments;
-    const size = pageSizeHonoured ? Number(search.get('pageSize') ?? 20) : list.length;
-    return { items: list.slice(0, size), total: list.length };
+    const ordered = search.get('sort') === 'updated' ? byUpdate : developments;
+    const size = pageSizeHonoured ? Number(search.get('pageSize') ?? 20) : ordered.length;
+    return { items: ordered.slice(0, size), total: ordered.length };
   }
   if (pathname.endsWith('/gate-decisions')) return { items: [], total: 12 };
   return null;
 }
 
-async function serve(page: Page, pageSizeHonoured: boolean) {
-  await page.route('http://127.0.0.1:8787/**', async (route: Route) => {
-    const url = new URL(route.request().url());
-    if (route.request().method() === 'OPTIONS') return route.fulfill({ status: 204, headers: cors() });
-    const data = answer(url.pathname.replace(/^\/api/, ''), url.searchParams, pageSizeHonoured);
-    await route.fulfill({ status: 200, headers: { ...cors(), 'content-type': 'application/json' }, body: JSON.stringify({ code: 200, message: 'ok', data }) });
+const CORS = { 'access-control-allow-origin': PAGE_ORIGIN, 'access-control-allow-headers': '*', 'access-control-allow-methods': '*' };
+
+/** The service, answering from memory on the port the built page asks. */
+function startService(): Promise<http.Server> {
+  const server = http.createServer((request, response) => {
+    if (request.method === 'OPTIONS') return response.writeHead(204, CORS).end();
+    const url = new URL(request.url ?? '/', `http://${HOST}`);
+    const data = answer(url.pathname.replace(/^\/api/, ''), url.searchParams);
+    response.writeHead(200, { ...CORS, 'content-type': 'application/json' });
+    response.end(JSON.stringify({ code: 200, message: 'ok', data }));
   });
-  await page.route(`${ORIGIN}/**`, async (route: Route) => {
-    const url = new URL(route.request().url());
-    const file = url.pathname.startsWith('/assets/') || /\.\w+$/.test(url.pathname) ? url.pathname : '/index.html';
-    try {
-      const body = await readFile(path.join(dist, file));
-      await route.fulfill({ status: 200, body, contentType: contentType(file) });
-    } catch {
-      await route.fulfill({ status: 404, body: '' });
-    }
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(SERVICE_PORT, HOST, () => resolve(server));
   });
 }
 
-const cors = () => ({ 'access-control-allow-origin': ORIGIN, 'access-control-allow-headers': '*', 'access-control-allow-methods': '*' });
-const contentType = (file: string) =>
-  ({ '.js': 'text/javascript', '.css': 'text/css', '.html': 'text/html', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2' })[
-    path.extname(file)
-  ] ?? 'application/octet-stream';
+interface Figures {
+  painted: number;
+  sorted: number;
+}
 
-/** Resolves, inside the page, once the timeline holds `count` entries and a frame has been painted. */
-const PAINT_WATCH = `
-window.__paintedWhen = (count, firstId) => new Promise((resolve) => {
-  const ready = () => {
-    const rows = document.querySelectorAll('[data-development-id]');
-    return rows.length >= count && (!firstId || rows[0].getAttribute('data-development-id') === firstId);
-  };
-  const settle = () => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0));
-  if (ready()) return settle();
-  const observer = new MutationObserver(() => {
-    if (ready()) { observer.disconnect(); settle(); }
-  });
-  observer.observe(document.documentElement, { childList: true, subtree: true, attributes: true });
-});`;
+/** The developments column of the overview: the section around the sort toggle and the timeline. */
+const COLUMN = 'section:has(> div [aria-pressed]):has([data-development-id])';
 
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
+const entries = (count: number, first?: string) => ({
+  selector: '[data-development-id]',
+  count,
+  first: first ? { attribute: 'data-development-id', value: first } : undefined,
+});
 
-async function measure(pageSizeHonoured: boolean) {
-  const shown = pageSizeHonoured ? 50 : COUNT;
-  const browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox', '--disable-gpu'] });
-  const painted: number[] = [];
-  const sorted: number[] = [];
+/** The static page of each size and the markup of its column after the sort, saved from this checkout's page. */
+const sortedColumns = new Map<number, string>();
+const staticName = (shown: number) => `timeline-${shown}`;
+
+async function newPage(browser: Browser, session: boolean) {
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 }, timezoneId: 'Asia/Shanghai', locale: 'en-US' });
+  if (session) {
+    await context.addInitScript(
+      ([key, value]) => window.localStorage.setItem(key, value),
+      ['quorvel_auth', JSON.stringify(buildSessionRecord('bench-token', user as never, false))],
+    );
+  }
+  await context.addInitScript(PAINT_WATCH);
+  return { context, page: await context.newPage() };
+}
+
+/** Clicks the sort toggle's "Latest" and answers the time until the re-sorted timeline is painted. */
+function timeSort(page: import('playwright-core').Page, shown: number): Promise<number> {
+  return page.evaluate(async (watch) => {
+    const toggle = [...document.querySelectorAll('button')].find((button) => button.textContent === 'Latest')!;
+    const start = performance.now();
+    const done = (window as unknown as { __paintedWhen: (s: string, c: number, f: unknown) => Promise<number> }).__paintedWhen(
+      watch.selector,
+      watch.count,
+      watch.first,
+    );
+    toggle.click();
+    return (await done) - start;
+  }, entries(shown, byUpdate[0].id));
+}
+
+/** The page: painted, then sorted; with `save`, its static copies are saved on the way. */
+async function appRun(browser: Browser, shown: number, save?: PageServer): Promise<Figures> {
+  const { context, page } = await newPage(browser, true);
   try {
+    await page.goto(`${PAGE_ORIGIN}/app/monitors?monitor=${MONITOR_ID}`);
+    const painted = await paintedWhen(page, entries(shown));
+    if (save) save.addStatic(staticName(shown), await staticCopy(page));
+    const sorted = await timeSort(page, shown);
+    if (save) sortedColumns.set(shown, await page.evaluate((column) => document.querySelector(column)!.outerHTML, COLUMN));
+    return { painted, sorted };
+  } finally {
+    await context.close();
+  }
+}
+
+/** The static page: opened, then sorted by swapping in the column's markup after the page's sort. */
+async function staticRun(browser: Browser, shown: number): Promise<Figures> {
+  const { context, page } = await newPage(browser, false);
+  try {
+    await page.goto(`${PAGE_ORIGIN}/__static/${staticName(shown)}.html`);
+    const painted = await paintedWhen(page, entries(shown));
+    await page.evaluate(
+      ({ selector, sortedColumn }) => {
+        const toggle = [...document.querySelectorAll('button')].find((button) => button.textContent === 'Latest')!;
+        const column = document.querySelector(selector)!;
+        toggle.addEventListener('click', () => {
+          column.outerHTML = sortedColumn;
+        });
+      },
+      { selector: COLUMN, sortedColumn: sortedColumns.get(shown)! },
+    );
+    const sorted = await timeSort(page, shown);
+    return { painted, sorted };
+  } finally {
+    await context.close();
+  }
+}
+
+export interface TimelineResult extends Measured<Figures> {
+  shown: number;
+}
+
+/** Every build, both sizes and the static page, alternating, RUNS times; the last build gives the static page. */
+export async function measureTimeline(builds: readonly Build[], server: PageServer): Promise<TimelineResult[]> {
+  const service = await startService();
+  const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
+  const results = TIMELINE_SIZES.map((shown) => ({ shown, ...measuredFor<Figures>(builds) }));
+  const own = builds[builds.length - 1];
+  try {
+    for (const shown of TIMELINE_SIZES) {
+      pageSizeHonoured = shown < COUNT;
+      server.root = own.dist;
+      await appRun(browser, shown, server);
+    }
     for (let run = 0; run < RUNS; run += 1) {
-      const context = await browser.newContext({ viewport: { width: 1440, height: 900 }, timezoneId: 'Asia/Shanghai', locale: 'en-US' });
-      await context.addInitScript(
-        ([key, value]) => window.localStorage.setItem(key, value),
-        ['quorvel_auth', JSON.stringify(buildSessionRecord('bench-token', user as never, false))],
-      );
-      await context.addInitScript(PAINT_WATCH);
-      const page = await context.newPage();
-      await serve(page, pageSizeHonoured);
-      await page.goto(`${ORIGIN}/app/monitors?monitor=${MONITOR_ID}`);
-      painted.push(await page.evaluate((count) => (window as never as { __paintedWhen: (c: number) => Promise<number> }).__paintedWhen(count), shown));
-      sorted.push(
-        await page.evaluate(
-          async ({ count, firstId }) => {
-            const toggle = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Latest')!;
-            const start = performance.now();
-            const done = (window as never as { __paintedWhen: (c: number, f: string) => Promise<number> }).__paintedWhen(count, firstId);
-            toggle.click();
-            return (await done) - start;
-          },
-          { count: shown, firstId: byUpdate[0].id },
-        ),
-      );
-      await context.close();
+      for (const result of results) {
+        pageSizeHonoured = result.shown < COUNT;
+        await measureRun(result, builds, run, server, {
+          page: () => appRun(browser, result.shown),
+          staticPage: () => staticRun(browser, result.shown),
+        });
+      }
     }
   } finally {
     await browser.close();
+    await new Promise((done) => service.close(done));
   }
-  return { shown, painted: median(painted), sorted: median(sorted), paintedRuns: painted, sortedRuns: sorted };
+  return results;
 }
 
-const round = (ms: number) => Math.round(ms);
-for (const honoured of [true, false]) {
-  const result = await measure(honoured);
-  console.log(
-    `${COUNT} developments, ${result.shown} drawn: timeline painted ${round(result.painted)} ms, sort switched ${round(result.sorted)} ms ` +
-      `(median of ${RUNS}; painted ${result.paintedRuns.map(round).join(' ')}; sort ${result.sortedRuns.map(round).join(' ')})`,
+export function timelineLines(results: readonly TimelineResult[]): string[] {
+  return results.flatMap(({ shown, builds, yardstick }) =>
+    (['painted', 'sorted'] as const).flatMap((key) => {
+      const flat = yardstick.map((figure) => figure[key]);
+      const what = `${COUNT} developments, ${shown} drawn, ${key === 'painted' ? 'timeline painted' : 'sort switched'}`;
+      return [
+        `${what}: static ${ms(median(flat))} (${list(flat)})`,
+        ...[...builds].map(([name, figures]) => {
+          const own = figures.map((figure) => figure[key]);
+          return `  ${name}: ${ms(median(own))}, ${times(medianRatio(own, flat))} the static page (${list(own)})`;
+        }),
+      ];
+    }),
   );
+}
+
+if (isMain(import.meta.url)) {
+  console.log(`${machineLoad()} at the start; ${RUNS} runs`);
+  const server = new PageServer();
+  await server.start();
+  try {
+    const results = await measureTimeline(buildsToMeasure(), server);
+    for (const line of timelineLines(results)) console.log(line);
+  } finally {
+    await server.close();
+  }
+  console.log(`${machineLoad()} at the end`);
 }

@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'react';
+import { afterNextPaint } from '../foundation/boot/afterNextPaint';
 import { useInitConfigStore } from '../foundation/serviceConfig/initConfig';
 import { useSessionStore } from '../foundation/session/useSessionStore';
 
@@ -9,7 +10,9 @@ export function SessionBoot() {
     if (started.current) return;
     started.current = true;
     useSessionStore.getState().hydrate();
-    void useInitConfigStore.getState().load();
+    // Asked once the first frame is drawn: preparing the first request reads the device's time
+    // zone, which costs the first paint tens of milliseconds on a slow machine.
+    afterNextPaint(() => void useInitConfigStore.getState().load());
   }, []);
   return null;
 }

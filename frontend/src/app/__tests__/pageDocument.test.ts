@@ -73,3 +73,42 @@ describe('pre-paint theme script', () => {
     expect([...document.body.children].map((el) => `${el.tagName}#${el.id}`)).toEqual(['DIV#root']);
   });
 });
+
+describe('web fonts', () => {
+  function openWith(online: boolean) {
+    const dom = new JSDOM(documentHtml, {
+      url: 'http://127.0.0.1:8787/',
+      runScripts: 'dangerously',
+      beforeParse(window) {
+        Object.defineProperty(window.navigator, 'onLine', { configurable: true, get: () => online });
+      },
+    });
+    const { document } = dom.window;
+    const fonts = document.querySelector<HTMLLinkElement>('link[rel="stylesheet"][href^="https://fonts.googleapis.com/css2?"]')!;
+    const preconnects = [...document.querySelectorAll<HTMLLinkElement>('link[rel="preconnect"]')].map((link) => ({
+      href: link.href,
+      crossOrigin: link.crossOrigin,
+      beforeFonts: Boolean(link.compareDocumentPosition(fonts) & dom.window.Node.DOCUMENT_POSITION_FOLLOWING),
+    }));
+    return { dom, fonts, preconnects };
+  }
+
+  it('links the style sheet without holding the first paint and applies it once it has loaded', () => {
+    const { dom, fonts } = openWith(true);
+    expect(fonts.href).toContain('family=Noto+Sans+SC:wght@400;500;700&family=Noto+Serif+SC:wght@400;500;600;700&display=swap');
+    // A style sheet for another medium does not block rendering.
+    expect(fonts.media).toBe('print');
+    fonts.dispatchEvent(new dom.window.Event('load'));
+    expect(fonts.media).toBe('all');
+  });
+
+  it.each([
+    [true, [
+      { href: 'https://fonts.googleapis.com/', crossOrigin: null, beforeFonts: true },
+      { href: 'https://fonts.gstatic.com/', crossOrigin: 'anonymous', beforeFonts: true },
+    ]],
+    [false, []],
+  ])('online %s: opens early connections to the font hosts %j', (online, expected) => {
+    expect(openWith(online).preconnects).toEqual(expected);
+  });
+});

@@ -1,6 +1,6 @@
 // Moments by calendar day and clock time in a zone: grouping and labelling lists by day. Lists
-// label thousands of entries at once, so the zone's calendar is read through one cached
-// formatter per zone rather than a date object per call.
+// label thousands of entries at once, so a zone's offset from UTC is read through one cached
+// formatter once per day and kept; the calendar fields then come from plain date arithmetic.
 import dayjs, { type Dayjs } from 'dayjs';
 import { normalizeTimeZone } from './timeZone';
 
@@ -23,45 +23,100 @@ interface ZonedParts {
   minute: string;
 }
 
-const formatters = new Map<string, Intl.DateTimeFormat | null>();
+const DAY_MS = 86_400_000;
+const SECOND_MS = 1000;
+/** Offsets kept per zone; a list spans a few hundred days at most. */
+const OFFSETS_KEPT = 4096;
 
-function formatterOf(zone: string): Intl.DateTimeFormat | null {
-  let formatter = formatters.get(zone);
-  if (formatter === undefined) {
+interface ZoneReader {
+  formatter: Intl.DateTimeFormat;
+  /** The zone's offset in ms at the start (00:00 UTC) of each UTC day read so far. */
+  offsetAtDayStart: Map<number, number | null>;
+}
+
+const readers = new Map<string, ZoneReader | null>();
+
+function readerOf(zone: string): ZoneReader | null {
+  let reader = readers.get(zone);
+  if (reader === undefined) {
     try {
-      formatter = new Intl.DateTimeFormat('en-US', {
+      const formatter = new Intl.DateTimeFormat('en-US', {
         timeZone: zone,
         year: 'numeric',
         month: '2-digit',
         day: '2-digit',
         hour: '2-digit',
         minute: '2-digit',
+        second: '2-digit',
         hourCycle: 'h23',
       });
+      reader = { formatter, offsetAtDayStart: new Map() };
     } catch {
-      formatter = null;
+      reader = null;
     }
-    formatters.set(zone, formatter);
+    readers.set(zone, reader);
   }
-  return formatter;
+  return reader;
+}
+
+/** The calendar fields the formatter gives for an instant: exact, and the costly way. */
+function formattedParts(instant: number, reader: ZoneReader): (ZonedParts & { second: string }) | null {
+  const parts: Record<string, string> = {};
+  for (const part of reader.formatter.formatToParts(instant)) parts[part.type] = part.value;
+  const { year, month, day, hour, minute, second } = parts;
+  return year && month && day && hour && minute && second ? { year, month, day, hour, minute, second } : null;
+}
+
+/** How far the zone's wall clock is ahead of UTC at an instant, in ms; null when unreadable. */
+function readOffset(instant: number, reader: ZoneReader): number | null {
+  const parts = formattedParts(instant, reader);
+  if (!parts) return null;
+  const wall = new Date(0);
+  wall.setUTCFullYear(Number(parts.year), Number(parts.month) - 1, Number(parts.day));
+  wall.setUTCHours(Number(parts.hour), Number(parts.minute), Number(parts.second));
+  const offset = wall.getTime() - (instant - mod(instant, SECOND_MS));
+  return Number.isFinite(offset) ? offset : null;
+}
+
+function offsetAtDayStart(day: number, reader: ZoneReader): number | null {
+  const kept = reader.offsetAtDayStart;
+  let offset = kept.get(day);
+  if (offset === undefined) {
+    if (kept.size >= OFFSETS_KEPT) kept.clear();
+    offset = readOffset(day * DAY_MS, reader);
+    kept.set(day, offset);
+  }
+  return offset;
+}
+
+const mod = (value: number, by: number) => ((value % by) + by) % by;
+const pad2 = (value: number) => String(value).padStart(2, '0');
+
+/**
+ * The calendar fields of an instant in the zone. When the offset is the same at the start of the
+ * instant's UTC day and of the next, no clock change falls in between and the cached offset
+ * serves; on the day of a clock change the formatter is asked for this instant itself.
+ */
+function zonedParts(instant: number, zone: string): ZonedParts | null {
+  const reader = readerOf(zone);
+  if (!reader) return null;
+  const day = Math.floor(instant / DAY_MS);
+  const offset = offsetAtDayStart(day, reader);
+  const local = offset !== null && offset === offsetAtDayStart(day + 1, reader) ? new Date(instant + offset) : null;
+  if (!local || local.getUTCFullYear() < 1000 || local.getUTCFullYear() > 9999) return formattedParts(instant, reader);
+  return {
+    year: String(local.getUTCFullYear()),
+    month: pad2(local.getUTCMonth() + 1),
+    day: pad2(local.getUTCDate()),
+    hour: pad2(local.getUTCHours()),
+    minute: pad2(local.getUTCMinutes()),
+  };
 }
 
 function instantOf(iso: unknown): number | null {
   if (typeof iso !== 'string' || iso.trim() === '') return null;
   const instant = dayjs(iso.trim());
   return instant.isValid() ? instant.valueOf() : null;
-}
-
-function zonedParts(instant: number, zone: string): ZonedParts | null {
-  const formatter = formatterOf(zone);
-  if (!formatter) return null;
-  const parts: Partial<ZonedParts> = {};
-  for (const part of formatter.formatToParts(instant)) {
-    if (part.type === 'year' || part.type === 'month' || part.type === 'day' || part.type === 'hour' || part.type === 'minute') {
-      parts[part.type] = part.value;
-    }
-  }
-  return parts.year && parts.month && parts.day && parts.hour && parts.minute ? (parts as ZonedParts) : null;
 }
 
 function partsOf(iso: unknown, zone: string): ZonedParts | null {
@@ -97,6 +152,18 @@ export function clockTime(iso: unknown, zone: string): string {
   return parts ? clockOf(parts) : '';
 }
 
+/** "YYYY-MM-DD" of an instant (ms since the epoch) in the zone, or null when the zone cannot be read. */
+export function dayKeyAt(instant: number, zone: string): string | null {
+  const parts = zonedParts(instant, zone);
+  return parts ? keyOf(parts) : null;
+}
+
+/** The day key and the clock time of one moment in the zone, read together; null when it has none. */
+export function dayAndClock(iso: unknown, zone: string): { day: string; clock: string } | null {
+  const parts = partsOf(iso, zone);
+  return parts ? { day: keyOf(parts), clock: clockOf(parts) } : null;
+}
+
 /** "M/D HH:mm" of the moment in the zone, or the empty text. */
 export function beatStamp(iso: unknown, zone: string): string {
   const parts = partsOf(iso, zone);
@@ -110,16 +177,34 @@ function previousDay(key: string): string {
 
 const DAY_KEY = /^(\d{4})-(\d{2})-(\d{2})$/;
 
+/** Today's day key ("YYYY-MM-DD") in the zone; null when the zone cannot be read. */
+export function todayKey(zone: unknown): string | null {
+  const today = zonedParts(Date.now(), normalizeTimeZone(zone));
+  return today ? keyOf(today) : null;
+}
+
+/** Labels day keys as `dayLabel` does, against the given today's key. */
+export function dayLabelsFrom(today: string | null, texts: DayLabelTexts): (key: string) => string {
+  const todayMatch = today ? DAY_KEY.exec(today) : null;
+  const yesterday = today ? previousDay(today) : null;
+  return (key) => {
+    const match = DAY_KEY.exec(key);
+    if (!todayMatch || !match) return key;
+    if (key === today) return texts.today;
+    if (key === yesterday) return texts.yesterday;
+    const [, year, month, day] = match;
+    return year === todayMatch[1] ? monthDay(month, day) : `${year}/${monthDay(month, day)}`;
+  };
+}
+
+/** Labels day keys as `dayLabel` does, with today read once for all of them. */
+export function dayLabeller(zone: unknown, texts: DayLabelTexts): (key: string) => string {
+  return dayLabelsFrom(todayKey(zone), texts);
+}
+
 /** Today's or yesterday's text, else "M/D" in the current year of the zone and "YYYY/M/D" before it. */
 export function dayLabel(key: string, zone: unknown, texts: DayLabelTexts): string {
-  const today = zonedParts(Date.now(), normalizeTimeZone(zone));
-  const match = DAY_KEY.exec(key);
-  if (!today || !match) return key;
-  const todayKey = keyOf(today);
-  if (key === todayKey) return texts.today;
-  if (key === previousDay(todayKey)) return texts.yesterday;
-  const [, year, month, day] = match;
-  return year === today.year ? monthDay(month, day) : `${year}/${monthDay(month, day)}`;
+  return dayLabeller(zone, texts)(key);
 }
 
 /** When an update fell on another calendar day than the start, the two days and the update's time. */

@@ -3,6 +3,7 @@
 // the date library reads a missing value as "now".
 import dayjs, { type Dayjs } from 'dayjs';
 import { translate } from '../i18n/i18n';
+import { dayKeyAt } from './calendarDay';
 import { normalizeTimeZone } from './timeZone';
 
 const MINUTE = 60_000;
@@ -48,27 +49,13 @@ function withinHourText(age: number): string {
     : translate('datetime.minutesAgo', { count: minutes });
 }
 
-// One formatter per zone: building one, as the date library does for every conversion, costs
-// more than the rest of a list row together.
-const dayFormatters = new Map<string, Intl.DateTimeFormat>();
-
-/** The calendar date of an instant in a zone, as YYYY-MM-DD. */
-function calendarDate(epochMs: number, zone: string): string {
-  let formatter = dayFormatters.get(zone);
-  if (!formatter) {
-    formatter = new Intl.DateTimeFormat('en-US', { timeZone: zone, year: 'numeric', month: '2-digit', day: '2-digit' });
-    dayFormatters.set(zone, formatter);
-  }
-  const parts = Object.fromEntries(formatter.formatToParts(epochMs).map((part) => [part.type, part.value]));
-  return `${parts.year}-${parts.month}-${parts.day}`;
-}
-
 /** Whole minutes up to 59, whole hours up to 23, days up to three, then the date. */
 export function formatRelativeTime(iso: Timestamp, zone?: unknown): string {
   const instant = parseInstant(iso);
   if (!instant) return DASH;
   const age = Date.now() - instant.valueOf();
-  const dateText = () => calendarDate(instant.valueOf(), normalizeTimeZone(zone));
+  // Lists date hundreds of rows at once: the calendar day comes from the zone's offset, read once per day.
+  const dateText = () => dayKeyAt(instant.valueOf(), normalizeTimeZone(zone)) ?? DASH;
   if (age < 0) return dateText();
   const minutes = Math.floor(age / MINUTE);
   if (minutes < 1) return translate('datetime.justNow');

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { useTranslation } from 'react-i18next';
+import { translate } from '../i18n/i18n';
 import { mergeClassNames } from './mergeClassNames';
 
 export type AvatarSize = 'xs' | 'sm' | 'md' | 'lg';
@@ -9,6 +9,11 @@ export interface AvatarProps {
   avatarUrl?: string | null;
   size?: AvatarSize;
   className?: string;
+  /**
+   * The name shown for an avatar without one. Lists pass the text they read once for all their
+   * rows; without it the text is looked up when needed.
+   */
+  unnamedLabel?: string;
 }
 
 const SIZE_CLASSES: Record<AvatarSize, string> = {
@@ -17,6 +22,13 @@ const SIZE_CLASSES: Record<AvatarSize, string> = {
   md: 'size-10 text-sm',
   lg: 'size-12 text-base',
 };
+
+const AVATAR_BASE =
+  'relative inline-flex shrink-0 select-none items-center justify-center overflow-hidden rounded-full bg-vel-surface-high font-black tracking-tight text-vel-text ring-1 ring-vel-border/40';
+/** Each size's classes merged once: lists draw an avatar or three on every row. */
+const AVATAR_CLASSES = Object.fromEntries(
+  Object.entries(SIZE_CLASSES).map(([size, classes]) => [size, mergeClassNames(AVATAR_BASE, classes)]),
+) as Record<AvatarSize, string>;
 
 /** First character of the name as a whole code point; only a to z are upper-cased. */
 export function avatarInitial(name: string): string {
@@ -31,11 +43,10 @@ export function safeAvatarUrl(value: string | null | undefined): string {
   return /^(https?:\/\/|data:image\/)/i.test(url) ? url : '';
 }
 
-export function Avatar({ name, avatarUrl, size = 'md', className }: AvatarProps) {
-  const { t } = useTranslation();
+export function Avatar({ name, avatarUrl, size = 'md', className, unnamedLabel }: AvatarProps) {
   const [failedUrl, setFailedUrl] = useState<string | null>(null);
   const trimmedName = (name ?? '').trim();
-  const label = trimmedName || t('sources.unnamed');
+  const label = trimmedName || (unnamedLabel ?? translate('sources.unnamed'));
   const url = safeAvatarUrl(avatarUrl);
   const showPicture = url !== '' && url !== failedUrl;
 
@@ -44,11 +55,7 @@ export function Avatar({ name, avatarUrl, size = 'md', className }: AvatarProps)
       role="img"
       aria-label={label}
       title={label}
-      className={mergeClassNames(
-        'relative inline-flex shrink-0 select-none items-center justify-center overflow-hidden rounded-full bg-vel-surface-high font-black tracking-tight text-vel-text ring-1 ring-vel-border/40',
-        SIZE_CLASSES[size],
-        className,
-      )}
+      className={className ? mergeClassNames(AVATAR_BASE, SIZE_CLASSES[size], className) : AVATAR_CLASSES[size]}
     >
       {showPicture ? (
         <img

@@ -3,7 +3,7 @@ import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { monitorOverviewPath } from '../../foundation/frame/monitorPaths';
-import { clockTime, type DayLabelTexts } from '../../foundation/time/calendarDay';
+import { clockTime, dayLabeller } from '../../foundation/time/calendarDay';
 import { Avatar } from '../../foundation/ui/Avatar';
 import { buttonClassNames } from '../../foundation/ui/Button';
 import type { Development } from '../api/monitorRecords';
@@ -103,11 +103,11 @@ export function HomeFeedList({ loading, failed, hasMonitors, items, zone }: Home
     );
   }
   if (items.length === 0) return <p className="py-6 text-sm text-vel-muted">{t('home.briefEmpty')}</p>;
-  const days: DayLabelTexts = { today: t('monitors.narrativeDayToday'), yesterday: t('monitors.narrativeDayYesterday') };
+  const dayLabel = dayLabeller(zone, { today: t('monitors.narrativeDayToday'), yesterday: t('monitors.narrativeDayYesterday') });
   return (
     <div className="flex flex-col gap-4">
       {groups.map((group) => (
-        <DayGroupSection key={group.key ?? 'undated'} dayKey={group.key} zone={zone} days={days} heading="h3">
+        <DayGroupSection key={group.key ?? 'undated'} label={group.key ? dayLabel(group.key) : undefined} heading="h3">
           {group.items.map((development, index) => (
             <FeedEntry key={`${development.id}-${index}`} development={development} zone={zone} />
           ))}

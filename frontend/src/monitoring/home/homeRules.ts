@@ -113,10 +113,13 @@ export function heatBars(rows: readonly HomeMonitorRow[]): HeatBar[] {
   }));
 }
 
-const numberFormat = new Intl.NumberFormat();
+// Made on first use: the first number format of a page costs several milliseconds, which the page's
+// first paint, on any route, should not wait for.
+let numberFormat: Intl.NumberFormat | null = null;
 
 /** A count with the default locale's digit grouping. */
 export function formatBoardCount(value: unknown): string {
+  numberFormat ??= new Intl.NumberFormat();
   return numberFormat.format(isNumber(value) ? value : 0);
 }
 

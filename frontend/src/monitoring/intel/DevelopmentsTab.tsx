@@ -38,6 +38,10 @@ export function DevelopmentsTab() {
   const { items, total, loading, error, highlightId } = useIntelPageLoad(inputs, intelligenceReady, () =>
     loadDevelopmentsPage(id, page, sortMode, alertId),
   );
+  // The timeline keeps the order its entries came in until the answer in the new order is there,
+  // so a sort switch draws the list once.
+  const [listSortMode, setListSortMode] = useState(sortMode);
+  if (!loading && listSortMode !== sortMode) setListSortMode(sortMode);
 
   if (!intelligenceReady) return <IntelNotReady />;
   const baseline = monitor?.baselineStatus;
@@ -66,7 +70,7 @@ export function DevelopmentsTab() {
               timeZone={viewerTz}
               highlightDevelopmentId={highlightId}
               truncatedTotal={total > items.length ? total : null}
-              sortMode={sortMode}
+              sortMode={listSortMode}
             />
           </>
         )}

@@ -60,7 +60,7 @@ export const GateDecisionRow = forwardRef<HTMLLIElement, GateDecisionRowProps>(f
             </span>
             {source && (
               <span className="flex min-w-4 items-center gap-1 text-xs text-vel-muted">
-                <Avatar size="xs" name={source} avatarUrl={decision.sourceAvatarUrl} className="shrink-0" />
+                <Avatar size="xs" name={source} avatarUrl={decision.sourceAvatarUrl} />
                 <span className="truncate">{source}</span>
               </span>
             )}

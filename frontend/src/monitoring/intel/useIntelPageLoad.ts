@@ -38,7 +38,12 @@ export function useIntelPageLoad<T>(inputs: string, ready: boolean, load: () => 
   const generation = useRef(0);
   const loader = useLatest(load);
 
-  if (held.key !== key) setHeld(ready ? { ...held, key, loading: true, error: null } : { ...IDLE, key });
+  // The state for new inputs is returned from this very drawing, not only from the next.
+  let shown = held;
+  if (held.key !== key) {
+    shown = ready ? { ...held, key, loading: true, error: null } : { ...IDLE, key };
+    setHeld(shown);
+  }
 
   useEffect(() => {
     const mine = ++generation.current;
@@ -62,7 +67,7 @@ export function useIntelPageLoad<T>(inputs: string, ready: boolean, load: () => 
     return () => clearTimeout(timer);
   }, [key, ready, loader]);
 
-  const { items, total, loading, error, highlightId } = held;
+  const { items, total, loading, error, highlightId } = shown;
   return { items, total, loading, error, highlightId };
 }
 

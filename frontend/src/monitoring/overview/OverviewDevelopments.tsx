@@ -16,10 +16,12 @@ export interface OverviewDevelopmentsProps {
   total: number;
   zone: string;
   sortMode: DevelopmentSortMode;
+  /** The order the developments came in, which the timeline follows. */
+  listSortMode: DevelopmentSortMode;
   onSortChange: (mode: DevelopmentSortMode) => void;
 }
 
-export function OverviewDevelopments({ monitor, developments, total, zone, sortMode, onSortChange }: OverviewDevelopmentsProps) {
+export function OverviewDevelopments({ monitor, developments, total, zone, sortMode, listSortMode, onSortChange }: OverviewDevelopmentsProps) {
   const { t } = useTranslation();
   const catchingUp = isCatchingUp(monitor.baselineStatus);
   let body;
@@ -41,7 +43,7 @@ export function OverviewDevelopments({ monitor, developments, total, zone, sortM
           monitorId={monitor.id}
           monitorTitle={monitor.title}
           timeZone={zone}
-          sortMode={sortMode}
+          sortMode={listSortMode}
           truncatedTotal={total > developments.length ? total : null}
         />
       </>

@@ -93,6 +93,7 @@ export function OverviewPanel({ monitor, intelligence, data, zone, onFeedback }:
               total={data.total}
               zone={zone}
               sortMode={data.sortMode}
+              listSortMode={data.developmentsSortMode}
               onSortChange={data.setSortMode}
             />
             <div className="border-t border-dashed border-vel-border/40 pt-6 xl:border-t-0 xl:border-l xl:pt-0 xl:pl-6">

@@ -23,13 +23,17 @@ export interface OverviewData {
   gateCount: number | null;
   running: boolean;
   loadError: string;
+  /** The order asked for; the toggle shows it at once. */
   sortMode: DevelopmentSortMode;
+  /** The order the shown developments came in: the timeline changes its order once, with the new list. */
+  developmentsSortMode: DevelopmentSortMode;
   setSortMode: (mode: DevelopmentSortMode) => void;
 }
 
 interface DevelopmentList {
   items: Development[];
   total: number;
+  mode: DevelopmentSortMode;
 }
 
 /** One monitor's state on the page. */
@@ -55,12 +59,16 @@ const fresh = (id: string | null): Held => ({
 
 type Patch = (held: Held) => Partial<Held>;
 
+/** A list in another order is never the same list: it is taken without comparing the two texts. */
+const keepListIfUnchanged = (held: DevelopmentList | null, next: DevelopmentList) =>
+  held?.mode === next.mode ? keepIfUnchanged(held, next) : next;
+
 function fetchOverviewDevelopments(id: string, sortMode: DevelopmentSortMode): Promise<DevelopmentList> {
   return fetchDevelopments(id, {
     recentHours: OVERVIEW_WINDOW_HOURS,
     pageSize: OVERVIEW_DEVELOPMENTS_PAGE_SIZE,
     sort: sortMode === 'updated' ? 'updated' : null,
-  }).then((page) => ({ items: page.items, total: page.total }));
+  }).then((page) => ({ items: page.items, total: page.total, mode: sortMode }));
 }
 
 export function useOverviewData(
@@ -126,7 +134,7 @@ export function useOverviewData(
           if (next?.monitorId === id) patch((prev) => ({ intelligence: keepIfUnchanged(prev.intelligence, next) }));
           if (isCatchingUp(baselineStatus)) {
             const list = await fetchOverviewDevelopments(id, sortMode).catch(() => null);
-            if (list) patch((prev) => ({ list: keepIfUnchanged(prev.list, list) }));
+            if (list) patch((prev) => ({ list: keepListIfUnchanged(prev.list, list) }));
           }
         } finally {
           busy = false;
@@ -150,8 +158,8 @@ export function useOverviewData(
     let cancelled = false;
     const patch = (change: Patch) => !cancelled && patchRef.current(id, change);
     fetchOverviewDevelopments(id, sortMode).then(
-      (list) => patch((prev) => ({ list: keepIfUnchanged(prev.list, list) })),
-      () => patch((prev) => ({ list: prev.list ?? { items: [], total: 0 } })),
+      (list) => patch((prev) => ({ list: keepListIfUnchanged(prev.list, list) })),
+      () => patch((prev) => ({ list: prev.list ?? { items: [], total: 0, mode: sortMode } })),
     );
     fetchGateDecisions(id, { recentHours: GATE_COUNT_WINDOW_HOURS, page: 1, pageSize: 1 }).then(
       (page) => patch(() => ({ gateCount: page.total })),
@@ -170,6 +178,7 @@ export function useOverviewData(
     running,
     loadError: current.loadError,
     sortMode,
+    developmentsSortMode: current.list?.mode ?? sortMode,
     setSortMode: (mode) => {
       if (id) patchFor(id, () => ({ sortMode: mode }));
     },

@@ -1,52 +1,37 @@
 // One row of the timeline: clock time, the rail and the development itself.
 import { memo, useEffect, useRef } from 'react';
-import type { TFunction } from 'i18next';
-import { clockTime, dayLabel, updatedOnOtherDay, type DayLabelTexts } from '../../foundation/time/calendarDay';
 import { Avatar } from '../../foundation/ui/Avatar';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import type { Development } from '../api/monitorRecords';
-import {
-  developmentSortTime,
-  developmentSourceSummary,
-  developmentStageKey,
-  developmentTimelineTime,
-  hiddenSourceCount,
-  type DevelopmentSortMode,
-} from './developmentTimes';
+import { developmentSourceSummary, developmentStageKey, hiddenSourceCount, type DevelopmentSortMode } from './developmentTimes';
+import type { TimelineEntry } from './groupByDay';
+import type { TimelineTexts } from './timelineTexts';
 
 const HIGHLIGHT_SCROLL_DELAY_MS = 80;
 
+const ENTRY_BASE = 'my-0.5 flex min-w-0 flex-col rounded-md px-2 py-1.5 text-left transition-colors hover:bg-vel-surface-high/40';
+/** Merged once for every entry of every timeline. */
+const ENTRY_CLASSES = { plain: mergeClassNames(ENTRY_BASE), highlighted: mergeClassNames(ENTRY_BASE, 'bg-vel-accent/10') };
+
 export interface DevelopmentEntryProps {
-  development: Development;
+  entry: TimelineEntry;
   mode: DevelopmentSortMode;
-  zone: string;
   highlighted: boolean;
   onOpen: (development: Development) => void;
-  /** The timeline's translator and day texts, read once for all its entries. */
-  t: TFunction;
-  days: DayLabelTexts;
+  /** The timeline's texts, read once for all its entries. */
+  texts: TimelineTexts;
 }
 
-type PartProps = Omit<DevelopmentEntryProps, 'onOpen'>;
-
-function EntryBadge({ development, mode, zone, highlighted, t, days }: PartProps) {
-  const other = updatedOnOtherDay(developmentTimelineTime(development), development.lastMeaningfulAt, zone);
+function badgeText({ entry, mode, highlighted, texts }: Omit<DevelopmentEntryProps, 'onOpen'>): string | null {
+  const other = entry.otherDay;
   if (!other) return null;
-  let label: string | null = null;
-  if (mode === 'timeline' && !highlighted) {
-    label = t('monitors.developmentUpdatedOn', { day: dayLabel(other.updateDay, zone, days) });
-  } else if (mode === 'updated') {
-    label = t('monitors.developmentStartedOn', { date: dayLabel(other.startedDay, zone, days) });
-  }
-  if (!label) return null;
-  return (
-    <span className="ml-2 inline-flex shrink-0 rounded-sm border border-vel-accent/40 px-1.5 align-middle text-[10px] font-normal leading-4 text-vel-accent">
-      {label}
-    </span>
-  );
+  if (mode === 'timeline' && !highlighted) return texts.updatedOn(other.updateDay);
+  if (mode === 'updated') return texts.startedOn(other.startedDay);
+  return null;
 }
 
-function SourceLine({ development, t }: Pick<PartProps, 'development' | 't'>) {
+/** The sources and the stage under an entry; drawn inline, as part of the entry, for a list of thousands. */
+function sourceLine(development: Development, texts: TimelineTexts) {
   const { primaryName, previews } = developmentSourceSummary(development);
   const more = hiddenSourceCount(development, previews.length);
   return (
@@ -61,29 +46,23 @@ function SourceLine({ development, t }: Pick<PartProps, 'development' | 't'>) {
               name={preview.displayName || primaryName}
               avatarUrl={preview.avatarUrl}
               size="xs"
+              unnamedLabel={texts.unnamedSource}
             />
           ))}
         </span>
       )}
-      <span className="max-w-fit min-w-0 grow basis-0 truncate">{primaryName || t('monitors.developments.evidenceUnavailable')}</span>
+      <span className="max-w-fit min-w-0 grow basis-0 truncate">{primaryName || texts.evidenceUnavailable}</span>
       {more > 0 && <span>+{more}</span>}
-      <span className="shrink-0">· {t(developmentStageKey(development))}</span>
+      <span className="shrink-0">· {texts.stage(developmentStageKey(development))}</span>
     </span>
   );
 }
 
-export const DevelopmentEntry = memo(function DevelopmentEntry({
-  development,
-  mode,
-  zone,
-  highlighted,
-  onOpen,
-  t,
-  days,
-}: DevelopmentEntryProps) {
+export const DevelopmentEntry = memo(function DevelopmentEntry({ entry, mode, highlighted, onOpen, texts }: DevelopmentEntryProps) {
+  const { development, clock } = entry;
   const row = useRef<HTMLLIElement>(null);
-  const time = clockTime(developmentSortTime(development, mode), zone);
   const summary = (development.summary ?? '').trim();
+  const badge = badgeText({ entry, mode, highlighted, texts });
 
   useEffect(() => {
     if (!highlighted) return;
@@ -101,7 +80,7 @@ export const DevelopmentEntry = memo(function DevelopmentEntry({
       className="grid grid-cols-[2.75rem_1rem_minmax(0,1fr)] gap-x-2 [contain-intrinsic-size:auto_6rem] [content-visibility:auto]"
       data-development-id={development.id}
     >
-      <span className="pt-2 text-right text-[11px] tabular-nums text-vel-muted">{time || '—'}</span>
+      <span className="pt-2 text-right text-[11px] tabular-nums text-vel-muted">{clock || '—'}</span>
       <span aria-hidden="true" className="relative flex justify-center">
         <span className="absolute inset-y-0 border-l border-dashed border-vel-border/50" />
         <span className="relative mt-3 size-1.5 rounded-full bg-vel-accent" />
@@ -110,17 +89,18 @@ export const DevelopmentEntry = memo(function DevelopmentEntry({
         type="button"
         onClick={() => onOpen(development)}
         aria-current={highlighted ? 'true' : undefined}
-        className={mergeClassNames(
-          'my-0.5 flex min-w-0 flex-col rounded-md px-2 py-1.5 text-left transition-colors hover:bg-vel-surface-high/40',
-          highlighted && 'bg-vel-accent/10',
-        )}
+        className={highlighted ? ENTRY_CLASSES.highlighted : ENTRY_CLASSES.plain}
       >
         <span className="text-sm font-semibold leading-snug text-vel-text wrap-anywhere">
-          {development.title || t('monitors.developmentDetailTitle')}
-          <EntryBadge development={development} mode={mode} zone={zone} highlighted={highlighted} t={t} days={days} />
+          {development.title || texts.untitled}
+          {badge && (
+            <span className="ml-2 inline-flex shrink-0 rounded-sm border border-vel-accent/40 px-1.5 align-middle text-[10px] font-normal leading-4 text-vel-accent">
+              {badge}
+            </span>
+          )}
         </span>
         {summary && <span className="mt-0.5 line-clamp-3 text-xs leading-relaxed text-vel-muted">{summary}</span>}
-        <SourceLine development={development} t={t} />
+        {sourceLine(development, texts)}
       </button>
     </li>
   );

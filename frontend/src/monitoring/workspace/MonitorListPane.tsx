@@ -1,11 +1,13 @@
-import type { ReactNode } from 'react';
+import { useCallback, useMemo, useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useSessionStore } from '../../foundation/session/useSessionStore';
 import { useWorkspaceLayoutStore } from '../../foundation/workspace/useWorkspaceLayoutStore';
 import { LIST_WIDTH_MAX, LIST_WIDTH_MIN } from '../../foundation/workspace/workspaceLayout';
 import type { Monitor } from '../api/monitorRecords';
-import { MonitorListRow } from './MonitorListRow';
+import { MonitorListRow, type MonitorListRowTexts } from './MonitorListRow';
 import { ResizeHandle } from './ResizeHandle';
 import { ScrollPanel } from './ScrollPanel';
+import { useMarkedSelection } from './useMarkedSelection';
 import { useMonitorStepping } from './useMonitorStepping';
 
 export interface MonitorListPaneProps {
@@ -21,10 +23,31 @@ const widenList = (dx: number) => {
   layout.setListWidth(layout.listWidth + dx);
 };
 
+/** Brings a monitor's row into the list's view by the nearest edge, if it is out of view. */
+function revealRow(list: HTMLElement | null, id: string) {
+  const row = Array.from(list?.children ?? []).find((element) => (element as HTMLElement).dataset.monitorId === id);
+  row?.scrollIntoView?.({ block: 'nearest' });
+}
+
 export function MonitorListPane({ monitors, currentId, onSelect, loading, enableKeyboard = true }: MonitorListPaneProps) {
   const { t } = useTranslation();
   const width = useWorkspaceLayoutStore((state) => state.listWidth);
-  useMonitorStepping(monitors, currentId, onSelect, enableKeyboard);
+  const zone = useSessionStore((state) => state.user?.timeZone);
+  // Read once for every row, so a row draws without hooks of its own.
+  const texts = useMemo<MonitorListRowTexts>(
+    () => ({ official: t('monitors.official.badge'), pending: t('monitors.baseline.pending') }),
+    [t],
+  );
+  const list = useRef<HTMLDivElement>(null);
+  const { shownId, choose } = useMarkedSelection(currentId, onSelect);
+  const select = useCallback(
+    (id: string) => {
+      choose(id);
+      revealRow(list.current, id);
+    },
+    [choose],
+  );
+  useMonitorStepping(monitors, shownId, select, enableKeyboard);
 
   const header = (
     <div className="flex items-baseline justify-between px-4 py-3">
@@ -38,9 +61,16 @@ export function MonitorListPane({ monitors, currentId, onSelect, loading, enable
     body = <p className="px-4 py-6 text-xs text-vel-muted/70">{t(loading ? 'common.loading' : 'home.noMonitors')}</p>;
   } else {
     body = (
-      <div role="listbox" aria-label={t('monitors.topicList')} className="py-1">
+      <div ref={list} role="listbox" aria-label={t('monitors.topicList')} className="py-1">
         {monitors.map((monitor) => (
-          <MonitorListRow key={monitor.id} monitor={monitor} active={monitor.id === currentId} onSelect={onSelect} />
+          <MonitorListRow
+            key={monitor.id}
+            monitor={monitor}
+            active={monitor.id === shownId}
+            onSelect={select}
+            texts={texts}
+            zone={zone}
+          />
         ))}
       </div>
     );

@@ -22,7 +22,7 @@ export function useMonitorStepping(
   onSelect: (id: string) => void,
   enabled: boolean,
 ): void {
-  // Presses that come faster than the page draws step on from the last one, not from the drawn selection.
+  // Presses that come faster than the list draws step on from the last one, not from the drawn selection.
   const steppedToRef = useRef(currentId);
   useEffect(() => {
     steppedToRef.current = currentId;

@@ -81,3 +81,44 @@ describe('updatedOnOtherDay', () => {
     expect(updatedOnOtherDay(start, update, zone)).toEqual(expected);
   });
 });
+
+describe('days and clock times over clock changes', () => {
+  // Asked of the platform's formatter afresh for each instant, as a reference.
+  const reference = (instant: number, zone: string) => {
+    const parts = Object.fromEntries(
+      new Intl.DateTimeFormat('en-US', {
+        timeZone: zone,
+        year: 'numeric',
+        month: '2-digit',
+        day: '2-digit',
+        hour: '2-digit',
+        minute: '2-digit',
+        hourCycle: 'h23',
+      })
+        .formatToParts(instant)
+        .map((part) => [part.type, part.value]),
+    );
+    return { day: `${parts.year}-${parts.month}-${parts.day}`, clock: `${parts.hour}:${parts.minute}` };
+  };
+
+  it.each([
+    ['America/New_York', '2024-03-10T07:00:00Z'],
+    ['America/New_York', '2024-11-03T06:00:00Z'],
+    ['Europe/London', '2024-03-31T01:00:00Z'],
+    // Half an hour and 45 minutes off the hour, on either side of the date line.
+    ['America/St_Johns', '2024-11-03T04:30:00Z'],
+    ['Australia/Lord_Howe', '2024-04-06T15:00:00Z'],
+    ['Pacific/Chatham', '2024-04-06T14:00:00Z'],
+    // The clock changes at local midnight, so one calendar day starts twice or not at all.
+    ['America/Santiago', '2024-04-07T03:00:00Z'],
+    ['America/Santiago', '2024-09-08T04:00:00Z'],
+    ['Asia/Kathmandu', '1986-01-01T00:00:00Z'],
+  ])('in %s around %s every instant matches the formatter', (zone, change) => {
+    const at = Date.parse(change);
+    // Over four days around the change, at a step that lands on every minute of the hour in turn.
+    for (let instant = at - 2 * 86_400_000; instant < at + 2 * 86_400_000; instant += 17 * 60_000 + 13_000) {
+      const iso = new Date(instant).toISOString();
+      expect({ day: dayKey(iso, zone), clock: clockTime(iso, zone) }, iso).toEqual(reference(instant, zone));
+    }
+  });
+});

@@ -1,6 +1,6 @@
 // The developments and evidence tabs inside the layout: a deep link from an alert, the long
 // summaries, and the report of an item as not relevant.
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MemoryRouter, Route, Routes } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { translate } from '../../../foundation/i18n/i18n';
@@ -9,6 +9,7 @@ import { fetchDevelopmentByAlert, fetchDevelopments, fetchMonitor, fetchMonitorF
 import { DevelopmentsTab } from '../DevelopmentsTab';
 import { EvidenceTab } from '../EvidenceTab';
 import { MonitorIntelLayout } from '../MonitorIntelLayout';
+import { deferred } from '../../../foundation/__tests__/deferred';
 
 vi.mock('../../api/monitorsApi', () => ({
   fetchMonitor: vi.fn(),
@@ -66,6 +67,32 @@ describe('DevelopmentsTab', () => {
     await waitFor(() => expect(rowIds()).toEqual(['d1', 'd2']));
     expect(document.querySelector('[aria-current="true"]')).toBeNull();
     expect(screen.queryByText('not found')).toBeNull();
+  });
+
+  it('keeps the entries in the order they came in until the page in the new order is there', async () => {
+    // Happened on 1 January, updated on the 3rd; happened on the 2nd.
+    const revised: Development = { id: 'r', title: 'Revised', timelineAt: '2026-01-01T02:00:00Z', lastMeaningfulAt: '2026-01-03T02:00:00Z' };
+    const fresh: Development = { id: 'f', title: 'Fresh', timelineAt: '2026-01-02T02:00:00Z', lastMeaningfulAt: '2026-01-02T02:00:00Z' };
+    const byUpdate = deferred<{ items: Development[]; total: number }>();
+    vi.mocked(fetchDevelopments).mockImplementation(async (_id, query) =>
+      query?.sort === 'updated' ? byUpdate.promise : { items: [fresh, revised], total: 2 },
+    );
+    renderAt('/app/monitors/m1/developments');
+    await waitFor(() => expect(rowIds()).toEqual(['f', 'r']));
+    const days = () => screen.getAllByRole('heading', { level: 4 }).map((day) => day.textContent);
+    const byTime = days();
+    expect(byTime).toHaveLength(2);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Latest' }));
+    await waitFor(() => expect(fetchDevelopments).toHaveBeenCalledTimes(2));
+    expect(days()).toEqual(byTime);
+    expect(screen.queryByText(/^Story started/)).toBeNull();
+
+    await act(async () => byUpdate.resolve({ items: [revised, fresh], total: 2 }));
+    expect(rowIds()).toEqual(['r', 'f']);
+    // By update: the 3rd, then the 2nd.
+    expect(days()).toEqual([expect.stringMatching(/1\/3$/), byTime[0]]);
+    expect(screen.getByText(/^Story started/)).toBeInTheDocument();
   });
 });
 

@@ -6,8 +6,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
 import { useWorkspaceLayoutStore } from '../../../foundation/workspace/useWorkspaceLayoutStore';
 import { fetchCreateStatus, fetchDevelopments, fetchGateDecisions, fetchMonitorIntelligence } from '../../api/monitorsApi';
-import type { Monitor } from '../../api/monitorRecords';
+import type { Development, Monitor } from '../../api/monitorRecords';
 import type { WorkspaceOutletContext } from '../../workspace/workspaceOutlet';
+import { deferred } from '../../../foundation/__tests__/deferred';
 import { MonitorsPage } from '../MonitorsPage';
 
 vi.mock('../../api/monitorsApi', () => ({
@@ -120,5 +121,39 @@ describe('MonitorsPage', () => {
     const notice = await screen.findByRole('button', { name: 'Suggest sources' });
     await act(async () => notice.click());
     expect(screen.getByRole('dialog', { name: 'Which sources should we watch?' })).toBeInTheDocument();
+  });
+
+  it('switches the timeline to the new order once, when the developments in that order are there', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2024-05-20T02:00:00Z')); // 10:00 in Shanghai
+    try {
+      // Happened yesterday and updated today at 09:00; happened today at 08:00.
+      const revised: Development = { id: 'r', title: 'Revised story', occurredAt: '2024-05-19T04:00:00Z', lastMeaningfulAt: '2024-05-20T01:00:00Z' };
+      const fresh: Development = { id: 'f', title: 'Fresh story', occurredAt: '2024-05-20T00:00:00Z', lastMeaningfulAt: '2024-05-20T00:00:00Z' };
+      const byUpdate = deferred<{ items: Development[]; total: number }>();
+      vi.mocked(fetchDevelopments).mockImplementation(async (_id, query) =>
+        query?.sort === 'updated' ? byUpdate.promise : { items: [fresh, revised], total: 2 },
+      );
+      renderPage('/app/monitors?monitor=newer');
+      const column = await screen.findByRole('region', { name: 'Developments' });
+      const shown = () => ({
+        days: within(column).getAllByRole('heading', { level: 4 }).map((day) => day.textContent),
+        titles: [...column.querySelectorAll('[data-development-id] button > span:first-child')].map((title) => title.firstChild?.textContent),
+        badges: within(column).queryAllByText(/^(Updated|Story started) /).map((badge) => badge.textContent),
+      });
+      await waitFor(() => expect(column.querySelectorAll('[data-development-id]')).toHaveLength(2));
+      const byTime = { days: ['Today', 'Yesterday'], titles: ['Fresh story', 'Revised story'], badges: ['Updated Today'] };
+      expect(shown()).toEqual(byTime);
+
+      await act(async () => within(column).getByRole('button', { name: 'Latest' }).click());
+      // The toggle answers at once; the list keeps the order it came in until the new one arrives.
+      expect(within(column).getByRole('button', { name: 'Latest' })).toHaveAttribute('aria-pressed', 'true');
+      expect(shown()).toEqual(byTime);
+
+      await act(async () => byUpdate.resolve({ items: [revised, fresh], total: 2 }));
+      expect(shown()).toEqual({ days: ['Today'], titles: ['Revised story', 'Fresh story'], badges: ['Story started Yesterday'] });
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -31,7 +31,7 @@ const ITEMS: Development[] = [
   { id: 'broken', title: 'No usable time', occurredAt: 'soon', timelineAt: 'soon', lastMeaningfulAt: '2024-05-20T01:00:00Z' },
 ];
 
-const groupTexts = () => screen.getAllByRole('region').map((region) => region.getAttribute('aria-label'));
+const groupTexts = () => screen.getAllByRole('heading', { level: 4 }).map((heading) => heading.textContent);
 const entry = (title: string) => screen.getByRole('button', { name: new RegExp(title) });
 
 describe('DevelopmentTimeline', () => {
@@ -82,6 +82,20 @@ describe('DevelopmentTimeline', () => {
     renderWithTexts(<DevelopmentTimeline items={ITEMS} monitorId="m1" timeZone={ZONE} />);
     await user.click(entry('Last year'));
     expect(screen.getByRole('dialog', { name: 'Last year' })).toBeInTheDocument();
+  });
+
+  it('shows every entry of a list that repeats an id, each once', () => {
+    // React reports entries it cannot tell apart, and may then mix them up on the next drawing.
+    const reported = vi.spyOn(console, 'error').mockImplementation(() => {});
+    try {
+      const twice = [ITEMS[0], { ...ITEMS[1], id: 'today' }];
+      renderWithTexts(<DevelopmentTimeline items={twice} monitorId="m1" timeZone={ZONE} />);
+      expect(groupTexts()).toEqual(['Today', 'Yesterday']);
+      expect(screen.getAllByRole('button', { name: /Just after midnight|Late yesterday/ })).toHaveLength(2);
+      expect(reported).not.toHaveBeenCalled();
+    } finally {
+      reported.mockRestore();
+    }
   });
 
   it('renders nothing without items', () => {

@@ -71,6 +71,9 @@ async function renderAt(path: string, { shortcuts = false } = {}) {
   await act(async () => {});
 }
 
+/** Lets the frame after a choice be drawn; the route follows then. */
+const nextFrame = () => act(() => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+
 const list = () => screen.getByRole('listbox', { name: 'Topics' });
 const rowTitles = () => within(list()).getAllByRole('option').map((row) => within(row).getByText(/^Topic /).textContent);
 const lastVisit = () => visits[visits.length - 1];
@@ -155,6 +158,7 @@ describe('choosing a monitor', () => {
     fetched.mockResolvedValue(THREE);
     await renderAt('/app/monitors/abc/decisions');
     fireEvent.click(screen.getByRole('option', { name: /Topic b/ }));
+    await nextFrame();
     expect(lastVisit()).toEqual({ path: '/app/monitors?monitor=b', type: 'PUSH' });
   });
 
@@ -163,6 +167,7 @@ describe('choosing a monitor', () => {
     await renderAt('/app/monitors?range=7d&monitor=a');
     expect(screen.getByRole('option', { name: /Topic a/ })).toHaveAttribute('aria-current', 'true');
     fireEvent.click(screen.getByRole('option', { name: /Topic c/ }));
+    await nextFrame();
     expect(lastVisit()).toEqual({ path: '/app/monitors?range=7d&monitor=c', type: 'REPLACE' });
   });
 });
@@ -177,6 +182,7 @@ describe('stepping', () => {
     act(() => {
       runCommand(command);
     });
+    await nextFrame();
     expect(lastVisit().path).toBe(`/app/monitors?monitor=${expected}`);
   });
 
@@ -185,7 +191,9 @@ describe('stepping', () => {
     await renderAt('/app/monitors?monitor=a', { shortcuts: true });
     const before = visits.length;
     fireEvent.keyDown(screen.getByRole('textbox', { name: 'notes' }), { key: 'ArrowDown', ctrlKey: true });
+    await nextFrame();
     expect(visits).toHaveLength(before);
+    expect(screen.getByRole('option', { name: /Topic a/ })).toHaveAttribute('aria-current', 'true');
   });
 
   it.each([
@@ -201,6 +209,7 @@ describe('stepping', () => {
       document.body.dispatchEvent(press);
     });
     expect(press.defaultPrevented).toBe(true);
+    await nextFrame();
     expect(visits.slice(before).map((visit) => visit.path)).toEqual([`/app/monitors?monitor=${expected}`]);
   });
 
@@ -211,6 +220,39 @@ describe('stepping', () => {
     act(() => {
       runCommand('monitor.next');
     });
+    await nextFrame();
     expect(visits).toHaveLength(before);
+  });
+
+  it('marks the new row before the route changes, brings it into view and then follows with the route', async () => {
+    fetched.mockResolvedValue(THREE);
+    await renderAt('/app/monitors/a/decisions', { shortcuts: true });
+    // The test window has no layout, and no scrolling of its own.
+    const revealed = vi.fn<(options?: ScrollIntoViewOptions) => void>();
+    HTMLElement.prototype.scrollIntoView = revealed;
+    try {
+      const before = visits.length;
+      const current = () => within(list()).getAllByRole('option').filter((row) => row.getAttribute('aria-current') === 'true');
+      const press = () => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown', altKey: true, bubbles: true, cancelable: true }));
+
+      // Two presses within one frame: each marks its row at once and brings it into view.
+      act(press);
+      expect(current().map((row) => row.textContent)).toEqual([expect.stringContaining('Topic b')]);
+      act(press);
+      expect(current().map((row) => row.textContent)).toEqual([expect.stringContaining('Topic c')]);
+      expect(visits).toHaveLength(before);
+      expect(revealed.mock.contexts.map((row) => (row as HTMLElement).textContent)).toEqual([
+        expect.stringContaining('Topic b'),
+        expect.stringContaining('Topic c'),
+      ]);
+      expect(revealed.mock.calls).toEqual([[{ block: 'nearest' }], [{ block: 'nearest' }]]);
+
+      // After the frame the route follows, to the overview of the last row chosen.
+      await nextFrame();
+      expect(lastVisit()).toEqual({ path: '/app/monitors?monitor=c', type: 'PUSH' });
+      expect(current().map((row) => row.textContent)).toEqual([expect.stringContaining('Topic c')]);
+    } finally {
+      delete (HTMLElement.prototype as Partial<HTMLElement>).scrollIntoView;
+    }
   });
 });
