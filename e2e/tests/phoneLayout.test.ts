@@ -3,7 +3,8 @@
 // bar, the notification page's header and the topic field while a monitor is being created.
 // On the narrowest desktop, beside the expanded rail and the monitor list, the workspace's column
 // and the notification detail pane are narrower than a phone's: nothing there scrolls sideways,
-// reaches out of its row, breaks the page's own words or covers the card's text.
+// reaches out of its row, breaks the page's own words (nor, with the demo's ordinary texts, a
+// development's or a report's words) or covers the card's text.
 // At both sizes a page opens at its top, Back returns to the offset left, and the intelligence
 // pager brings its list's top into view.
 import assert from 'node:assert/strict';
@@ -190,15 +191,19 @@ test('at 768 px beside the expanded rail and the monitor list, the workspace and
       faults.push(...(await brokenWordsIn(labels)).map((word) => `${who} ${stop}: ${word} is broken`));
       await screenshot(page, `narrow-desktop-${who}-${stop}`);
     };
+    // The demo's titles and reports are ordinary words: the clock, stamp and rail columns leave
+    // them room enough to break between words. The hostile corpus has words that must break.
+    const ordinary = (own: Locator, rows: Locator) => (who === 'demo' ? own.or(rows) : own);
     const tabs = page.getByRole('navigation', { name: 'Intelligence tools' });
     const pager = page.getByRole('button', { name: 'Next', exact: true }).locator('..');
 
     await page.goto(pageUrl(`/app/monitors?monitor=${monitor}`));
     await page.locator('[data-development-id]').first().waitFor();
-    await look('overview', page.locator('[data-development-id]'), page.getByRole('link', { name: 'View all developments' }));
+    const entries = page.locator('[data-development-id]');
+    await look('overview', entries, ordinary(page.getByRole('link', { name: 'View all developments' }), entries));
     await page.goto(pageUrl(`/app/monitors/${monitor}/developments`));
     await page.locator('[data-development-id]').first().waitFor();
-    await look('developments', page.locator('[data-development-id]').or(tabs), tabs);
+    await look('developments', entries.or(tabs), ordinary(tabs, entries));
     await page.goto(pageUrl(`/app/monitors/${monitor}/decisions`));
     await page.getByTestId('gate-decision').first().waitFor();
     const decisions = page.getByTestId('gate-decision');
@@ -208,7 +213,7 @@ test('at 768 px beside the expanded rail and the monitor list, the workspace and
     // The top line (source, time, relevance) and the cluster line are the page's own words.
     const evidence = page.getByTestId('evidence-row');
     const clusterLine = evidence.locator('p').filter({ has: page.getByRole('button', { name: 'View', exact: true }) });
-    await look('evidence', evidence, evidence.locator('xpath=./div[1]').or(clusterLine));
+    await look('evidence', evidence, ordinary(evidence.locator('xpath=./div[1]').or(clusterLine), evidence));
 
     // However long the notification, its actions follow its text rather than covering it.
     await page.goto(pageUrl(`/app/notifications?n=${note}`));

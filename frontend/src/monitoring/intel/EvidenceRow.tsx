@@ -54,7 +54,7 @@ export function EvidenceRow({ monitorId, item, zone, isLast, onReport }: Evidenc
             under the relevance, and the exact time shows only in a wide column. */}
         <div className="flex flex-wrap items-center gap-x-2 gap-y-1 text-xs text-vel-muted">
           <span className="flex min-w-0 flex-auto flex-wrap items-center gap-x-2 gap-y-1">
-            <span className="flex min-w-0 grow basis-24 items-center gap-2">
+            <span className="flex max-w-fit min-w-0 grow basis-24 items-center gap-2">
               <Avatar size="xs" name={source} avatarUrl={item.sourceAvatarUrl} />
               <span className="min-w-0 truncate text-vel-text">{source}</span>
               <ContentRoleBadge contentRole={item.social?.contentRole} className="block min-w-0 shrink truncate" />
