@@ -1,6 +1,10 @@
 // On a phone the rows that used to spill stay whole, measured rather than judged by eye: evidence
 // rows (also in Korean and Japanese, and at 320 px), the settings footer, the notification filter
 // bar, the notification page's header and the topic field while a monitor is being created.
+// On the narrowest desktop, beside the expanded rail and the monitor list, the workspace's column
+// and the notification detail pane are narrower than a phone's: nothing there scrolls sideways,
+// reaches out of its row, breaks the page's own words (nor, with the demo's ordinary texts, a
+// development's or a report's words) or covers the card's text.
 // At both sizes a page opens at its top, Back returns to the offset left, and the intelligence
 // pager brings its list's top into view.
 import assert from 'node:assert/strict';
@@ -9,6 +13,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import type { Locator, Page } from 'playwright-core';
 import { control, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+import { inspectHostile, watchHostile } from '../harness/hostileWatch.ts';
 import { frontendDir } from '../harness/settings.ts';
 
 const harness = useHarness();
@@ -45,6 +50,26 @@ function faultsIn(roots: Locator): Promise<string[]> {
         }
       }
       return faults;
+    }),
+  );
+}
+
+/** The page's own words (labels, counts, times) inside the roots that are broken across two lines. */
+function brokenWordsIn(roots: Locator): Promise<string[]> {
+  return roots.evaluateAll((elements) =>
+    elements.flatMap((root) => {
+      const broken: string[] = [];
+      const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        for (const word of (node.nodeValue ?? '').matchAll(/[\p{L}\p{N}][\p{L}\p{N}:%'’]+/gu)) {
+          const range = document.createRange();
+          range.setStart(node, word.index);
+          range.setEnd(node, word.index + word[0].length);
+          const lines = new Set(Array.from(range.getClientRects()).filter((r) => r.width > 0).map((r) => Math.round(r.bottom)));
+          if (lines.size > 1) broken.push(`"${word[0]}" in <${node.parentElement?.tagName.toLowerCase()}>`);
+        }
+      }
+      return broken;
     }),
   );
 }
@@ -146,6 +171,64 @@ test('evidence rows, the settings footer, the filter bar, the notification heade
 
   assert.deepEqual(faults, []);
   assert.deepEqual(harness.pageErrors(page), []);
+});
+
+test('at 768 px beside the expanded rail and the monitor list, the workspace and the notification pane keep their rows whole', async () => {
+  const hostile = (await control<{ data: { email: string; password: string } }>('seed', { name: 'hostile' })).data;
+  const accounts = [
+    { who: 'demo', auth: await signInViaApi(DEMO.email, DEMO.password), monitor: BATTERY, note: NOTE },
+    { who: 'hostile', auth: await signInViaApi(hostile.email, hostile.password), monitor: '5eed00020000000000000900', note: '5eed00070000000000000900' },
+  ];
+  const faults: string[] = [];
+  for (const { who, auth, monitor, note } of accounts) {
+    const page = await harness.newPage({ viewport: { width: 768, height: 800 }, session: auth });
+    await watchHostile(page);
+    const look = async (stop: string, rows: Locator, labels: Locator) => {
+      await settle(page);
+      const found = await inspectHostile(page);
+      faults.push(...[...found.overflowing, ...found.spills].map((fault) => `${who} ${stop}: ${fault}`));
+      faults.push(...(await faultsIn(rows)).map((fault) => `${who} ${stop}: ${fault}`));
+      faults.push(...(await brokenWordsIn(labels)).map((word) => `${who} ${stop}: ${word} is broken`));
+      await screenshot(page, `narrow-desktop-${who}-${stop}`);
+    };
+    // The demo's titles and reports are ordinary words: the clock, stamp and rail columns leave
+    // them room enough to break between words. The hostile corpus has words that must break.
+    const ordinary = (own: Locator, rows: Locator) => (who === 'demo' ? own.or(rows) : own);
+    const tabs = page.getByRole('navigation', { name: 'Intelligence tools' });
+    const pager = page.getByRole('button', { name: 'Next', exact: true }).locator('..');
+
+    await page.goto(pageUrl(`/app/monitors?monitor=${monitor}`));
+    await page.locator('[data-development-id]').first().waitFor();
+    const entries = page.locator('[data-development-id]');
+    await look('overview', entries, ordinary(page.getByRole('link', { name: 'View all developments' }), entries));
+    await page.goto(pageUrl(`/app/monitors/${monitor}/developments`));
+    await page.locator('[data-development-id]').first().waitFor();
+    await look('developments', entries.or(tabs), ordinary(tabs, entries));
+    await page.goto(pageUrl(`/app/monitors/${monitor}/decisions`));
+    await page.getByTestId('gate-decision').first().waitFor();
+    const decisions = page.getByTestId('gate-decision');
+    await look('decisions', decisions.or(pager), tabs.or(pager).or(decisions.locator('xpath=./div/div[1]')));
+    await page.goto(pageUrl(`/app/monitors/${monitor}/evidence`));
+    await page.getByTestId('evidence-row').first().waitFor();
+    // The top line (source, time, relevance) and the cluster line are the page's own words.
+    const evidence = page.getByTestId('evidence-row');
+    const clusterLine = evidence.locator('p').filter({ has: page.getByRole('button', { name: 'View', exact: true }) });
+    await look('evidence', evidence, ordinary(evidence.locator('xpath=./div[1]').or(clusterLine), evidence));
+
+    // However long the notification, its actions follow its text rather than covering it.
+    await page.goto(pageUrl(`/app/notifications?n=${note}`));
+    const actions = page.getByRole('navigation', { name: 'Notification detail' }).locator('..');
+    await actions.waitFor();
+    const card = actions.locator('xpath=ancestor::article[1]');
+    await look('notification', card, actions);
+    const text = await card.evaluate((article) =>
+      Math.max(...Array.from(article.firstElementChild!.querySelectorAll('*'), (element) => element.getBoundingClientRect().bottom)),
+    );
+    const top = (await boxOf(actions)).y;
+    if (top < text - 0.5) faults.push(`${who} notification: the actions start at ${top}, over the text ending at ${text}`);
+    assert.deepEqual(harness.pageErrors(page), []);
+  }
+  assert.deepEqual(faults, []);
 });
 
 /**

@@ -23,13 +23,14 @@ export function SegmentedControl<T extends string>({
   visual = 'tabs',
   className,
 }: SegmentedControlProps<T>) {
+  // Tabs that do not fit their row go on to another line rather than past the row's edge.
   const tabs = visual === 'tabs';
   return (
     <div
       role="group"
       className={mergeClassNames(
         tabs
-          ? 'flex items-end gap-6 border-b border-vel-border/20'
+          ? 'flex flex-wrap items-end gap-x-6 gap-y-1 border-b border-vel-border/20'
           : 'tex-paper inline-flex items-stretch overflow-hidden rounded-md border border-vel-border/30',
         className,
       )}

@@ -48,21 +48,27 @@ export function EvidenceRow({ monitorId, item, zone, isLast, onReport }: Evidenc
   return (
     <TimelineItem isLast={isLast} stamp={evidenceTimeStamp(item.publishedAt, zone)}>
       <div data-testid="evidence-row" className="flex flex-col gap-1 pb-4">
-        {/* The source side shrinks and cuts its name; relevance and Translate stay whole and move
-            under it when the row is too narrow for both. */}
+        {/* The source side shrinks and cuts its name; relevance and Translate move under it when
+            the row is too narrow for both. In a narrower row still (the workspace's page column
+            beside the rail and the monitor list) the time moves under the source and Translate
+            under the relevance, and the exact time shows only in a wide column. */}
         <div className="flex flex-wrap items-center gap-x-2 gap-y-1 text-xs text-vel-muted">
-          <span className="flex min-w-0 flex-auto items-center gap-2">
-            <Avatar size="xs" name={source} avatarUrl={item.sourceAvatarUrl} className="shrink-0" />
-            <span className="min-w-0 truncate text-vel-text">{source}</span>
-            <ContentRoleBadge contentRole={item.social?.contentRole} className="block min-w-0 shrink truncate" />
-            <span aria-hidden="true">·</span>
-            <span title={when.absolute} className="shrink-0 whitespace-nowrap">
+          <span className="flex min-w-0 flex-auto flex-wrap items-center gap-x-2 gap-y-1">
+            <span className="flex max-w-fit min-w-0 grow basis-24 items-center gap-2">
+              <Avatar size="xs" name={source} avatarUrl={item.sourceAvatarUrl} />
+              <span className="min-w-0 truncate text-vel-text">{source}</span>
+              <ContentRoleBadge contentRole={item.social?.contentRole} className="block min-w-0 shrink truncate" />
+            </span>
+            <span title={when.absolute} className="break-keep wrap-normal">
+              <span aria-hidden="true" className="mr-2">·</span>
               {when.display}
             </span>
-            <span className="hidden shrink-0 whitespace-nowrap md:inline">{when.absolute}</span>
+            <span className="hidden shrink-0 whitespace-nowrap @md:inline">{when.absolute}</span>
           </span>
-          <span className="ml-auto flex shrink-0 items-center gap-2 whitespace-nowrap">
-            {typeof item.relevanceScore === 'number' && <span>{t('monitors.relevanceLabel', { score: scoreToPercent(item.relevanceScore) })}</span>}
+          <span className="ml-auto flex flex-wrap items-center justify-end gap-x-2">
+            {typeof item.relevanceScore === 'number' && (
+              <span className="break-keep wrap-normal">{t('monitors.relevanceLabel', { score: scoreToPercent(item.relevanceScore) })}</span>
+            )}
             <button
               type="button"
               aria-label={t(translateLabel)}
@@ -90,8 +96,9 @@ export function EvidenceRow({ monitorId, item, zone, isLast, onReport }: Evidenc
           </button>
         )}
         {cluster && (
-          <p className="flex items-baseline gap-2 text-xs text-vel-muted">
-            <span className="min-w-0">{t(cluster.key, { count: cluster.count })}</span>
+          <p className="flex flex-wrap items-baseline gap-x-2 text-xs text-vel-muted">
+            {/* Beside its text while the text fits in a few lines; under it in a narrow row. */}
+            <span className="max-w-fit grow basis-40 wrap-normal">{t(cluster.key, { count: cluster.count })}</span>
             <button type="button" className="shrink-0 whitespace-nowrap text-vel-accent" onClick={() => setClusterOpen(true)}>
               {t('common.view')}
             </button>

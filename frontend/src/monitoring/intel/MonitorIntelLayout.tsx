@@ -92,8 +92,9 @@ export function MonitorIntelLayout() {
 
   return (
     <MonitorIntelContext.Provider value={context}>
-      <div className="flex min-h-0 flex-col gap-3 p-4">
-        {error && <p className="text-sm text-vel-danger">{error}</p>}
+      {/* In a column narrower than a phone's screen the panel's own spacing is margin enough. */}
+      <div className="flex min-h-0 flex-col gap-3 p-4 @max-sm:p-0">
+        {error && <p className="text-sm text-vel-danger @max-sm:px-8 @max-sm:pt-4">{error}</p>}
         <BoardPanel
           variant="plain"
           headerTitle={title}

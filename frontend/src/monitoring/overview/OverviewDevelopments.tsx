@@ -54,9 +54,10 @@ export function OverviewDevelopments({ monitor, developments, total, zone, sortM
       <div className="flex flex-wrap items-baseline gap-x-3 gap-y-1">
         <h2 className="font-serif text-base font-semibold text-vel-text">{t('monitors.developments.tab')}</h2>
         <span className="text-xs text-vel-muted">{t('monitors.narrativeWindow30d')}</span>
-        <span className="ml-auto flex items-center gap-4">
+        {/* In a narrow column the link goes under the sort switch rather than breaking its words. */}
+        <span className="ml-auto flex flex-wrap items-center justify-end gap-x-4 gap-y-1">
           {developments && developments.length > 0 && <DevelopmentSortToggle mode={sortMode} onChange={onSortChange} />}
-          <Link to={developmentsPath(monitor.id)} className="text-xs font-semibold text-vel-accent hover:underline">
+          <Link to={developmentsPath(monitor.id)} className="text-xs font-semibold text-vel-accent wrap-normal hover:underline">
             {t('monitors.viewAllDevelopments')}
           </Link>
         </span>

@@ -11,7 +11,7 @@ export interface DayGroupSectionProps {
 }
 
 /** The look of a day's heading, lined up with the entries' text. */
-export const DAY_HEADING_CLASSES = 'mb-1 pl-[3.25rem] text-[11px] font-semibold tracking-[0.06em] text-vel-muted uppercase';
+export const DAY_HEADING_CLASSES = 'mb-1 pl-[3.25rem] @max-2xs:pl-9 text-[11px] font-semibold tracking-[0.06em] text-vel-muted uppercase';
 
 export function DayGroupSection({ label, heading: Heading = 'h4', children }: DayGroupSectionProps) {
   return (

@@ -35,7 +35,9 @@ function sourceLine(development: Development, texts: TimelineTexts) {
   const { primaryName, previews } = developmentSourceSummary(development);
   const more = hiddenSourceCount(development, previews.length);
   return (
-    <span className="mt-1.5 flex items-center gap-1.5 text-[11px] text-vel-muted">
+    // The name gives way first; in an entry too narrow for the avatars, a few letters of the name
+    // and the stage, the stage goes on to a line of its own.
+    <span className="mt-1.5 flex flex-wrap items-center gap-x-1.5 text-[11px] text-vel-muted">
       {previews.length > 0 && (
         <span className="flex -space-x-1">
           {previews.map((preview, index) => (
@@ -49,7 +51,7 @@ function sourceLine(development: Development, texts: TimelineTexts) {
           ))}
         </span>
       )}
-      <span className="truncate">{primaryName || texts.evidenceUnavailable}</span>
+      <span className="max-w-fit min-w-0 grow basis-12 truncate">{primaryName || texts.evidenceUnavailable}</span>
       {more > 0 && <span>+{more}</span>}
       <span className="shrink-0">· {texts.stage(developmentStageKey(development))}</span>
     </span>
@@ -73,9 +75,11 @@ export const DevelopmentEntry = memo(function DevelopmentEntry({ entry, mode, hi
 
   return (
     // Entries out of view skip layout and paint until they scroll near: long timelines stay quick.
+    // In a column only a few words wide the clock and the rail take less room, so that the title
+    // breaks between its words.
     <li
       ref={row}
-      className="grid grid-cols-[2.75rem_1rem_minmax(0,1fr)] gap-x-2 [contain-intrinsic-size:auto_6rem] [content-visibility:auto]"
+      className="grid grid-cols-[2.75rem_1rem_minmax(0,1fr)] gap-x-2 [contain-intrinsic-size:auto_6rem] [content-visibility:auto] @max-2xs:grid-cols-[2rem_0.5rem_minmax(0,1fr)] @max-2xs:gap-x-1"
       data-development-id={development.id}
     >
       <span className="pt-2 text-right text-[11px] tabular-nums text-vel-muted">{clock || '—'}</span>

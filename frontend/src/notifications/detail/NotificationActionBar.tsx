@@ -25,8 +25,9 @@ export function NotificationActionBar(props: NotificationActionBarProps) {
   return useLayoutMode() === 'desktop' ? <DesktopActionBar {...props} /> : <MobileActionBar {...props} />;
 }
 
+// A label breaks between its words, never inside one, when the pane is narrow.
 const barAction =
-  'inline-flex items-center gap-1.5 rounded-md px-2.5 py-1.5 text-xs font-semibold text-vel-text transition hover:bg-vel-surface-high/60 disabled:cursor-not-allowed disabled:opacity-45';
+  'inline-flex items-center gap-1.5 rounded-md px-2.5 py-1.5 text-xs font-semibold text-vel-text wrap-normal transition hover:bg-vel-surface-high/60 disabled:cursor-not-allowed disabled:opacity-45';
 
 function ActionLabel({ icon, children }: { icon: ReactNode; children: ReactNode }) {
   return (

@@ -61,12 +61,16 @@ export function NotificationDetailCard({ item, onMarkRead, marking, onDelete, de
   const feedItemId = textOf(item.feedItemId).trim();
 
   return (
-    <article className="flex h-full min-h-0 flex-col">
-      <div className="min-h-0 flex-1">
-        <div className="flex items-center gap-3">
+    // At least the pane's height, so the actions sit at its foot; a card taller than its pane puts
+    // them after the text, and the pane scrolls.
+    <article className="flex min-h-full flex-col">
+      <div className="grow">
+        {/* The reason gives way first; in a pane too narrow for the bar and the time, the time
+            goes on to a line of its own. */}
+        <div className="flex flex-wrap items-center gap-x-3">
           <UrgencyBar score={item.urgencyScore} />
           {reason && (
-            <span className="min-w-0 truncate text-[11px] text-vel-muted/80">
+            <span className="max-w-fit min-w-0 grow basis-0 truncate text-[11px] text-vel-muted/80">
               {t('notifications.auditReason')} · {reason}
             </span>
           )}
@@ -77,7 +81,8 @@ export function NotificationDetailCard({ item, onMarkRead, marking, onDelete, de
           )}
         </div>
         <p className="mt-3 text-xs text-vel-muted">{textOf(item.monitorTitle).trim() || t('notifications.unnamedMonitor')}</p>
-        <h2 className="mt-1 font-serif text-2xl leading-snug font-semibold break-words text-vel-text">{notificationHeadline(item)}</h2>
+        {/* A step smaller in a pane only a few words wide (the desktop pane beside the rail). */}
+        <h2 className="mt-1 font-serif text-2xl leading-snug font-semibold break-words text-vel-text @max-[12rem]:text-lg">{notificationHeadline(item)}</h2>
         {secondary && <p className="mt-3 text-sm leading-relaxed break-words whitespace-pre-line text-vel-text/85">{secondary}</p>}
         {byline && (
           <div className="mt-4 flex justify-end">

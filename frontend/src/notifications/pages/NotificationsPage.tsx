@@ -100,11 +100,13 @@ export function NotificationsPage() {
         headerExtra={<NotificationsHeader desktop={desktop} markingAll={actions.markingAll} onMarkAllRead={() => void actions.markAllRead()} />}
       >
         {desktop ? (
-          <div className="flex min-h-0 flex-1 gap-8">
+          // Beside the rail the detail pane can be left a few words wide: it then keeps less
+          // spacing from its rule, and the card in it sizes its heading by the pane's width.
+          <div className="@container flex min-h-0 flex-1 gap-8">
             <div ref={listPane} className="flex min-h-0 w-[clamp(20rem,40%,28rem)] shrink-0 flex-col overflow-y-auto">
               {list}
             </div>
-            <div className="brief-slip-rule min-h-0 min-w-0 flex-1 overflow-y-auto border-t-0 border-l-[1.25px] border-dashed border-l-[rgb(42_24_16/0.28)] pl-8">
+            <div className="brief-slip-rule @container min-h-0 min-w-0 flex-1 overflow-y-auto border-t-0 border-l-[1.25px] border-dashed border-l-[rgb(42_24_16/0.28)] pl-8 @max-lg:pl-4">
               <NotificationDetailPane
                 detail={detail}
                 marking={actions.marking}
