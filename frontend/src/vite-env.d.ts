@@ -10,3 +10,9 @@ interface ImportMetaEnv {
 interface ImportMeta {
   readonly env: ImportMetaEnv;
 }
+
+/** A JSON file's content as compact JSON text (the front end's `json-text` build step). */
+declare module '*.json?text' {
+  const text: string;
+  export default text;
+}

@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useLatest } from '../hooks/useLatest';
 import { buildSettings } from '../config/buildSettings';
 import { translate } from '../i18n/i18n';
-import { mergeClassNames } from '../ui/mergeClassNames';
+import { joinClassNames } from '../ui/mergeClassNames';
 import { loginWithGoogle } from './authApi';
 import { ErrorBox, authFocusClassName } from './authControls';
 import { useCompleteSignIn } from './completeSignIn';
@@ -135,7 +135,7 @@ function GoogleSignIn({ clientId, from }: { clientId: string; from?: string }) {
         onClick={() => void start()}
         disabled={busy}
         aria-busy={busy || undefined}
-        className={mergeClassNames(
+        className={joinClassNames(
           'inline-flex h-11 w-full items-center justify-center gap-2.5 rounded-md border border-[#3a2416] bg-[#f7f0e2] px-4 text-sm font-medium text-[#2b1810] transition-colors',
           'enabled:hover:bg-[#f3ead8] disabled:cursor-not-allowed disabled:opacity-60',
           authFocusClassName,

@@ -2,7 +2,7 @@
 import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
-import { mergeClassNames } from '../ui/mergeClassNames';
+import { joinClassNames } from '../ui/mergeClassNames';
 import { loginWithCode, loginWithPassword, sendLoginCode } from './authApi';
 import {
   AuthField,
@@ -89,7 +89,7 @@ export function LoginPage() {
               type="button"
               aria-pressed={active}
               onClick={() => switchMode(item.mode)}
-              className={mergeClassNames(
+              className={joinClassNames(
                 'relative -mb-px pb-2.5 text-sm font-medium transition-colors',
                 active ? 'text-[#2b1810]' : 'text-[#2b1810]/50 hover:text-[#2b1810]/80',
                 authFocusClassName,
@@ -116,7 +116,7 @@ export function LoginPage() {
             label={t('auth.password')}
             required
             aside={
-              <AuthLink to="/forgot-password" className="text-xs font-normal text-[#2b1810]/70">
+              <AuthLink to="/forgot-password" quiet>
                 {t('auth.forgotPasswordQuestion')}
               </AuthLink>
             }

@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { mergeClassNames } from '../ui/mergeClassNames';
+import { joinClassNames } from '../ui/mergeClassNames';
 import { authFocusClassName, FieldNote } from './authControls';
 import type { CodeSender } from './useCodeSender';
 
@@ -28,7 +28,7 @@ export function SendCodeButton({ sender, onClick, emailReady, type = 'button' }:
       onClick={type === 'button' ? onClick : undefined}
       disabled={!emailReady || sending || cooldown > 0}
       aria-busy={sending || undefined}
-      className={mergeClassNames(
+      className={joinClassNames(
         'h-11 shrink-0 whitespace-nowrap rounded-md border border-[#3a2416] bg-[#f3ead8] px-3 text-[11px] font-semibold tabular-nums text-[#2b1810] transition-colors sm:text-xs',
         'enabled:hover:bg-[#eadcc0] disabled:cursor-not-allowed disabled:opacity-50',
         authFocusClassName,

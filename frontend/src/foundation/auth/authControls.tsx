@@ -3,7 +3,7 @@
 import type { ComponentPropsWithRef, ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, type LinkProps } from 'react-router';
-import { mergeClassNames } from '../ui/mergeClassNames';
+import { joinClassNames } from '../ui/mergeClassNames';
 
 /** Length of an e-mail code. */
 export const CODE_LENGTH = 6;
@@ -24,10 +24,14 @@ const FOCUS = 'focus-visible:outline-none focus-visible:ring-2 focus-visible:rin
 export const authInputClassName =
   'h-11 w-full min-w-0 rounded-md border border-[#3a2416] bg-[#f3ead8] px-3 text-sm text-[#2b1810] outline-none transition-shadow placeholder:text-[#2b1810]/40 focus:ring-2 focus:ring-[#3a2416]/25 disabled:opacity-60';
 
+// The sign-in screens are what the page draws first, so their controls join their classes
+// without merging (see mergeClassNames): a caller's classes add to a control's own and never
+// set what those set.
+
 export type AuthInputProps = ComponentPropsWithRef<'input'>;
 
 export function AuthInput({ className, ...rest }: AuthInputProps) {
-  return <input className={mergeClassNames(authInputClassName, className)} {...rest} />;
+  return <input className={joinClassNames(authInputClassName, className)} {...rest} />;
 }
 
 /** A required e-mail field. */
@@ -59,7 +63,7 @@ export function CodeInput({ value, onChange, className, ...rest }: CodeInputProp
       placeholder={CODE_PLACEHOLDER}
       value={value}
       onChange={(event) => onChange(digitsOnly(event.target.value))}
-      className={mergeClassNames('font-mono tracking-[0.35em] tabular-nums', className)}
+      className={joinClassNames('font-mono tracking-[0.35em] tabular-nums', className)}
       {...rest}
     />
   );
@@ -100,7 +104,7 @@ export function AuthField({ id, label, required = false, aside, children, hint }
 /** A line under a field, such as the note that a code was sent. */
 export function FieldNote({ children, muted = false }: { children: ReactNode; muted?: boolean }) {
   return (
-    <p className={mergeClassNames('text-xs leading-relaxed', muted ? 'text-[#2b1810]/50' : 'text-[#2b1810]/70')}>
+    <p className={joinClassNames('text-xs leading-relaxed', muted ? 'text-[#2b1810]/50' : 'text-[#2b1810]/70')}>
       {children}
     </p>
   );
@@ -136,7 +140,7 @@ export function PrimaryButton({ className, type = 'submit', ...rest }: Component
   return (
     <button
       type={type}
-      className={mergeClassNames(
+      className={joinClassNames(
         'inline-flex h-11 w-full items-center justify-center gap-2 rounded-md bg-[#3a2416] px-4 text-sm font-semibold tracking-[0.04em] text-[#f1e7cf] transition',
         'enabled:hover:bg-[#4a2f1d] enabled:active:bg-[#2f1d11] disabled:cursor-not-allowed disabled:opacity-45',
         FOCUS,
@@ -147,12 +151,18 @@ export function PrimaryButton({ className, type = 'submit', ...rest }: Component
   );
 }
 
+export interface AuthLinkProps extends LinkProps {
+  /** Small and lighter, beside a field's label. */
+  quiet?: boolean;
+}
+
 /** An in-app link in the screens' ink colour. */
-export function AuthLink({ className, ...rest }: LinkProps) {
+export function AuthLink({ className, quiet = false, ...rest }: AuthLinkProps) {
   return (
     <Link
-      className={mergeClassNames(
-        'font-medium text-[#2b1810] underline decoration-[#2b1810]/30 underline-offset-4 transition-colors hover:decoration-[#2b1810]',
+      className={joinClassNames(
+        quiet ? 'text-xs font-normal text-[#2b1810]/70' : 'font-medium text-[#2b1810]',
+        'underline decoration-[#2b1810]/30 underline-offset-4 transition-colors hover:decoration-[#2b1810]',
         FOCUS,
         className,
       )}

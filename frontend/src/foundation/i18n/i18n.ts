@@ -1,31 +1,36 @@
 // The localisation library, set up once when the page script loads.
 import { createInstance } from 'i18next';
 import { initReactI18next } from 'react-i18next';
-import en from '../../../locales/en.json';
-import ja from '../../../locales/ja.json';
-import ko from '../../../locales/ko.json';
-import zhCN from '../../../locales/zh-CN.json';
+import en from '../../../locales/en.json?text';
+import ja from '../../../locales/ja.json?text';
+import ko from '../../../locales/ko.json?text';
+import zhCN from '../../../locales/zh-CN.json?text';
 import { detectLocale, FALLBACK_LOCALE, LOCALE_STORAGE_KEY, type LocaleCode } from './locales';
 
 export type TranslateValues = Record<string, string | number | boolean | null | undefined>;
 
-export const dictionaries: Record<LocaleCode, Record<string, string>> = {
-  en,
-  'zh-CN': zhCN,
-  ja,
-  ko,
-};
+/**
+ * The dictionaries as JSON text, each parsed when its language is first needed: the page starts
+ * with the current language and English (the fallback) only.
+ */
+const dictionaryTexts: Record<LocaleCode, string> = { en, 'zh-CN': zhCN, ja, ko };
 
 export const i18n = createInstance();
 
+/** Makes the language's dictionary available, parsing it on its first use. */
+function loadDictionary(code: LocaleCode): void {
+  if (!i18n.hasResourceBundle(code, 'translation')) {
+    i18n.addResourceBundle(code, 'translation', JSON.parse(dictionaryTexts[code]) as Record<string, string>);
+  }
+}
+
+const startLocale = detectLocale();
+
 void i18n.use(initReactI18next).init({
-  resources: {
-    en: { translation: en },
-    'zh-CN': { translation: zhCN },
-    ja: { translation: ja },
-    ko: { translation: ko },
-  },
-  lng: detectLocale(),
+  resources: Object.fromEntries(
+    [...new Set([startLocale, FALLBACK_LOCALE])].map((code) => [code, { translation: JSON.parse(dictionaryTexts[code]) as Record<string, string> }]),
+  ),
+  lng: startLocale,
   fallbackLng: FALLBACK_LOCALE,
   ns: ['translation'],
   defaultNS: 'translation',
@@ -52,6 +57,7 @@ export function changeLocale(code: LocaleCode): Promise<unknown> {
   } catch {
     // Storage disabled or full: the language still changes for this page's life.
   }
+  loadDictionary(code);
   return i18n.changeLanguage(code);
 }
 

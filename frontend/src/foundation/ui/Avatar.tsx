@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { translate } from '../i18n/i18n';
-import { mergeClassNames } from './mergeClassNames';
+import { mergeClassNames, mergeEachOnce } from './mergeClassNames';
 
 export type AvatarSize = 'xs' | 'sm' | 'md' | 'lg';
 
@@ -26,9 +26,12 @@ const SIZE_CLASSES: Record<AvatarSize, string> = {
 const AVATAR_BASE =
   'relative inline-flex shrink-0 select-none items-center justify-center overflow-hidden rounded-full bg-vel-surface-high font-black tracking-tight text-vel-text ring-1 ring-vel-border/40';
 /** Each size's classes merged once: lists draw an avatar or three on every row. */
-const AVATAR_CLASSES = Object.fromEntries(
-  Object.entries(SIZE_CLASSES).map(([size, classes]) => [size, mergeClassNames(AVATAR_BASE, classes)]),
-) as Record<AvatarSize, string>;
+const classesOfSize = mergeEachOnce<AvatarSize>({
+  xs: [AVATAR_BASE, SIZE_CLASSES.xs],
+  sm: [AVATAR_BASE, SIZE_CLASSES.sm],
+  md: [AVATAR_BASE, SIZE_CLASSES.md],
+  lg: [AVATAR_BASE, SIZE_CLASSES.lg],
+});
 
 /** First character of the name as a whole code point; only a to z are upper-cased. */
 export function avatarInitial(name: string): string {
@@ -55,7 +58,7 @@ export function Avatar({ name, avatarUrl, size = 'md', className, unnamedLabel }
       role="img"
       aria-label={label}
       title={label}
-      className={className ? mergeClassNames(AVATAR_BASE, SIZE_CLASSES[size], className) : AVATAR_CLASSES[size]}
+      className={className ? mergeClassNames(AVATAR_BASE, SIZE_CLASSES[size], className) : classesOfSize(size)}
     >
       {showPicture ? (
         <img

@@ -1,12 +1,16 @@
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
-import { mergeClassNames } from './mergeClassNames';
+import { joinClassNames } from './mergeClassNames';
 
 export type BrandLockupVariant = 'sidebar' | 'auth' | 'compact' | 'icon';
 
 export interface BrandLockupProps {
   variant: BrandLockupVariant;
   to: string;
+  /**
+   * Added to the link's own classes (placement, text colour), never setting what those set: the
+   * sign-in screens draw the lockup first, so its classes are joined without merging.
+   */
   className?: string;
 }
 
@@ -41,11 +45,11 @@ export function BrandLockup({ variant, to, className }: BrandLockupProps) {
       to={to}
       aria-label={label}
       title={label}
-      className={mergeClassNames('inline-flex items-center transition-opacity hover:opacity-90', look.gap, className)}
+      className={joinClassNames('inline-flex items-center transition-opacity hover:opacity-90', look.gap, className)}
     >
-      <img src={look.mark} alt="" decoding="async" className={mergeClassNames('shrink-0', look.markSize)} />
+      <img src={look.mark} alt="" decoding="async" className={joinClassNames('shrink-0', look.markSize)} />
       {look.name !== null && (
-        <span className={mergeClassNames('brand-lockup', look.name)}>
+        <span className={joinClassNames('brand-lockup', look.name)}>
           {t('brand.nameLeading')}
           {t('brand.nameAccent')}
         </span>

@@ -1,7 +1,7 @@
 // One row of the timeline: clock time, the rail and the development itself.
 import { memo, useEffect, useRef } from 'react';
 import { Avatar } from '../../foundation/ui/Avatar';
-import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { mergeEachOnce } from '../../foundation/ui/mergeClassNames';
 import type { Development } from '../api/monitorRecords';
 import { developmentSourceSummary, developmentStageKey, hiddenSourceCount, type DevelopmentSortMode } from './developmentTimes';
 import type { TimelineEntry } from './groupByDay';
@@ -11,7 +11,7 @@ const HIGHLIGHT_SCROLL_DELAY_MS = 80;
 
 const ENTRY_BASE = 'my-0.5 flex min-w-0 flex-col rounded-md px-2 py-1.5 text-left transition-colors hover:bg-vel-surface-high/40';
 /** Merged once for every entry of every timeline. */
-const ENTRY_CLASSES = { plain: mergeClassNames(ENTRY_BASE), highlighted: mergeClassNames(ENTRY_BASE, 'bg-vel-accent/10') };
+const entryClasses = mergeEachOnce({ plain: [ENTRY_BASE], highlighted: [ENTRY_BASE, 'bg-vel-accent/10'] });
 
 export interface DevelopmentEntryProps {
   entry: TimelineEntry;
@@ -91,7 +91,7 @@ export const DevelopmentEntry = memo(function DevelopmentEntry({ entry, mode, hi
         type="button"
         onClick={() => onOpen(development)}
         aria-current={highlighted ? 'true' : undefined}
-        className={highlighted ? ENTRY_CLASSES.highlighted : ENTRY_CLASSES.plain}
+        className={entryClasses(highlighted ? 'highlighted' : 'plain')}
       >
         <span className="text-sm font-semibold leading-snug text-vel-text wrap-anywhere">
           {development.title || texts.untitled}

@@ -1,6 +1,6 @@
 import { memo } from 'react';
 import { formatRelativeTime } from '../../foundation/time/formatTime';
-import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { mergeEachOnce } from '../../foundation/ui/mergeClassNames';
 import { heatIndex, newLast24h, sourceCount, type Monitor } from '../api/monitorRecords';
 import { activityLevel } from './activityLevel';
 import { MonitorSpine } from './MonitorSpine';
@@ -23,7 +23,7 @@ export interface MonitorListRowProps {
 const ROW_BASE =
   'relative flex w-full items-center gap-3 px-4 py-2.5 text-left transition-colors [contain-intrinsic-size:auto_3.65625rem] [content-visibility:auto] hover:bg-vel-surface-high/30';
 /** Two looks for a thousand rows, merged once. */
-const ROW_CLASSES = { idle: mergeClassNames(ROW_BASE), active: mergeClassNames(ROW_BASE, 'bg-vel-surface-high/45') };
+const rowClasses = mergeEachOnce({ idle: [ROW_BASE], active: [ROW_BASE, 'bg-vel-surface-high/45'] });
 
 function MonitorListRowView({ monitor, active, onSelect, texts, zone }: MonitorListRowProps) {
   const creating = monitor.createStatus === 'processing';
@@ -39,7 +39,7 @@ function MonitorListRowView({ monitor, active, onSelect, texts, zone }: MonitorL
       aria-current={active ? 'true' : undefined}
       data-monitor-id={monitor.id}
       onClick={() => onSelect(monitor.id)}
-      className={active ? ROW_CLASSES.active : ROW_CLASSES.idle}
+      className={rowClasses(active ? 'active' : 'idle')}
     >
       {active && <span aria-hidden="true" className="absolute inset-y-1.5 left-0 w-0.5 rounded-full bg-vel-accent" />}
       <MonitorSpine title={monitor.title} intensity={activityLevel(heatIndex(monitor), fresh, creating)} size="sm" />

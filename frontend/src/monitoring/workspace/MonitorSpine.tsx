@@ -1,4 +1,4 @@
-import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { mergeEachOnce } from '../../foundation/ui/mergeClassNames';
 import { spineGlyph, type ActivityLevel } from './activityLevel';
 
 export interface MonitorSpineProps {
@@ -9,7 +9,7 @@ export interface MonitorSpineProps {
 
 const SPINE_BASE = 'relative flex shrink-0 flex-col overflow-hidden rounded-[3px] shadow-[0_1px_2px_rgb(0_0_0/0.25)]';
 /** Merged once: lists draw a spine per row. */
-const SPINE_CLASSES = { sm: mergeClassNames(SPINE_BASE, 'h-9 w-7'), md: mergeClassNames(SPINE_BASE, 'h-10 w-8') };
+const spineClasses = mergeEachOnce({ sm: [SPINE_BASE, 'h-9 w-7'], md: [SPINE_BASE, 'h-10 w-8'] });
 
 /** A book's spine standing for a monitor: leather cap, linen body, the title's first character. */
 export function MonitorSpine({ title, intensity, size = 'md' }: MonitorSpineProps) {
@@ -18,7 +18,7 @@ export function MonitorSpine({ title, intensity, size = 'md' }: MonitorSpineProp
     <span
       aria-hidden="true"
       data-intensity={intensity}
-      className={SPINE_CLASSES[size]}
+      className={spineClasses(size)}
     >
       <span className="tex-leather h-[38%] shrink-0" />
       <span className="tex-spine flex flex-1 items-center justify-center font-serif text-[10px] font-semibold text-vel-text">

@@ -1,7 +1,7 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { Button } from '../Button';
-import { mergeClassNames } from '../mergeClassNames';
+import { mergeClassNames, mergeEachOnce } from '../mergeClassNames';
 
 afterEach(cleanup);
 
@@ -15,6 +15,13 @@ describe('mergeClassNames', () => {
     [['tex-leather', false, null, undefined, ['font-semibold', { 'opacity-40': true, hidden: false }]], 'tex-leather font-semibold opacity-40'],
   ])('%j gives %j', (inputs, expected) => {
     expect(mergeClassNames(...inputs)).toBe(expected);
+  });
+
+  it('merges each look of a set as mergeClassNames would, once', () => {
+    const look = mergeEachOnce({ plain: ['px-3 py-1.5', 'px-5'], marked: [['text-xs', { 'text-sm': true }]] });
+    expect(look('plain')).toBe('py-1.5 px-5');
+    expect(look('marked')).toBe('text-sm');
+    expect(look('plain')).toBe(look('plain'));
   });
 
   it("lets a caller's class override the component's own", () => {
