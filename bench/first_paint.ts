@@ -3,7 +3,7 @@
 // with the font host unreachable (its name does not resolve) and once with a stand-in for it on
 // this machine that answers every request only after 2 s. Run through first-paint.sh, inside a
 // network namespace of its own (it uses fixed ports).
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import https from 'node:https';
 import os from 'node:os';
@@ -95,11 +95,147 @@ async function firstPaint(browser: Browser, url: string, save?: PageServer): Pro
   }
 }
 
-export interface FirstPaintResult extends Measured<number> {
-  name: string;
+/**
+ * The switches the driven browser runs with (its driver adds them to ours), so that the two
+ * browsers differ only in what is attached to the page: among them no extensions and no paint
+ * holding, both of which would add the same time to every page, static or not.
+ */
+const DRIVEN_SWITCHES = [
+  '--disable-field-trial-config', '--disable-background-networking', '--disable-background-timer-throttling',
+  '--disable-backgrounding-occluded-windows', '--disable-back-forward-cache', '--disable-breakpad',
+  '--disable-client-side-phishing-detection', '--disable-component-extensions-with-background-pages',
+  '--disable-component-update', '--no-default-browser-check', '--disable-default-apps', '--disable-dev-shm-usage',
+  '--disable-extensions',
+  '--disable-features=AvoidUnnecessaryBeforeUnloadCheckSync,DestroyProfileOnBrowserClose,DialMediaRouteProvider,GlobalMediaControls,HttpsUpgrades,LensOverlay,MediaRouter,PaintHolding,ThirdPartyStoragePartitioning,BlockOriginHeaderModificationOnRedirect,AvoidCorsURLLoaderRestartOnRedirect,Translate,AutoDeElevate,OptimizationHints,NetworkTimeServiceQuerying,AimEnabled',
+  '--allow-pre-commit-input', '--disable-hang-monitor', '--disable-ipc-flooding-protection', '--disable-popup-blocking',
+  '--disable-prompt-on-repost', '--disable-renderer-backgrounding', '--force-color-profile=srgb', '--metrics-recording-only',
+  '--password-store=basic', '--use-mock-keychain', '--no-service-autorun', '--disable-sync', '--enable-unsafe-swiftshader',
+  '--headless', '--hide-scrollbars', '--mute-audio',
+  '--blink-settings=primaryHoverType=2,availableHoverTypes=2,primaryPointerType=4,availablePointerTypes=4',
+];
+
+/**
+ * A chromium whose pages nothing is attached to: the benchmark speaks only to the browser itself
+ * (its own DevTools socket, at the browser's level) to open each address in a fresh context, and
+ * never to the page. The page server puts a paint observer at the start of every document's head
+ * (the page's and the static one alike) that posts the paint's time back. A page driven through a
+ * debugger connection, as in the browser above, pays for things a user's browser never does (the
+ * page's first stack traces alone cost about 20 ms); a static page, which runs no script, does not.
+ */
+class PlainBrowser {
+  private next = 1;
+  private readonly waiting = new Map<number, { resolve: (result: Record<string, unknown>) => void; reject: (error: Error) => void }>();
+
+  private constructor(
+    private readonly process: ChildProcess,
+    private readonly profile: string,
+    private readonly socket: WebSocket,
+  ) {
+    socket.addEventListener('message', (event) => {
+      const message = JSON.parse(String(event.data)) as { id?: number; result?: Record<string, unknown>; error?: { message: string } };
+      const call = message.id === undefined ? undefined : this.waiting.get(message.id);
+      if (!call) return;
+      this.waiting.delete(message.id!);
+      if (message.error) call.reject(new Error(message.error.message));
+      else call.resolve(message.result ?? {});
+    });
+  }
+
+  static async launch(rules: readonly string[]): Promise<PlainBrowser> {
+    const profile = mkdtempSync(path.join(os.tmpdir(), 'quorvel-first-paint-'));
+    const child = spawn(
+      CHROMIUM,
+      [
+        ...DRIVEN_SWITCHES,
+        ...CHROMIUM_ARGS,
+        '--remote-debugging-port=0',
+        `--user-data-dir=${profile}`,
+        '--window-size=1280,800',
+        '--lang=en-US',
+        '--ignore-certificate-errors',
+        `--host-resolver-rules=${rules.join(', ')}`,
+        'about:blank',
+      ],
+      { stdio: ['ignore', 'ignore', 'pipe'], detached: true },
+    );
+    const address = await new Promise<string>((resolve, reject) => {
+      let said = '';
+      child.stderr!.on('data', (chunk: Buffer) => {
+        said += String(chunk);
+        const found = /DevTools listening on (ws:\/\/\S+)/.exec(said);
+        if (found) resolve(found[1]);
+      });
+      child.once('exit', (code) => reject(new Error(`chromium ended (${code}) before it listened: ${said.slice(-400)}`)));
+    });
+    child.stderr!.resume();
+    const socket = new WebSocket(address);
+    await new Promise((resolve, reject) => {
+      socket.addEventListener('open', resolve, { once: true });
+      socket.addEventListener('error', reject, { once: true });
+    });
+    return new PlainBrowser(child, profile, socket);
+  }
+
+  private call(method: string, params: Record<string, unknown> = {}, sessionId?: string): Promise<Record<string, unknown>> {
+    const id = this.next++;
+    return new Promise((resolve, reject) => {
+      this.waiting.set(id, { resolve, reject });
+      this.socket.send(JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) }));
+    });
+  }
+
+  /** The first contentful paint of `url` in a fresh context of its own, as its page reports it. */
+  async firstPaint(server: PageServer, url: string): Promise<number> {
+    const { browserContextId } = await this.call('Target.createBrowserContext');
+    try {
+      const painted = new Promise<number>((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`no first paint of ${url} within 30 s`)), 30_000);
+        server.onReport = (name, body) => {
+          if (name !== 'first-paint') return;
+          clearTimeout(timer);
+          resolve(Number(body));
+        };
+      });
+      // The page is opened blank first and then sent to the address, as a driven browser does, so
+      // its process already runs when the navigation starts; the session that sends it there
+      // enables nothing and leaves at once.
+      const { targetId } = await this.call('Target.createTarget', { url: 'about:blank', browserContextId });
+      const { sessionId } = await this.call('Target.attachToTarget', { targetId, flatten: true });
+      await this.call('Page.navigate', { url }, sessionId as string);
+      await this.call('Target.detachFromTarget', { sessionId });
+      return await painted;
+    } finally {
+      server.onReport = null;
+      await this.call('Target.disposeBrowserContext', { browserContextId });
+    }
+  }
+
+  async close(): Promise<void> {
+    this.socket.close();
+    const ended = new Promise((done) => this.process.once('exit', done));
+    try {
+      process.kill(-this.process.pid!, 'SIGKILL');
+    } catch {
+      // Already gone.
+    }
+    if (this.process.exitCode === null && this.process.signalCode === null) await ended;
+    rmSync(this.profile, { recursive: true, force: true });
+  }
 }
 
-/** Both cases, every build and the static page, alternating, RUNS times; the last build gives the static page. */
+const PAINT_REPORTER = `<script>new PerformanceObserver(function (list) { list.getEntries().forEach(function (entry) { if (entry.name === 'first-contentful-paint') navigator.sendBeacon('/__report/first-paint', String(entry.startTime)); }); }).observe({ type: 'paint', buffered: true });</script>`;
+
+export const PAINT_METHODS = ['a browser driven through its debugger connection', 'a plain browser, nothing attached'] as const;
+
+export interface FirstPaintResult extends Measured<number> {
+  name: string;
+  method: (typeof PAINT_METHODS)[number];
+}
+
+/**
+ * Both cases, every build and the static page, alternating, RUNS times, in the driven browser and
+ * then in plain ones (results in that order); the last build gives the static page.
+ */
 export async function measureFirstPaint(builds: readonly Build[], server: PageServer): Promise<FirstPaintResult[]> {
   const fontHost = await startFontHost();
   const browsers = await Promise.all(
@@ -107,21 +243,40 @@ export async function measureFirstPaint(builds: readonly Build[], server: PageSe
       chromium.launch({ executablePath: CHROMIUM, args: [...CHROMIUM_ARGS, `--host-resolver-rules=${fontCase.rules.join(', ')}`] }),
     ),
   );
-  const results = FONT_CASES.map((fontCase) => ({ name: fontCase.name, ...measuredFor<number>(builds) }));
+  const results: FirstPaintResult[] = PAINT_METHODS.flatMap((method) =>
+    FONT_CASES.map((fontCase) => ({ name: fontCase.name, method, ...measuredFor<number>(builds) })),
+  );
   const own = builds[builds.length - 1];
+  const plain: PlainBrowser[] = [];
   try {
     server.root = own.dist;
     await firstPaint(browsers[0], SIGN_IN, server);
+    const staticSignIn = `${PAGE_ORIGIN}/__static/sign-in.html`;
     for (let run = 0; run < RUNS; run += 1) {
-      for (const [index, result] of results.entries()) {
-        await measureRun(result, builds, run, server, {
+      for (const [index] of FONT_CASES.entries()) {
+        await measureRun(results[index], builds, run, server, {
           page: () => firstPaint(browsers[index], SIGN_IN),
-          staticPage: () => firstPaint(browsers[index], `${PAGE_ORIGIN}/__static/sign-in.html`),
+          staticPage: () => firstPaint(browsers[index], staticSignIn),
+        });
+      }
+    }
+    await Promise.all(browsers.map((browser) => browser.close()));
+    server.headStart = PAINT_REPORTER;
+    for (const fontCase of FONT_CASES) plain.push(await PlainBrowser.launch(fontCase.rules));
+    server.root = own.dist;
+    await plain[0].firstPaint(server, SIGN_IN);
+    for (let run = 0; run < RUNS; run += 1) {
+      for (const [index] of FONT_CASES.entries()) {
+        await measureRun(results[FONT_CASES.length + index], builds, run, server, {
+          page: () => plain[index].firstPaint(server, SIGN_IN),
+          staticPage: () => plain[index].firstPaint(server, staticSignIn),
         });
       }
     }
   } finally {
-    await Promise.all(browsers.map((browser) => browser.close()));
+    server.headStart = '';
+    await Promise.all(plain.map((browser) => browser.close()));
+    await Promise.all(browsers.map((browser) => browser.close().catch(() => {})));
     fontHost.closeAllConnections();
     await new Promise((done) => fontHost.close(done));
   }
@@ -129,8 +284,8 @@ export async function measureFirstPaint(builds: readonly Build[], server: PageSe
 }
 
 export function firstPaintLines(results: readonly FirstPaintResult[]): string[] {
-  return results.flatMap(({ name, builds, yardstick }) => [
-    `sign-in page, first contentful paint, ${name}: static ${ms(median(yardstick))} (${list(yardstick)})`,
+  return results.flatMap(({ name, method, builds, yardstick }) => [
+    `sign-in page, first contentful paint, ${name}, ${method}: static ${ms(median(yardstick))} (${list(yardstick)})`,
     ...[...builds].map(([build, painted]) => `  ${build}: ${ms(median(painted))}, ${times(medianRatio(painted, yardstick))} the static page (${list(painted)})`),
   ]);
 }

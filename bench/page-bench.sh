@@ -10,4 +10,7 @@ if [[ ! -f "$built" ]] || [[ -n "$(cd "$root/frontend" && find src index.html pu
   "$root/scripts/build-frontend.sh" "$root/frontend"
 fi
 cd "$root/e2e"
-exec node --import tsx "$root/bench/$1"
+# The first paint speaks to a plain chromium over a WebSocket: older node has its client behind a flag.
+websocket=()
+[[ "$(node -e 'process.stdout.write(typeof WebSocket)')" == function ]] || websocket=(--experimental-websocket)
+exec node "${websocket[@]}" --import tsx "$root/bench/$1"

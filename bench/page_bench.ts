@@ -81,6 +81,10 @@ export async function measureRun<T>(
 /** Serves one build folder at a time the way the shell looks files up, and static pages by name. */
 export class PageServer {
   root = '';
+  /** Markup put at the start of every HTML document's head it serves (the page's and the static ones). */
+  headStart = '';
+  /** Called with each body posted to /__report/<name> (a page's beacons). */
+  onReport: ((name: string, body: string) => void) | null = null;
   private readonly statics = new Map<string, string>();
   private server: http.Server | null = null;
 
@@ -97,11 +101,19 @@ export class PageServer {
     this.server = http.createServer((request, response) => {
       void (async () => {
         const url = request.url ?? '/';
+        const report = /^\/__report\/([\w-]+)$/.exec(url);
+        if (report && request.method === 'POST') {
+          let body = '';
+          for await (const chunk of request) body += String(chunk);
+          response.writeHead(204).end();
+          this.onReport?.(report[1], body);
+          return;
+        }
         const saved = /^\/__static\/([\w-]+)\.html$/.exec(url);
         if (saved) {
           const html = this.statics.get(saved[1]);
           response.writeHead(html ? 200 : 404, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' });
-          response.end(html ?? '');
+          response.end(html ? this.withHeadStart(html) : '');
           return;
         }
         const file = await lookupFile(this.root, url);
@@ -111,13 +123,17 @@ export class PageServer {
         }
         const type = CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream';
         response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
-        response.end(readFileSync(file));
+        response.end(type.startsWith('text/html') ? this.withHeadStart(readFileSync(file, 'utf8')) : readFileSync(file));
       })().catch(() => response.destroy());
     });
     return new Promise((resolve, reject) => {
       this.server!.once('error', reject);
       this.server!.listen(PAGE_PORT, HOST, () => resolve());
     });
+  }
+
+  private withHeadStart(html: string): string {
+    return this.headStart ? html.replace(/<head[^>]*>/i, (head) => head + this.headStart) : html;
   }
 
   close(): Promise<void> {

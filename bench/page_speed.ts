@@ -5,7 +5,7 @@
 // Run through page-speed.sh, inside a network namespace of its own (it uses fixed ports).
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
-import { FONT_CASES, firstPaintLines, measureFirstPaint } from './first_paint.ts';
+import { FONT_CASES, PAINT_METHODS, firstPaintLines, measureFirstPaint } from './first_paint.ts';
 import { entries, firstFrameShare, measureMonitorList, monitorListLines, presses } from './monitor_list.ts';
 import { PageServer, RUNS, buildsToMeasure, machineLoad, medianRatio, repoRoot, table, times } from './page_bench.ts';
 import { measureTimeline, timelineLines } from './timeline/timeline.ts';
@@ -42,6 +42,7 @@ try {
     timelineRatio(50, 'sorted', build),
     `${timelineRatio(2000, 'painted', build)} / ${timelineRatio(2000, 'sorted', build)}`,
     times(medianRatio(entries(list.builds.get(build)!), entries(list.yardstick))),
+    `${paintRatio(2, build)} / ${paintRatio(3, build)}`,
     `${paintRatio(0, build)} / ${paintRatio(1, build)}`,
     `${(javaScript(dist) / 1000).toFixed(1)} kB`,
   ];
@@ -50,10 +51,11 @@ try {
     'timeline, 50 entries, sort switch ÷ static',
     'timeline, 2,000 entries, painted ÷ static / sort ÷ static',
     'monitor list, 1,000, route entry ÷ static',
-    `sign-in first paint ÷ static, ${FONT_CASES[0].name} / ${FONT_CASES[1].name}`,
+    `sign-in first paint ÷ static, ${FONT_CASES[0].name} / ${FONT_CASES[1].name}, ${PAINT_METHODS[1]}`,
+    `  the same, ${PAINT_METHODS[0]}`,
     'all JavaScript, gzip -9',
   ];
-  const goals = ['≥ 95 %', '≤ 1.5×', '≤ 2.0× / ≤ 2.0×', '≤ 1.0×', '≤ 2.0× / ≤ 2.0×', '≤ 300 kB'];
+  const goals = ['≥ 95 %', '≤ 1.5×', '≤ 2.0× / ≤ 2.0×', '≤ 1.0×', '≤ 2.0× / ≤ 2.0×', '', '≤ 300 kB'];
   const columns = builds.map((build) => column(build.name, build.dist));
   console.log('');
   console.log(table([['figure', 'goal', ...builds.map((build) => build.name)], ...figures.map((figure, row) => [figure, goals[row], ...columns.map((values) => values[row])])]));
