@@ -33,6 +33,9 @@ export function optional<T>(shape: Shape<T>): Shape<T | undefined> {
   return v.pipe(v.nullish(shape), v.transform((value) => value ?? undefined));
 }
 
+/** A text field that may be absent; null reads as absent. */
+export const optText = optional(text);
+
 /** A field whose null means something of its own (unread, no picture): null stays null. */
 export function nullable<T>(shape: Shape<T>): Shape<T | null | undefined> {
   return v.nullish(shape);

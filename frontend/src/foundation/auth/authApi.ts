@@ -3,7 +3,7 @@
 // no broken session is ever stored.
 import * as v from 'valibot';
 import { apiClient } from '../api/apiClient';
-import { idText, optional, record, requestChecked, text, type Shape } from '../api/answerShape';
+import { idText, optText, record, requestChecked, type Shape } from '../api/answerShape';
 import type { AuthResult } from '../session/authSession';
 
 export interface RegistrationRequest {
@@ -18,8 +18,6 @@ export interface PasswordResetRequest {
   code: string;
   newPassword: string;
 }
-
-const optText = optional(text);
 
 // A token and a user with an id (`id` or `_id`).
 const AuthResultShape: Shape<AuthResult> = record({

@@ -1,5 +1,5 @@
 // The signed-in user's account calls; every answer is checked against its shape before use.
-import { bool, idText, lenient, optional, record, requestChecked, text, type Shape } from '../api/answerShape';
+import { bool, idText, lenient, optText, record, requestChecked, type Shape } from '../api/answerShape';
 
 export interface UserProfile {
   _id: string;
@@ -25,8 +25,6 @@ export interface PasswordChange {
 export interface PasswordChangeResult {
   access_token?: string;
 }
-
-const optText = optional(text);
 
 const UserProfileShape: Shape<UserProfile> = record({
   _id: idText,

@@ -10,6 +10,7 @@ import {
   nullable,
   num,
   optional,
+  optText,
   record,
   text,
   unchecked,
@@ -38,7 +39,6 @@ import type {
   SubscriptionState,
 } from './monitorRecords';
 
-const optText = optional(text);
 const optTexts = optional(listOf(text));
 const optBool = optional(bool);
 /** A figure or score: anything but a number reads as none. */
