@@ -12,13 +12,18 @@ export interface SignInReturnState {
 
 const SIGNED_IN_HOME = '/app/home';
 
+/** Where a page that needs a session sends a visitor without one: sign-in, told the path (not the query). */
+export function signInRedirect(pathname: string): { pathname: string; state: SignInReturnState } {
+  return { pathname: '/login', state: { from: pathname } };
+}
+
 /** Renders its children with a session; otherwise the sign-in page, remembering the path (not the query). */
 export function RequireAuth({ children }: { children?: ReactNode }) {
   const token = useSessionStore((state) => state.token);
   const { pathname } = useLocation();
   if (!token) {
-    const state: SignInReturnState = { from: pathname };
-    return <Navigate to="/login" replace state={state} />;
+    const { pathname: to, state } = signInRedirect(pathname);
+    return <Navigate to={to} replace state={state} />;
   }
   return <>{children}</>;
 }
