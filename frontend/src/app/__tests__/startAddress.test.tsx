@@ -2,7 +2,7 @@
 // the first location the router commits is the final one, drawn once, with the same address,
 // router state and history entries that following the redirects one by one gives.
 import { act, cleanup, render, screen } from '@testing-library/react';
-import { useLayoutEffect } from 'react';
+import { useLayoutEffect, type ReactElement, type ReactNode } from 'react';
 import { BrowserRouter, MemoryRouter, useLocation } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../../foundation/api/apiClient';
@@ -15,28 +15,24 @@ import { APP_ROUTES, AppRoutes } from '../AppRoutes';
 import { openAtResolvedAddress } from '../routeRules';
 
 /** How often the route table drew each final page (its own updates inside are not counted). */
-const drawn = vi.hoisted(() => ({ login: 0, home: 0 }));
+const { drawn, counted } = vi.hoisted(() => {
+  const drawn = { login: 0, home: 0 };
+  // Drawn inside the wrapper, so the page's hooks stay the wrapper's own.
+  const counted = (page: () => ReactNode, name: keyof typeof drawn) => () => {
+    drawn[name] += 1;
+    return page();
+  };
+  return { drawn, counted };
+});
 
 vi.mock('../../foundation/auth/LoginPage', async (importOriginal) => {
   const original = await importOriginal<typeof import('../../foundation/auth/LoginPage')>();
-  return {
-    ...original,
-    LoginPage: () => {
-      drawn.login += 1;
-      return <original.LoginPage />;
-    },
-  };
+  return { ...original, LoginPage: counted(original.LoginPage, 'login') };
 });
 
 vi.mock('../../monitoring/home/HomePage', async (importOriginal) => {
   const original = await importOriginal<typeof import('../../monitoring/home/HomePage')>();
-  return {
-    ...original,
-    HomePage: () => {
-      drawn.home += 1;
-      return <original.HomePage />;
-    },
-  };
+  return { ...original, HomePage: counted(original.HomePage, 'home') };
 });
 
 interface Visit {
@@ -64,35 +60,31 @@ async function settle() {
   await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 }
 
-/** The page as it starts: the address resolved, then the router over the browser's history. */
-async function openPage(address: string): Promise<Visit[]> {
-  window.history.replaceState(null, '', address);
-  openAtResolvedAddress(APP_ROUTES);
+/** The route table inside `router`, recording every location it commits. */
+async function renderTable(router: (table: ReactNode) => ReactElement): Promise<Visit[]> {
   const visits: Visit[] = [];
   render(
-    <BrowserRouter>
+    router(
       <ConfirmProvider>
         <AppRoutes />
         <Probe visits={visits} />
-      </ConfirmProvider>
-    </BrowserRouter>,
+      </ConfirmProvider>,
+    ),
   );
   await settle();
   return visits;
 }
 
+/** The page as it starts: the address resolved, then the router over the browser's history. */
+function openPage(address: string): Promise<Visit[]> {
+  window.history.replaceState(null, '', address);
+  openAtResolvedAddress(APP_ROUTES);
+  return renderTable((table) => <BrowserRouter>{table}</BrowserRouter>);
+}
+
 /** Where following the table's elements one redirect at a time ends, without resolving first. */
 async function followRedirects(address: string): Promise<Visit> {
-  const visits: Visit[] = [];
-  render(
-    <MemoryRouter initialEntries={[address]}>
-      <ConfirmProvider>
-        <AppRoutes />
-        <Probe visits={visits} />
-      </ConfirmProvider>
-    </MemoryRouter>,
-  );
-  await settle();
+  const visits = await renderTable((table) => <MemoryRouter initialEntries={[address]}>{table}</MemoryRouter>);
   cleanup();
   return visits[visits.length - 1];
 }
