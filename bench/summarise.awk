@@ -49,10 +49,12 @@ function against_bare(metric, name, q, b,   s, r, ratios) {
     (q == 0.5 && ratios != "" ? sprintf("%.2f", pick(ratios, 0.5)) : ""))
 }
 # The median row's two ratios of one program, for the sittings' summary.
-function keep_figures(label, name, parts) {
+function keep_figures(label, name, parts,   ratio, paired) {
   if (figures == "") return
-  if (parts[2] != "-") printf "%s, ratio\t%s\t%s\n", label, name, parts[2] >> figures
-  if (parts[3] != "") printf "%s, paired\t%s\t%s\n", label, name, parts[3] >> figures
+  ratio = parts[2]; paired = parts[3]
+  gsub(/ /, "", ratio); gsub(/ /, "", paired)
+  if (ratio != "-") printf "%s, ratio\t%s\t%s\n", label, name, ratio >> figures
+  if (paired != "") printf "%s, paired\t%s\t%s\n", label, name, paired >> figures
 }
 function row(label, metric, q, unit,   b, shell, before) {
   b = pick(values[metric, "bare"], q)
