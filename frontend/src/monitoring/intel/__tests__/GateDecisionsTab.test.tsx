@@ -151,7 +151,7 @@ describe('the pager', () => {
 
   it('takes the keyboard from Next and Previous to the new page\'s list', async () => {
     const user = userEvent.setup();
-    decisions.mockImplementation(async (_id, query) => ({ items: query.page === 2 ? PAGE_TWO : PAGE_ONE, total: 40 }));
+    decisions.mockImplementation(async (_id, query) => ({ items: query?.page === 2 ? PAGE_TWO : PAGE_ONE, total: 40 }));
     renderAt('/app/monitors/m1/decisions');
     await screen.findByText('Item 1');
 
