@@ -52,7 +52,8 @@ function focusAfterMarkingAll(pressed: Element | null, list: HTMLElement | null)
   const active = document.activeElement;
   if (active && active !== document.body) return;
   if (pressed instanceof HTMLElement && pressed !== document.body && pressed.isConnected) pressed.focus();
-  else list?.focus();
+  // Where the user had scrolled the list to, it stays.
+  else list?.focus({ preventScroll: true });
 }
 
 export interface ListActions {
