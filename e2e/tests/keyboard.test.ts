@@ -165,14 +165,16 @@ async function pageThroughGateLog(page: Page, size: string) {
   await page.goto(pageUrl(DECISIONS));
   await page.getByText('Page 1 / 3').waitFor();
   const list = page.locator('#monitor-feed-scroll');
+  // The pager's buttons wait while a page loads.
+  const pagerButton = (name: string) => page.getByRole('button', { name, exact: true }).and(page.locator(':enabled'));
   for (const [button, shown] of [['Next', 'Page 2 / 3'], ['Previous', 'Page 1 / 3']]) {
-    await page.getByRole('button', { name: button, exact: true }).focus();
+    await pagerButton(button).focus();
     await page.keyboard.press('Enter');
     await page.getByText(shown).waitFor();
     await waitForFocus(page, () => holdsFocus(list), `${button} leaves the focus on the new page's list`);
   }
   // Once the page has loaded, Tab carries on into its rows.
-  await page.getByRole('button', { name: 'Next', exact: true }).and(page.locator(':enabled')).waitFor();
+  await pagerButton('Next').waitFor();
   await page.keyboard.press('Tab');
   assert.ok(await focusWithin(list), `Tab from the list went to ${await focusedName(page)}`);
   await screenshot(page, `keyboard-gate-pager-${size}`);
