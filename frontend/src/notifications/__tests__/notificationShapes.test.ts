@@ -2,7 +2,7 @@
 // list items), never with a TypeError; the sparsest answers resolve to their defaults; the texts a
 // view always reads are texts.
 import { describe, expect, it } from 'vitest';
-import { EMPTY_BODY, looseRecord, outcomeOf, RECORD, shapeTable, answerEveryCall, WRONG_SHAPES } from '../../foundation/api/__tests__/wrongShapes';
+import { EMPTY_BODY, looseRecord, outcomeOf, shapeTable, answerEveryCall, WRONG_SHAPES } from '../../foundation/api/__tests__/wrongShapes';
 import * as api from '../api/notificationsApi';
 
 /** A notification of an id alone, as the views read it. */
