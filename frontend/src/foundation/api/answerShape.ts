@@ -56,8 +56,8 @@ export function withDefault<T>(shape: Shape<T>, fallback: T): Shape<T> {
 /** A text that is always read as one: absent or null reads as "". */
 export const anyText = withDefault(text, '');
 
-/** The answer of an action that took place: an empty answer (null) reads as a record of no fields. */
-export function actionAnswer<T extends object>(shape: Shape<T>): Shape<T> {
+/** A record that an empty answer (null) stands for with no fields, as an action's empty answer is its success. */
+export function orNoFields<T extends object>(shape: Shape<T>): Shape<T> {
   return v.nullish(shape, () => ({}) as T) as Shape<T>;
 }
 

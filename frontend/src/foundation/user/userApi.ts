@@ -1,5 +1,5 @@
 // The signed-in user's account calls; every answer is checked against its shape before use.
-import { actionAnswer, bool, idText, lenient, optText, record, requestChecked, type Shape } from '../api/answerShape';
+import { bool, idText, lenient, optText, orNoFields, record, requestChecked, type Shape } from '../api/answerShape';
 
 export interface UserProfile {
   /** Absent: the local onboarding mark can be neither read nor written for this answer. */
@@ -39,7 +39,7 @@ const UserProfileShape: Shape<UserProfile> = record({
 });
 
 /** The profile after a change: an empty answer is the change's success and names no field. */
-const ChangedProfileShape = actionAnswer(UserProfileShape);
+const ChangedProfileShape = orNoFields(UserProfileShape);
 
 // The password has changed whatever else the answer says; only a token that is a text is taken.
 const PasswordChangeShape: Shape<PasswordChangeResult | undefined> = lenient(record({ access_token: lenient(idText) }));

@@ -3,7 +3,6 @@
 // other field may be absent or null and reads as the default written beside it ("absent" below
 // means absent or null). Scores, figures and codes that the views read leniently take any value.
 import {
-  actionAnswer,
   anyText,
   bool,
   code,
@@ -14,6 +13,7 @@ import {
   num,
   optional,
   optText,
+  orNoFields,
   page,
   record,
   text,
@@ -68,7 +68,7 @@ export const MonitorShape: Shape<Monitor> = record({
   sourceIds: optTexts,
   // absent, or another code: neither creating nor failed
   createStatus: code(CREATE_STATUSES),
-  // absent, or another code: past every step
+  // absent, or another code: no known step (a new monitor's answer starts at "understand")
   createStep: code(CREATE_STEPS),
   // absent: no hints; unknown codes are ignored by the views
   createHints: optTexts,
@@ -114,7 +114,7 @@ export const OfficialMonitorListShape: Shape<OfficialMonitor[]> = listOf(
 );
 
 /** An answer without `hasMonitors`, an empty one included, reads as no monitors. */
-export const HasMonitorsShape = actionAnswer(record({ hasMonitors: unchecked }));
+export const HasMonitorsShape = orNoFields(record({ hasMonitors: unchecked }));
 
 export const CreateStatusShape: Shape<CreateStatus> = record({
   createStatus: code(CREATE_STATUSES),
@@ -149,10 +149,10 @@ export const MonitorIntelligenceShape: Shape<MonitorIntelligence> = record({
 const SourcePreviewShape = record({ sourceId: optText, displayName: optText, avatarUrl: nullable(text) });
 
 const DEVELOPMENT_FIELDS = {
-  // absent: "—" where a title is shown
+  // absent: an untitled development
   title: optText,
   summary: optText,
-  // absent: occurredAt, then createdAt; none of them: a time that is not known
+  // absent: occurredAt, then createdAt; none of them: listed apart, with no time
   timelineAt: optText,
   occurredAt: optText,
   lastMeaningfulAt: optText,
@@ -162,7 +162,7 @@ const DEVELOPMENT_FIELDS = {
   updates: optional(listOf(record({ at: optText, title: optText, feedItemId: optText }))),
   evidenceItemIds: optTexts,
   primaryEvidenceItemId: optText,
-  // absent: the first source preview stands for the main source
+  // absent: the first source preview's name, else "Source unavailable"
   primarySourceDisplayName: optText,
   primarySourceAvatarUrl: nullable(text),
   sourcePreviews: optional(listOf(SourcePreviewShape)),
@@ -176,11 +176,11 @@ export const DevelopmentShape: Shape<Development> = record({ id: idText, ...DEVE
 export const LinkedDevelopmentShape: Shape<Development> = record({ id: anyText, ...DEVELOPMENT_FIELDS });
 
 const FEED_ITEM_FIELDS = {
-  // absent: the item shows as unavailable where a title is needed
+  // absent: "—" in the evidence list, "Source unavailable" in a preview
   title: optText,
   summary: optText,
   publishedAt: optText,
-  // absent: no link to the source
+  // absent: no way to the original
   link: optText,
   monitorId: optText,
   monitorTitle: optText,
@@ -277,8 +277,8 @@ export const MonitorAlertShape: Shape<MonitorAlert> = record({ decisionId: optTe
 
 // Answers of actions that already took place: an empty answer is their success, and what they say
 // is read where it is there (absent: the value that was asked for stands; no duplicate).
-export const SubscribeResultShape: Shape<SubscribeResult> = actionAnswer(record({ subscribedAt: lenient(text), muted: lenient(bool) }));
-export const SubscriptionStateShape: Shape<SubscriptionState> = actionAnswer(
+export const SubscribeResultShape: Shape<SubscribeResult> = orNoFields(record({ subscribedAt: lenient(text), muted: lenient(bool) }));
+export const SubscriptionStateShape: Shape<SubscriptionState> = orNoFields(
   record({ muted: lenient(bool), pushOnDevelopmentUpdate: lenient(bool) }),
 );
-export const FeedbackAnswerShape: Shape<FeedbackAnswer> = actionAnswer(record({ duplicate: lenient(bool) }));
+export const FeedbackAnswerShape: Shape<FeedbackAnswer> = orNoFields(record({ duplicate: lenient(bool) }));
