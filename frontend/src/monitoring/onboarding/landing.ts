@@ -57,7 +57,7 @@ export async function isOnboardingSkipped(): Promise<boolean> {
       if (profile._id) rememberOnboardingSkipped(profile._id);
       return true;
     }
-    return Boolean(profile._id) && isOnboardingSkippedLocally(profile._id);
+    return profile._id ? isOnboardingSkippedLocally(profile._id) : false;
   } catch {
     return false;
   }
