@@ -5,7 +5,7 @@ set -euo pipefail
 
 mode=${1:-test}
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libsodium-dev libbrotli-dev
   libpng-dev libnotify-dev libdbusmenu-glib-dev libsecret-1-dev libsoup-3.0-dev glib-networking libgtest-dev libgmock-dev
   xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick fonts-noto-cjk fonts-dejavu-core curl

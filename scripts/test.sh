@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every check: the C++ format, the
-# lint of the TypeScript (import boundaries and cycles), the C++ unit tests,
-# the front-end tests, the shell under Xvfb with a private D-Bus session,
-# and the end-to-end tests in chromium against the stand-in service.
+# Installs what is missing, builds, and runs every check: the default
+# configuration (no test build) also compiles, the C++ format, the lint of
+# the TypeScript (import boundaries and cycles), the C++ unit tests, the
+# front-end tests, the shell under Xvfb with a private D-Bus session, and the
+# end-to-end tests in chromium against the stand-in service.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -18,6 +19,11 @@ run() {
   if ! "$@"; then status=1; fi
 }
 
+# What a packager or a new contributor builds: `cmake -S . -B <dir>` with no
+# options. Its own folder; with ccache (scripts/deps.sh) the objects it shares
+# with the build above come from the cache.
+run "default configuration (no test build)" env BUILD_DIR="${DEFAULT_BUILD_DIR:-$root/build-default}" \
+  DEFAULT_OPTIONS=1 "$root/scripts/build.sh"
 run "C++ formatting" "$root/scripts/format.sh" --check
 run "lint (ESLint, import boundaries, folder cycles)" "$root/scripts/lint.sh"
 run "C++ unit tests" ctest --test-dir "$build" -L unit --output-on-failure -j"$(nproc)"

@@ -1,4 +1,9 @@
+#include <cstdio>
+#include <cstring>
+
+#include "context/app_context.h"
 #include "context/frontend_assets.h"
+#include "context/update_settings.h"
 #include "framework/gtk/gtk.backend.h"
 #include "shell.h"
 
@@ -10,4 +15,10 @@ int desktop_main() { return run(); }
 
 }  // namespace qv
 
-int main() { return qv::desktop_main(); }
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], qv::kVersionArg) == 0) {
+    std::printf("%s %s\n", qv::context::kProductName, qv::context::build::kPackageVersion);
+    return 0;
+  }
+  return qv::desktop_main();
+}

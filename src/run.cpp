@@ -21,6 +21,7 @@ namespace {
 
 fw::UpdaterOptions updater_options() {
   fw::UpdaterOptions options;
+  options.check_args = {kVersionArg};
   const char* stop = context::build::kStopBeforeReplaceVariable;
   if (*stop && std::getenv(stop)) options.before_replace = [] { ::raise(SIGSTOP); };
   return options;

@@ -13,6 +13,11 @@ namespace qv {
 
 inline constexpr const char* kMainLabel = "main";
 inline constexpr const char* kAutostartArg = "--autostart";
+// As the only argument: print the product name and version and exit with
+// status 0 before anything else starts (no window, no single-instance guard,
+// no file of the user's). An install runs a new program so before it takes
+// the old one's place.
+inline constexpr const char* kVersionArg = "--version";
 // The page's store file of the signed-in session, kept sealed.
 inline constexpr const char* kSessionStoreFile = "quorvel-auth.dat";
 

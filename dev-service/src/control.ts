@@ -67,6 +67,17 @@ export function controlRoutes(state: ServiceState, realtime: Realtime): Router {
     return removed ? ok({ removed: true }) : fail(404, "No knob of that id");
   }));
 
+  // Sparse answers for the calls signed in with `token`, or for every call without one.
+  router.post("/sparse", handle((req) => {
+    const problem = state.sparse.parseAndAdd(req.body);
+    return problem ? fail(400, [problem]) : ok({ sparse: true });
+  }));
+
+  router.delete("/sparse", handle(() => {
+    state.sparse.clear();
+    return ok({ sparse: false });
+  }));
+
   router.post("/revoke", handle((req) => {
     const body = asObject(req.body);
     if (typeof body.token === "string" && body.token) return ok({ revoked: state.revokeToken(body.token).length });

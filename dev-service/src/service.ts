@@ -8,6 +8,7 @@ import { allowedOrigins, corsOptions } from "./cors.js";
 import { DesktopReleases, desktopReleaseControl, desktopReleaseRoutes } from "./desktopRelease.js";
 import { fail, handle, ok, sendReply } from "./http.js";
 import { knobMiddleware } from "./knobs.js";
+import { sparseMiddleware } from "./sparse.js";
 import { attachRealtime } from "./realtime.js";
 import { appRoutes } from "./routes/app.js";
 import { authRoutes } from "./routes/auth.js";
@@ -80,6 +81,8 @@ export function createDevService(options: DevServiceOptions = {}): DevService {
   app.use("/api", cors(corsPolicy));
   app.use(express.json({ limit: "1mb" }));
   app.use(knobMiddleware(state.knobs));
+  // After the knobs, so that a knob's own answer is sent as it is.
+  app.use(sparseMiddleware(state.sparse));
   app.use("/api", api);
   const releases = new DesktopReleases();
   app.use("/app", desktopReleaseRoutes(releases));

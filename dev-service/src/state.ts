@@ -1,5 +1,6 @@
 import { randomBytes, randomInt } from "node:crypto";
 import { KnobTable } from "./knobs.js";
+import { SparseAnswers } from "./sparse.js";
 import { withOfficialCatalogue } from "./officialCatalogue.js";
 import type {
   ClientUpdateSetting,
@@ -78,6 +79,7 @@ export class ServiceState {
   /** How new monitors move through the creation pipeline. */
   creation: CreationSettings = defaultCreationSettings();
   readonly knobs = new KnobTable();
+  readonly sparse = new SparseAnswers();
   /** Told about tokens that stop working (revoked, or all of them on reset), so that live connections close too. */
   onTokensRevoked: (tokens: string[]) => void = () => {};
 
@@ -109,6 +111,7 @@ export class ServiceState {
     this.clientUpdate = defaultClientUpdate();
     this.creation = defaultCreationSettings();
     this.knobs.clear();
+    this.sparse.clear();
     if (dropped.length > 0) this.onTokensRevoked(dropped);
   }
 

@@ -1,7 +1,10 @@
 // Every GET of the main pages, answered in a wrong shape (null, an object where a list belongs, a
 // text, a list of nulls, records without ids, a page of such items): the page ends in its error or
 // empty state within a few seconds, the navigation still leads to another page, no page error is
-// raised, and once the answer is mended a reload shows the normal page. At 1280 and 390 px.
+// raised, and once the answer is mended a reload shows the normal page. At 1280 and 390 px. Where
+// the records give such an answer a meaning, the page follows it: a has-any answer that is empty
+// or names nothing offers the onboarding, and an intelligence answer naming no monitor leaves the
+// overview asking again under its skeleton.
 //
 // The cases run in a few signed-in pages side by side; each page has its own sign-in token and
 // the stand-in reshapes only that token's answers. The table of cases and results lands in
@@ -214,13 +217,31 @@ function newErrors(page: Page, before: number): string[] {
   return harness.pageErrors(page).slice(before).map((error) => error.message);
 }
 
+const isRecord = (data: unknown) => data !== null && typeof data === 'object' && !Array.isArray(data);
+
 /**
- * A has-any answer that is an object without `hasMonitors` reads as "no monitors", as the records
- * say, and the landing then offers the official catalogue: that page is where such a case ends.
+ * A has-any answer that is empty or an object without `hasMonitors` reads as "no monitors", as the
+ * records say, and the landing then offers the official catalogue: that page is where such a case ends.
  */
 function leadsToOnboarding(item: Case): boolean {
   const data = SHAPES[item.shape];
-  return item.route === 'GET /monitors/has-any' && data !== null && typeof data === 'object' && !Array.isArray(data);
+  return item.route === 'GET /monitors/has-any' && (data === null || isRecord(data));
+}
+
+/**
+ * An intelligence answer that is an object naming no monitor belongs to no shown monitor: the
+ * overview takes no notice of it and asks again later, under its skeleton and without an error.
+ */
+function overviewKeepsAsking(item: Case): boolean {
+  return item.route === `GET ${MONITOR}/intelligence` && isRecord(SHAPES[item.shape]);
+}
+
+/** The overview's skeleton stays, and no failure is shown, a second after the answer. */
+async function waitsQuietly(page: Page): Promise<string | null> {
+  await page.locator('[aria-busy="true"]').first().waitFor({ timeout: SETTLE_MS });
+  await page.waitForTimeout(1_000);
+  const failure = await page.evaluate((texts) => texts.find((text) => document.body.innerText.includes(text)) ?? null, FAILURE_TEXTS);
+  return failure ? `the overview shows "${failure}"` : null;
 }
 
 /** Loads the page with the reshaped answer: why it failed, or null. */
@@ -235,7 +256,12 @@ async function withBadAnswer(page: Page, item: Case, errorsBefore: number): Prom
     const errors = newErrors(page, errorsBefore);
     return errors.length > 0 ? `page error: ${errors[0]}` : null;
   }
-  await settle(page, 'with the bad answer');
+  if (overviewKeepsAsking(item)) {
+    const failure = await waitsQuietly(page);
+    if (failure) return failure;
+  } else {
+    await settle(page, 'with the bad answer');
+  }
   let errors = newErrors(page, errorsBefore);
   if (errors.length > 0) return `page error: ${errors[0]}`;
 

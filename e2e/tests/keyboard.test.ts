@@ -1,7 +1,9 @@
 // The workspace from the keyboard alone: every overlay opens with Enter, keeps Tab and Shift+Tab
 // inside, closes with Escape one layer at a time and gives the focus back to its opener; the home
-// tape leaves a focused row alone; removals leave the focus on the next row; leaving unsaved
-// settings asks first. At 1280×800 and 390×844.
+// tape leaves a focused row alone; removals leave the focus on the next row, and the selection
+// with it; leaving unsaved settings asks first, ending the session does not; after the gate log's
+// pager, "Mark all read" and a refused sign-in the focus stays where the user carries on. At
+// 1280×800 and 390×844.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Locator, Page } from 'playwright-core';
@@ -10,6 +12,7 @@ import { control, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '..
 const harness = useHarness();
 
 const BATTERY = '5eed00020000000000000001';
+const DECISIONS = `/app/monitors/${BATTERY}/decisions`;
 const DEVELOPMENT = /Cathode partner expands the pilot programme/;
 const EVIDENCE = 'QuantaCell starts its first solid-state pilot line';
 
@@ -157,6 +160,87 @@ async function leaveDirtySettings(page: Page, title: string, leaveBy: Locator, s
   assert.match(await status.innerText(), /^Saved/, `Leave discarded the edits: ${await status.innerText()} at ${page.url()}`);
 }
 
+/** The gate log's Next and Previous leave the focus on the new page's list, never on the page body. */
+async function pageThroughGateLog(page: Page, size: string) {
+  await page.goto(pageUrl(DECISIONS));
+  await page.getByText('Page 1 / 3').waitFor();
+  const list = page.locator('#monitor-feed-scroll');
+  // The pager's buttons wait while a page loads.
+  const pagerButton = (name: string) => page.getByRole('button', { name, exact: true }).and(page.locator(':enabled'));
+  for (const [button, shown] of [['Next', 'Page 2 / 3'], ['Previous', 'Page 1 / 3']]) {
+    await pagerButton(button).focus();
+    await page.keyboard.press('Enter');
+    await page.getByText(shown).waitFor();
+    await waitForFocus(page, () => holdsFocus(list), `${button} leaves the focus on the new page's list`);
+  }
+  // Once the page has loaded, Tab carries on into its rows.
+  await pagerButton('Next').waitFor();
+  await page.keyboard.press('Tab');
+  assert.ok(await focusWithin(list), `Tab from the list went to ${await focusedName(page)}`);
+  await screenshot(page, `keyboard-gate-pager-${size}`);
+}
+
+/** "Mark all read" goes away once done; the focus stays in the list. */
+async function markAllReadFromKeyboard(page: Page) {
+  await page.goto(pageUrl('/app/notifications'));
+  const markAll = page.getByRole('button', { name: 'Mark all read' });
+  await markAll.focus();
+  await page.keyboard.press('Enter');
+  await markAll.waitFor({ state: 'detached' });
+  await page.getByTestId('notifications-counts').filter({ hasText: /^0 unread/ }).waitFor();
+  await waitForFocus(
+    page,
+    () => page.evaluate(() => document.activeElement !== document.body && Boolean(document.activeElement?.querySelector('[data-notification-id]'))),
+    'after "Mark all read" the list has the focus',
+  );
+}
+
+/**
+ * "End session" leaves a dirty settings page at once, without the leave question; a refused
+ * sign-in leaves the focus on the password, and the next sign-in does not return to the settings.
+ */
+async function endSessionFromDirtySettings(size: string, viewport: { width: number; height: number }) {
+  const answer = await control<{ data: { code: string } }>('impersonation-code', { email: DEMO.email });
+  const page = await harness.newPage({ viewport });
+  await page.goto(pageUrl(`/impersonate#code=${answer.data.code}`));
+  await page.waitForURL((url) => url.pathname === '/app/monitors');
+  await page.goto(pageUrl(`/app/monitors/${BATTERY}/settings`));
+  await page.getByRole('button', { name: /^Matching/ }).focus();
+  await page.keyboard.press('Enter');
+  await page.getByRole('button', { name: 'Strict' }).focus();
+  await page.keyboard.press('Enter');
+  await page.getByRole('status').filter({ hasText: /^Unsaved/ }).waitFor();
+
+  // Any dialog, even one that shows for a moment, is noted.
+  await page.evaluate(() => {
+    const seen = window as unknown as { dialogSeen?: boolean };
+    new MutationObserver(() => {
+      seen.dialogSeen ||= document.querySelector('[role="dialog"]') !== null;
+    }).observe(document.body, { subtree: true, childList: true });
+  });
+  await page.getByRole('button', { name: 'End session' }).focus();
+  await page.keyboard.press('Enter');
+  await page.waitForURL((url) => url.pathname === '/login');
+  await page.getByRole('heading', { level: 1, name: 'Sign in' }).waitFor();
+  assert.equal(await page.evaluate(() => (window as unknown as { dialogSeen?: boolean }).dialogSeen ?? false), false, 'no question held the way out');
+
+  const password = page.getByLabel(/^Password/);
+  await page.getByRole('textbox', { name: /^Email/ }).fill(DEMO.email);
+  await password.fill('not-the-password');
+  // From the sign-in button, which is disabled while the sign-in runs.
+  await page.getByRole('button', { name: 'Sign in', exact: true }).focus();
+  await page.keyboard.press('Enter');
+  await page.getByRole('alert').waitFor();
+  await waitForFocus(page, () => holdsFocus(password), 'a refused sign-in leaves the focus on the password');
+  await screenshot(page, `keyboard-refused-sign-in-${size}`);
+  // Its text is selected: typing replaces it.
+  await page.keyboard.type(DEMO.password);
+  await page.keyboard.press('Enter');
+  await page.waitForURL((url) => url.pathname.startsWith('/app/'));
+  assert.equal(new URL(page.url()).pathname, '/app/monitors', 'the sign-in does not return to the settings it left');
+  assert.deepEqual(harness.pageErrors(page), []);
+}
+
 test('at 1280×800 every overlay holds the focus and gives it back', async () => {
   const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 1280, height: 800 } });
 
@@ -185,8 +269,9 @@ test('at 1280×800 every overlay holds the focus and gives it back', async () =>
   await roundTrip(page, page.getByRole('button', { name: 'Log out' }), page.getByRole('dialog', { name: 'Log out?' }), 'sign-out question');
 
   await leaveDirtySettings(page, 'Solid-state battery supply chain', rail.getByRole('link', { name: 'Alerts' }), 'desktop');
+  await pageThroughGateLog(page, 'desktop');
 
-  // Deleting a notification moves the focus to the next row.
+  // Deleting a notification moves the focus to the next row, and the selection with it.
   await page.goto(pageUrl('/app/notifications'));
   const rows = page.locator('[data-notification-id]');
   await rows.nth(2).waitFor();
@@ -205,8 +290,27 @@ test('at 1280×800 every overlay holds the focus and gives it back', async () =>
   await page.keyboard.press('Enter');
   await page.locator(`[data-notification-id="${first}"]`).waitFor({ state: 'detached' });
   await waitForFocus(page, () => holdsFocus(page.locator(`[data-notification-id="${second}"]`)), 'the next notification row has the focus');
+  await page.waitForURL((url) => url.searchParams.get('n') === second);
+  const selectedRow = page.locator(`[data-notification-id="${second}"][aria-current]`);
+  await selectedRow.waitFor();
+  // The detail pane shows the notification the keyboard is on.
+  const headline = (await selectedRow.locator('span > span').first().innerText()).trim();
+  await page.getByRole('heading', { level: 2, name: headline, exact: true }).waitFor();
+  assert.ok(await holdsFocus(page.locator(`[data-notification-id="${second}"]`)), 'the focus stays on the selected row');
+  await screenshot(page, 'keyboard-after-delete-desktop');
+
+  await markAllReadFromKeyboard(page);
   assert.deepEqual(harness.pageErrors(page), []);
 });
+
+for (const [size, viewport] of [
+  ['desktop', { width: 1280, height: 800 }],
+  ['phone', { width: 390, height: 844 }],
+] as const) {
+  test(`at ${viewport.width}×${viewport.height} "End session" leaves dirty settings at once, and a refused sign-in keeps the focus on the password`, async () => {
+    await endSessionFromDirtySettings(size, viewport);
+  });
+}
 
 test('at 1280×800 the creation overlay holds the focus, and deleting a monitor moves it to the next row', async () => {
   await control('creation', { stepMs: 400 });
@@ -252,7 +356,26 @@ test('at 390×844 the drawers, sheets and the leave question work from the keybo
   await more.waitFor();
   await roundTrip(page, more, page.getByRole('dialog', { name: 'More' }), 'action sheet');
 
+  // Deleting there returns to the list with the focus in it.
+  await page.getByRole('button', { name: 'More actions' }).focus();
+  await page.keyboard.press('Enter');
+  const sheet = page.getByRole('dialog', { name: 'More' });
+  await sheet.getByRole('button', { name: 'Delete notification' }).focus();
+  await page.keyboard.press('Enter');
+  const question = page.getByRole('dialog', { name: 'Delete notification' });
+  await question.getByRole('button', { name: 'Delete', exact: true }).focus();
+  await page.keyboard.press('Enter');
+  await page.waitForURL((url) => url.pathname === '/app/notifications');
+  await page.locator('[data-notification-id]').first().waitFor();
+  await waitForFocus(
+    page,
+    () => page.evaluate(() => document.activeElement !== document.body && Boolean(document.activeElement?.querySelector('[data-notification-id]'))),
+    'after a deletion the list has the focus',
+  );
+
   const tabBar = page.getByRole('navigation', { name: 'Primary navigation' });
   await leaveDirtySettings(page, 'Solid-state battery supply chain', tabBar.getByRole('link', { name: 'Home' }), 'phone');
+  await pageThroughGateLog(page, 'phone');
+  await markAllReadFromKeyboard(page);
   assert.deepEqual(harness.pageErrors(page), []);
 });

@@ -24,6 +24,10 @@ struct UpdaterOptions {
   std::function<Result<std::filesystem::path>()> program;
   // Runs between writing the new program and putting it in place.
   std::function<void()> before_replace;
+  // Run with these arguments, a check mode that exits at once, the new
+  // program must exit with status 0 before it replaces the old one (a package
+  // that cannot run on this computer is refused); empty: no such check.
+  std::vector<std::string> check_args;
 };
 std::unique_ptr<Plugin> make_updater_plugin(UpdaterOptions options = {});
 // `launch_only_args`: arguments that tell how this launch came about (the

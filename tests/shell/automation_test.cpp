@@ -103,7 +103,7 @@ class AutomationTest : public ::testing::Test {
 
   // Starts the driver and, through a new session, the shell (with `env`
   // added to its environment); waits for the page with its IPC interface.
-  void start_shell(const std::vector<std::string>& env = {}) {
+  void start_shell([[maybe_unused]] const std::vector<std::string>& env = {}) {
 #ifdef QV_AUTOMATION_EXE
     std::vector<std::string> environment = home_->environment();
     environment.insert(environment.end(), env.begin(), env.end());

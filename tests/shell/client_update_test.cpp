@@ -4,7 +4,8 @@
 // here. The package is quorvel-desktop-next, the shell built with a higher
 // version. The shell runs from a copy in a folder of the test's own, which
 // an install replaces; after the install the page starts the new program,
-// which the test then finds by its path.
+// which the test then finds by its path. Without the test builds (the
+// default configuration) the tests skip.
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 #include <sched.h>
@@ -28,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "helpers/missing_interpreter.h"
 #include "shell/http_json.h"
 #include "shell/page_scripts.h"
 #include "shell/private_home.h"
@@ -38,6 +40,14 @@ extern char** environ;
 
 namespace qv::test {
 namespace {
+
+#if !defined(QV_AUTOMATION_EXE)
+
+TEST(ClientUpdateTest, NeedsTheTestBuilds) {
+  GTEST_SKIP() << "needs the test builds of the shell (configure with -DQUORVEL_AUTOMATION=ON)";
+}
+
+#else
 
 namespace fs = std::filesystem;
 using fw::Json;
@@ -81,6 +91,15 @@ button.click();
 return true;
 )JS";
 
+// Clicks the dialog's button named arguments[0] after the script has
+// answered: for a button that ends the program, whose end would cut the answer off.
+constexpr const char* kClickButtonLater = R"JS(
+const button = [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === arguments[0]);
+if (!button) return false;
+setTimeout(() => button.click(), 0);
+return true;
+)JS";
+
 constexpr const char* kDialogButtons =
     "return [...document.querySelectorAll('[role=dialog] button')].map((b) => b.textContent);";
 
@@ -91,37 +110,20 @@ return { alert: alert.textContent,
          buttons: [...document.querySelectorAll('[role=dialog] button')].map((b) => b.textContent) };
 )JS";
 
+// What the dialog shows once the update is installed but the client did
+// not start again.
+constexpr const char* kInstalledShown = R"JS(
+const status = document.querySelector('[role=dialog] [role=status]');
+if (!status || !status.textContent.startsWith('The update is installed')) return null;
+return { status: status.textContent,
+         buttons: [...document.querySelectorAll('[role=dialog] button')].map((b) => b.textContent) };
+)JS";
+
 // The percent the status line shows while some but not all has arrived.
 constexpr const char* kPartialPercent = R"JS(
 const status = document.querySelector('[role=dialog] [role=status]');
 const percent = status && /^(\d+)%$/.exec(status.textContent);
 return percent && Number(percent[1]) > 0 && Number(percent[1]) < 100 ? Number(percent[1]) : null;
-)JS";
-
-// What the bridge does, step by step: the updater's check, the download
-// with its events, then the install; answers where it stopped and why.
-constexpr const char* kUpdaterSteps = R"JS(
-const done = arguments[arguments.length - 1];
-const ipc = window.__QUORVEL_IPC__;
-(async () => {
-  const update = await ipc.invoke('plugin:updater|check', { timeout: 30000 });
-  if (!update) return { offered: false };
-  const channel = ipc.transformCallback(() => {});
-  let bytes;
-  try {
-    bytes = await ipc.invoke('plugin:updater|download', { onEvent: channel, rid: update.rid });
-  } catch (error) {
-    return { offered: update.version, download: String(error) };
-  }
-  try {
-    await ipc.invoke('plugin:updater|install', { updateRid: update.rid, bytesRid: bytes });
-    return { offered: update.version, download: 'ok', install: 'ok' };
-  } catch (error) {
-    return { offered: update.version, download: 'ok', install: String(error) };
-  } finally {
-    await ipc.invoke('plugin:resources|close', { rid: update.rid });
-  }
-})().then(done, (error) => done({ error: String(error) }));
 )JS";
 
 // The package goes up as raw bytes, which the JSON helper does not send.
@@ -247,9 +249,6 @@ class FolderLock {
 class ClientUpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-#if !defined(QV_AUTOMATION_EXE) || !defined(QV_UPDATER_TEST_SECKEY) || !defined(QV_NEXT_EXE)
-    GTEST_SKIP() << "needs the test builds of the shell (configure with -DQUORVEL_AUTOMATION=ON)";
-#else
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     secret_key_ = QV_UPDATER_TEST_SECKEY;
     if (secret_key_.empty() || !fs::exists(secret_key_))
@@ -264,7 +263,6 @@ class ClientUpdateTest : public ::testing::Test {
     installed_ = read_text(program_);
     next_ = read_text(QV_NEXT_EXE);
     start_service();
-#endif
   }
 
   void TearDown() override {
@@ -393,12 +391,6 @@ class ClientUpdateTest : public ::testing::Test {
     return out;
   }
 
-  Json updater_steps() {
-    auto answer = driver_->execute_async(kUpdaterSteps, Json::array(), kStepSeconds);
-    if (!answer) return Json{{"driver error", answer.error()}};
-    return *answer;
-  }
-
   // The demo user's registered device once `version` registered it.
   Json device_of_version(const std::string& version, int seconds) {
     Json device;
@@ -425,6 +417,8 @@ class ClientUpdateTest : public ::testing::Test {
 };
 
 TEST_F(ClientUpdateTest, AForcedUpdateThatFailsOffersRetryThenInstallsAndTheClientComesBackAsTheNewVersion) {
+  // Installed for its owner and group only: the new program keeps that.
+  fs::permissions(program_, fs::perms(0750));
   start_shell();
   if (HasFatalFailure()) return;
   sign_in();
@@ -448,6 +442,8 @@ TEST_F(ClientUpdateTest, AForcedUpdateThatFailsOffersRetryThenInstallsAndTheClie
                                Json::array(), 10);
   driver_->save_screenshot("client-update-forced-retry");
   EXPECT_EQ(failed["buttons"], Json::array({"Retry"})) << failed.dump();
+  EXPECT_NE(failed.value("alert", "").find("update rejected: signature verification failed"), std::string::npos)
+      << failed.dump();
   EXPECT_TRUE(program_unchanged());
 
   // The cause gone, Retry installs the new program and the page starts it.
@@ -461,7 +457,7 @@ TEST_F(ClientUpdateTest, AForcedUpdateThatFailsOffersRetryThenInstallsAndTheClie
                                  << control("GET", "/devices").dump();
   EXPECT_EQ(after["deviceId"], before["deviceId"]) << "the same device, still signed in";
   EXPECT_TRUE(read_text(program_) == next_) << "the program is not the new one";
-  EXPECT_EQ(fs::status(program_).permissions(), fs::perms(0755));
+  EXPECT_EQ(fs::status(program_).permissions(), fs::perms(0750));
   EXPECT_EQ(files_beside_program(app_dir_), std::vector<std::string>{});
   EXPECT_EQ(read_text(home_->config() / QV_IDENTIFIER / "quorvel-desktop.dat"), store_before);
   EXPECT_NE(
@@ -518,45 +514,56 @@ TEST_F(ClientUpdateTest, ACancelledDownloadStopsAndRefusedOrCutShortInstallsLeav
   EXPECT_LT(download.value("sent", 0u), next_.size() / 2) << download.dump();
   EXPECT_EQ(wait_in_page(kDialogButtons), Json::array({"Later", "Update"}));
 
-  // Each refusal answers its error, leaves the program as it was and offers the download page.
+  // A folder that cannot be written is refused before any byte is
+  // downloaded, and the failure says which folder and why.
+  if (auto locked = lock.set(true); !locked) {
+    std::fprintf(stderr, "[client_update_test] skipping the read-only folder: %s\n", locked.error().c_str());
+  } else {
+    const std::size_t downloads = control("GET", "/desktop-release/downloads").size();
+    click("Update");
+    Json failed = wait_in_page(kFailedShown);
+    EXPECT_EQ(failed["buttons"], Json::array({"Open download page", "Update"})) << failed.dump();
+    EXPECT_NE(failed.value("alert", "").find("install failed: the folder " + app_dir_.string() + " is not writable ("),
+              std::string::npos)
+        << failed.dump();
+    EXPECT_EQ(control("GET", "/desktop-release/downloads").size(), downloads) << "the package was asked for";
+    EXPECT_TRUE(lock.set(false));
+    EXPECT_TRUE(program_unchanged());
+  }
+
+  // Each refusal shows its reason, leaves the program as it was (the old one
+  // still running) and offers the download page.
   std::string other_machine = next_;
   other_machine[18] = kOtherMachine;  // e_machine, little-endian
   other_machine[19] = 0;
+  const std::string no_loader = with_missing_interpreter(next_);
+  ASSERT_NE(no_loader, next_) << "the new program names no interpreter";
   struct Case {
     const char* name;
     std::string package;
     fs::path key;
-    bool read_only;
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"signed by another key", next_, make_other_key(), false, "update rejected: signature verification failed"},
-      {"not a program for this machine", other_machine, secret_key_, false,
+      {"signed by another key", next_, make_other_key(), "update rejected: signature verification failed"},
+      {"not a program for this machine", other_machine, secret_key_,
        std::string("install failed: the package is not a program for this computer: ") + kMachines},
-      {"a folder that cannot be written", next_, secret_key_, true,
-       "install failed: the folder " + app_dir_.string() + " is not writable ("},
+      {"a program whose interpreter does not exist", no_loader, secret_key_,
+       "install failed: the new program does not start on this computer: No such file or directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     publish_release(c.package, c.key, QV_NEXT_VERSION);
     if (HasFatalFailure()) return;
-    if (c.read_only) {
-      auto st = lock.set(true);
-      if (!st) {
-        std::fprintf(stderr, "[client_update_test] skipping \"%s\": %s\n", c.name, st.error().c_str());
-        continue;
-      }
-    }
     record_progress();
     click("Update");
     Json failed = wait_in_page(kFailedShown);
     EXPECT_EQ(failed["buttons"], Json::array({"Open download page", "Update"})) << failed.dump();
-    Json steps = updater_steps();
-    const std::string error = steps.value("install", steps.value("download", ""));
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << steps.dump();
-    EXPECT_TRUE(lock.set(false));
+    EXPECT_NE(failed.value("alert", "").find(c.error), std::string::npos) << failed.dump();
     EXPECT_TRUE(program_unchanged());
     EXPECT_EQ(files_beside_program(app_dir_), std::vector<std::string>{});
+    const char state = process_state(driver_->program_pid());
+    EXPECT_TRUE(state != 0 && state != 'Z' && state != 'T') << "the old client is in state " << state;
   }
   // The last dialog download went all the way, with progress between the ends.
   std::string all;
@@ -585,7 +592,7 @@ TEST_F(ClientUpdateTest, ACancelledDownloadStopsAndRefusedOrCutShortInstallsLeav
   EXPECT_TRUE(program_unchanged());
   driver_.reset();
 
-  start_shell();
+  start_shell({"QUORVEL_AUTOMATION_STOP_BEFORE_REPLACE=1"});
   if (HasFatalFailure()) return;
   auto info = driver_->execute_async("window.__QUORVEL_IPC__.invoke('get_desktop_device_info', {}).then(arguments[0]);",
                                      Json::array(), kStepSeconds);
@@ -593,6 +600,27 @@ TEST_F(ClientUpdateTest, ACancelledDownloadStopsAndRefusedOrCutShortInstallsLeav
   EXPECT_EQ((*info)["appVersion"], QV_PACKAGE_VERSION) << "the old program runs again";
   EXPECT_TRUE(wait_until([&] { return files_beside_program(app_dir_).empty(); }, kStepSeconds))
       << "the temporary file stayed";
+
+  // The install goes through, but the new program then cannot start (its
+  // interpreter goes missing between the check and the rename): the page
+  // says that the update is installed and offers to quit.
+  click("Update");
+  const pid_t paused = driver_->program_pid();
+  ASSERT_TRUE(wait_until([&] { return process_state(paused) == 'T'; }, kStepSeconds)) << "the install never paused";
+  const std::vector<std::string> written = files_beside_program(app_dir_);
+  ASSERT_EQ(written.size(), 1u);
+  std::ofstream(app_dir_ / written[0], std::ios::binary | std::ios::trunc) << no_loader;
+  kill(paused, SIGCONT);
+  Json installed = wait_in_page(kInstalledShown);
+  (void)driver_->execute_async("requestAnimationFrame(() => requestAnimationFrame(() => arguments[0](true)));",
+                               Json::array(), 10);
+  driver_->save_screenshot("client-update-installed-restart-failed");
+  EXPECT_EQ(installed["buttons"], Json::array({"Quit"})) << installed.dump();
+  EXPECT_TRUE(read_text(program_) == no_loader) << "the new program is not in place";
+  auto quit = driver_->execute(kClickButtonLater, Json::array({"Quit"}));
+  ASSERT_TRUE(quit && *quit == true) << (quit ? quit->dump() : quit.error());
+  EXPECT_TRUE(wait_until([&] { return processes_running(program_).empty(); }, kStepSeconds))
+      << "the client did not quit";
 }
 
 TEST_F(ClientUpdateTest, TheDocumentIsHiddenWhileTheWindowIsHidden) {
@@ -605,6 +633,8 @@ TEST_F(ClientUpdateTest, TheDocumentIsHiddenWhileTheWindowIsHidden) {
   ASSERT_TRUE(driver_->execute(invoke + "return true;", Json::array({"plugin:window|show"})));
   EXPECT_EQ(wait_in_page("return document.visibilityState === 'visible';", 20), true);
 }
+
+#endif  // QV_AUTOMATION_EXE
 
 }  // namespace
 }  // namespace qv::test

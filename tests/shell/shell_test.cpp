@@ -325,6 +325,14 @@ TEST_F(ShellTest, ASecondLaunchEndsAndBringsTheFirstWindowForward) {
   x_.request_close(*window);
   ASSERT_TRUE(wait_viewable(first, false));
 
+  // "--version" only prints the version: it never reaches the running
+  // instance (which would bring its window forward) and takes no guard.
+  ShellProcess version(home_, {"--version"}, "version");
+  ASSERT_TRUE(version.started());
+  EXPECT_TRUE(version.wait_for_exit());
+  EXPECT_EQ(version.outcome(), "exit 0");
+  EXPECT_EQ(version.log(), std::string("Quorvel ") + QV_PACKAGE_VERSION + "\n");
+
   // "--autostart" on a second launch hides nothing; a launch while the
   // window is shown leaves it shown.
   const std::vector<std::string> launches[] = {{"--autostart"}, {}};
@@ -339,6 +347,46 @@ TEST_F(ShellTest, ASecondLaunchEndsAndBringsTheFirstWindowForward) {
     EXPECT_TRUE(comes_forward(first, *window)) << "the first window did not come forward after " << label;
   }
   EXPECT_EQ(first.outcome(), "running");
+}
+
+// Every file under `dir`, by its path inside it.
+std::vector<std::string> files_under(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) out.push_back(fs::relative(entry.path(), dir));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The check an install makes of a new program: "--version" prints the
+// version and ends at once, before anything of the client starts. No
+// display or session bus is needed, and no file appears in the user's
+// folders (nor the single-instance guard's socket in the runtime folder).
+TEST(CheckMode, VersionPrintsTheVersionAndEndsBeforeAnythingStarts) {
+  ShellHome home;
+  const std::vector<std::string> before = files_under(home.root());
+  std::vector<std::string> env;
+  for (const std::string& entry : home.environment())
+    if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
+        !entry.starts_with("DBUS_SESSION_BUS_ADDRESS="))
+      env.push_back(entry);
+  const fs::path log = fs::temp_directory_path() / ("qv-check-mode-" + std::to_string(::getpid()) + ".log");
+  const pid_t pid = spawn_in_own_group({QV_SHELL_EXE, "--version"}, env, log);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < kStepSeconds * 100 && !(ended = ::waitpid(pid, &status, WNOHANG) == pid); ++i) ::usleep(10000);
+  if (!ended) {
+    ::kill(-pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "it did not end";
+  std::ifstream in(log);
+  std::stringstream output;
+  output << in.rdbuf();
+  fs::remove(log);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output.str();
+  EXPECT_EQ(output.str(), std::string("Quorvel ") + QV_PACKAGE_VERSION + "\n");
+  EXPECT_EQ(files_under(home.root()), before);
 }
 
 }  // namespace

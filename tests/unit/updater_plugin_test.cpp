@@ -6,6 +6,7 @@
 #include <libsoup/soup.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "framework/linux/http_fetch.h"
 #include "framework/linux/replace_program.h"
 #include "framework/plugins.h"
+#include "helpers/missing_interpreter.h"
 #include "loop_thread.h"
 #include "minisign_tool.h"
 #include "shell_fixture.h"
@@ -213,8 +215,9 @@ class Updater : public ::testing::Test {
     if (!program_dir_.empty()) std::filesystem::remove_all(program_dir_, ec);
   }
 
-  std::unique_ptr<Plugin> configure(const std::string& endpoint) {
-    auto plugin = make_updater_plugin({[program = program_]() -> Result<std::filesystem::path> { return program; }});
+  std::unique_ptr<Plugin> configure(const std::string& endpoint, std::vector<std::string> check_args = {}) {
+    auto plugin = make_updater_plugin(
+        {[program = program_]() -> Result<std::filesystem::path> { return program; }, {}, std::move(check_args)});
     Json settings = {
         {"endpoints", {endpoint}}, {"pubkey", test::base64(key_.pub_file)}, {"windows", {{"installMode", "passive"}}}};
     auto st = plugin->init(*shell_.app, settings);
@@ -399,13 +402,16 @@ TEST_F(Updater, DownloadReportsProgressInOrderAndInstallPutsTheVerifiedBytesInPl
     }
     EXPECT_EQ(received, package_.size());
 
-    // The verified bytes take the program's place, executable, with nothing left beside them.
+    // The verified bytes take the program's place with its permission bits
+    // (owner-executable at least), with nothing left beside them.
     test::write_file_text(program_, old_program_);
+    const auto mode = chunked ? std::filesystem::perms(0750) : std::filesystem::perms(0640);
+    std::filesystem::permissions(program_, mode);
     Answer install = call("install", {{"updateRid", rid}, {"bytesRid", bytes_rid}});
     ASSERT_TRUE(install.ok) << install.value;
     EXPECT_EQ(install.value, nullptr);
     EXPECT_EQ(test::slurp(program_), package_);
-    EXPECT_EQ(std::filesystem::status(program_).permissions(), std::filesystem::perms(0755));
+    EXPECT_EQ(std::filesystem::status(program_).permissions(), mode | std::filesystem::perms::owner_exec);
     EXPECT_EQ(files_besides(program_dir_, program_), std::vector<std::string>{});
   }
 }
@@ -474,7 +480,143 @@ TEST_F(Updater, APackageThatIsNotAProgramForThisComputerLeavesTheProgramAsItWas)
   std::filesystem::permissions(program_dir_, std::filesystem::perms(0755));
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.value, "install failed: the folder " + program_dir_.string() + " is not writable (Permission denied)");
+  EXPECT_EQ(channel_messages(shell_, 32), std::vector<Json>{}) << "the download started";
   EXPECT_EQ(test::slurp(program_), old_program_);
+}
+
+TEST_F(Updater, APackageThatDoesNotStartHereIsRefusedAndOneThatDoesIsInstalled) {
+  // A real program of this machine, and the same with its loader missing.
+  const std::string runs = test::slurp("/bin/true");
+  const std::string no_loader = test::with_missing_interpreter(runs);
+  ASSERT_NE(no_loader, runs);
+  auto plugin = configure(server_.url("/app/desktop-latest.json"), {"--version"});
+  std::filesystem::permissions(program_, std::filesystem::perms(0750));
+  struct Case {
+    const char* name;
+    std::string package;
+    std::string error;  // empty: installed
+  };
+  const std::vector<Case> cases = {
+      {"its interpreter does not exist", no_loader,
+       "install failed: the new program does not start on this computer: No such file or directory"},
+      {"a program that starts", runs, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::write_file_text(dir_ / "candidate.bin", c.package);
+    server_.route("/pkg/candidate.bin", {200, c.package});
+    publish(manifest("0.1.50", test::base64(test::minisign_sign(key_, dir_ / "candidate.bin", false)), "linux-x86_64",
+                     "/pkg/candidate.bin"));
+    Answer offered = call("check", {{"timeout", 30000}}, plugin.get());
+    ASSERT_TRUE(offered.ok && offered.value.is_object()) << offered.value;
+    Answer a = call("download_and_install", {{"onEvent", 33}, {"rid", offered.value["rid"]}}, plugin.get());
+    EXPECT_EQ(a.ok, c.error.empty()) << a.value;
+    if (!c.error.empty()) {
+      EXPECT_EQ(a.value, c.error);
+    }
+    EXPECT_EQ(test::slurp(program_), c.error.empty() ? c.package : old_program_);
+    EXPECT_EQ(std::filesystem::status(program_).permissions(), std::filesystem::perms(0750));
+    EXPECT_EQ(files_besides(program_dir_, program_), std::vector<std::string>{});
+  }
+}
+
+TEST(ReplaceProgram, ANewProgramMustEndWithStatusZeroInTime) {
+  const std::filesystem::path dir = test::make_temp_dir("qv-prove");
+  const std::filesystem::path no_loader = dir / "no-loader";
+  test::write_file_text(no_loader, test::with_missing_interpreter(test::slurp("/bin/true")));
+  std::filesystem::permissions(no_loader, std::filesystem::perms(0755));
+  const std::filesystem::path text = dir / "notes.txt";
+  test::write_file_text(text, "not a program\n");
+  struct Case {
+    const char* name;
+    std::filesystem::path program;
+    std::vector<std::string> args;
+    std::chrono::milliseconds timeout;
+    std::string error;  // after "install failed: the new program does not start on this computer: "; empty: proven
+  };
+  const std::vector<Case> cases = {
+      {"exits with 0", "/bin/sh", {"-c", "echo 'Quorvel 0.1.50'"}, 10s, ""},
+      {"its interpreter does not exist", no_loader, {"--version"}, 10s, "No such file or directory"},
+      {"not executable", text, {"--version"}, 10s, "Permission denied"},
+      {"fails, saying why",
+       "/bin/sh",
+       {"-c", "echo 'error while loading shared libraries' >&2; exit 127"},
+       10s,
+       "it ended with status 127: error while loading shared libraries"},
+      {"crashes", "/bin/sh", {"-c", "kill -SEGV $$"}, 10s, "it was ended by signal 11 (Segmentation fault)"},
+      {"does not end", "/bin/sh", {"-c", "exec sleep 30"}, 300ms, "it did not end within 300 ms"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto started = std::chrono::steady_clock::now();
+    Status st = prove_program_starts(c.program, c.args, c.timeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    if (c.error.empty()) {
+      EXPECT_TRUE(st.ok()) << st.error();
+    } else {
+      ASSERT_FALSE(st.ok());
+      EXPECT_EQ(st.error(), "install failed: the new program does not start on this computer: " + c.error);
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// What check_program_replaceable answers for a user other than root (who
+// may write anywhere): run in a child process as "nobody".
+TEST(ReplaceProgram, BeforeADownloadTheFolderMustTakeANewFileAndLetTheProgramBeReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  constexpr uid_t kNobody = 65534;
+  const std::filesystem::path dir = test::make_temp_dir("qv-replaceable");
+  std::filesystem::permissions(dir, std::filesystem::perms(0755));
+  struct Case {
+    const char* name;
+    std::filesystem::perms folder_mode;
+    uid_t program_owner;
+    std::string error;  // empty: replaceable
+  };
+  const std::vector<Case> cases = {
+      {"a folder this user may write", std::filesystem::perms(0777), 0, ""},
+      {"a folder this user may not write", std::filesystem::perms(0755), kNobody,
+       "is not writable (Permission denied)"},
+      {"a sticky folder, someone else's program", std::filesystem::perms(01777), 0,
+       "has the sticky bit: only the owner of quorvel-desktop or of the folder may replace it"},
+      {"a sticky folder, this user's program", std::filesystem::perms(01777), kNobody, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = dir / "program";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, c.folder_mode);
+    const std::filesystem::path program = folder / "quorvel-desktop";
+    test::write_file_text(program, "old");
+    ASSERT_EQ(::chown(program.c_str(), c.program_owner, c.program_owner), 0);
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(answer[0]);
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+      Status st = check_program_replaceable(program);
+      const std::string text = st.ok() ? "" : st.error();
+      ::_exit(::write(answer[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 3);
+    }
+    ::close(answer[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+    ::close(answer[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (c.error.empty())
+      EXPECT_EQ(text, "");
+    else
+      EXPECT_EQ(text, "install failed: the folder " + folder.string() + " " + c.error);
+    EXPECT_EQ(test::slurp(program), "old");
+    EXPECT_EQ(files_besides(folder, program), std::vector<std::string>{});
+    std::filesystem::remove_all(folder);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Updater, ClosingTheUpdateEndsItsDownloadAndALaterOneStartsAfresh) {

@@ -7,8 +7,10 @@
 // .minisig file. This build's target is "linux-x86_64" ("linux-aarch64" on
 // arm64); a manifest without it offers no update. Versions compare as
 // numbers against the package version. The package for these targets is the
-// program's own executable: installing puts it in place of the running one
-// (replace_program.h) and the page then asks the process plugin to start it.
+// program's own executable: a download starts only when the program's folder
+// takes a new file, and installing puts the package in place of the running
+// program once it has shown that it starts here (replace_program.h); the
+// page then asks the process plugin to start it.
 // The Windows installer mode of the settings has nothing to act on here.
 //
 // Every network and disk step runs on the worker pool. A check without
@@ -185,11 +187,20 @@ Result<std::shared_ptr<DownloadedPackage>> run_download(App& app, const PendingU
   return std::make_shared<DownloadedPackage>(std::move(response->body));
 }
 
-// Puts the downloaded package in place of the running program.
+// Whether the running program could be replaced at all: asked before a
+// download, so a folder that cannot be written costs no transfer.
+Status check_install_possible(const UpdaterOptions& options) {
+  auto program = options.program();
+  if (!program) return fail("install failed: " + program.error());
+  return check_program_replaceable(*program);
+}
+
+// Puts the downloaded package in place of the running program once it has
+// shown that it starts here.
 Status run_install(const UpdaterOptions& options, const PendingUpdate& update, const DownloadedPackage& package) {
   auto program = options.program();
   if (!program) return fail("install failed: " + program.error());
-  if (auto st = replace_program(*program, package, options.before_replace); !st) return st;
+  if (auto st = replace_program(*program, package, {options.check_args, options.before_replace}); !st) return st;
   std::fprintf(stderr, "[updater] installed %s at %s\n", update.version.c_str(), program->c_str());
   return {};
 }
@@ -273,6 +284,7 @@ class UpdaterPlugin final : public Plugin {
 
     app.spawn([&app, state = state_, options = options_, responder = call.responder, window = call.request.window,
                channel = *channel, pending = handle->update, key = settings->pubkey, then_install] {
+      if (auto st = check_install_possible(options); !st) return responder->reject(st.error());
       auto package = run_download(app, *pending, key, window, channel);
       if (!package) return responder->reject(package.error());
       if (!then_install) return responder->resolve(state->remember(app, *package, state->packages));

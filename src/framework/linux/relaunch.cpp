@@ -1,5 +1,6 @@
 #include "framework/linux/relaunch.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -21,7 +22,8 @@ Result<std::filesystem::path> current_executable() {
   return std::filesystem::path(text);
 }
 
-Result<pid_t> spawn_detached(const std::filesystem::path& program, const std::vector<std::string>& argv) {
+int spawn_in_own_session(const std::filesystem::path& program, const std::vector<std::string>& argv, int output_fd,
+                         pid_t& pid) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   if (args.empty()) args.push_back(const_cast<char*>(program.c_str()));
@@ -39,13 +41,23 @@ Result<pid_t> spawn_detached(const std::filesystem::path& program, const std::ve
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  if (output_fd >= 0) {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, output_fd, 2);
+  }
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
-  pid_t pid = -1;
   int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (rc != 0) return fail("starting " + program.string() + " failed: " + std::strerror(rc));
+  return rc;
+}
+
+Result<pid_t> spawn_detached(const std::filesystem::path& program, const std::vector<std::string>& argv) {
+  pid_t pid = -1;
+  if (int rc = spawn_in_own_session(program, argv, -1, pid); rc != 0)
+    return fail("starting " + program.string() + " failed: " + std::strerror(rc));
   return pid;
 }
 

@@ -242,6 +242,8 @@ describe('sign-out', () => {
     expect(useSessionStore.getState().token).toBeNull();
     // The sign-in page renders in a transition after the dialog's answer; wait for it.
     expect(await screen.findByRole('heading', { level: 1, name: translate('auth.login') })).toBeInTheDocument();
+    // The page signed out of is no way back for the next sign-in.
     expect(last(visits)).toMatchObject({ path: '/login', type: 'REPLACE' });
+    expect(last(visits).state).toBeNull();
   });
 });

@@ -1,9 +1,11 @@
 // What an answer must look like before any view sees it. Every API function names the shape of
 // its payload and calls through `requestChecked`: an answer of another shape fails that call with
-// an ApiError (logged once, with its path), never with an exception in a view. Shapes are lenient
-// where the records are: optional fields may be absent (null reads as absent), fields nobody
-// reads pass unchecked, and a list keeps the items of its shape while the others are left out
-// and logged.
+// an ApiError (logged once, with its path), never with an exception in a view. A shape refuses
+// only what no record allows and no view can use: a list where a record belongs, a record where a
+// list belongs, a value of another type. Every field a record does not always carry may be absent
+// or null and reads as its default (beside the field in each shape), unknown fields and codes
+// pass, an empty answer of an action is its success, and a list keeps the items of its shape
+// while the others (an entry without its id, say) are left out and logged.
 import * as v from 'valibot';
 import { translate } from '../i18n/i18n';
 import { apiClient } from './apiClient';
@@ -51,6 +53,14 @@ export function withDefault<T>(shape: Shape<T>, fallback: T): Shape<T> {
   return v.nullish(shape, fallback) as Shape<T>;
 }
 
+/** A text that is always read as one: absent or null reads as "". */
+export const anyText = withDefault(text, '');
+
+/** A record that an empty answer (null) stands for with no fields, as an action's empty answer is its success. */
+export function orNoFields<T extends object>(shape: Shape<T>): Shape<T> {
+  return v.nullish(shape, () => ({}) as T) as Shape<T>;
+}
+
 /** A field that any other value leaves absent, such as a score that is not a number. */
 export function lenient<T>(shape: Shape<T>): Shape<T | undefined> {
   return v.fallback(v.optional(shape), undefined);
@@ -80,6 +90,23 @@ export function listOf<T>(item: Shape<T>): Shape<T[]> {
       }
       return kept;
     }),
+  );
+}
+
+/**
+ * What an action's answer says, read over what was sent: the action took place, so a field the
+ * answer leaves out or gives no readable value (every field, for an empty answer) is the one sent.
+ */
+export function overSent<S extends object, A extends object>(sent: S, answer: A): S & A {
+  const given = Object.entries(answer).filter(([, value]) => value !== undefined);
+  return { ...sent, ...Object.fromEntries(given) } as S & A;
+}
+
+/** A page of a list: absent items read as none, an absent total (or one that is no number) as the number of items. */
+export function page<T>(item: Shape<T>): Shape<{ items: T[]; total: number }> {
+  return v.pipe(
+    record({ items: withDefault(listOf(item), []), total: lenient(v.number()) }),
+    v.transform(({ total, ...rest }) => ({ ...rest, total: total ?? rest.items.length })),
   );
 }
 

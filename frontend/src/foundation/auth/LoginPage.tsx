@@ -1,5 +1,5 @@
 // "/login": sign-in by password or by a code sent by e-mail, and with Google.
-import { useState, type FormEvent } from 'react';
+import { useRef, useState, type FormEvent, type RefObject } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
 import { joinClassNames } from '../ui/mergeClassNames';
@@ -34,6 +34,20 @@ const MODES: ReadonlyArray<{ mode: LoginMode; labelKey: string }> = [
 /** Label of the sign-in buttons while a sign-in runs. */
 const SIGNING_IN = '…';
 
+/**
+ * After a refused sign-in the keyboard goes back to the field to correct, its text selected so
+ * typing replaces it: from the sign-in button (disabled while the sign-in ran, which dropped the
+ * focus), from nowhere, or from the field itself. A user who went on to another field meanwhile
+ * keeps it.
+ */
+function returnToField(field: HTMLInputElement | null, form: HTMLFormElement): void {
+  const active = document.activeElement;
+  const fromButton = active instanceof HTMLButtonElement && form.contains(active);
+  if (!field || (active && active !== document.body && active !== field && !fromButton)) return;
+  field.focus();
+  field.select();
+}
+
 export function LoginPage() {
   const { t } = useTranslation();
   const location = useLocation();
@@ -48,6 +62,8 @@ export function LoginPage() {
   const [code, setCode] = useState('');
   const [submitting, setSubmitting] = useState(false);
   const [error, setError] = useState('');
+  const passwordField = useRef<HTMLInputElement>(null);
+  const codeField = useRef<HTMLInputElement>(null);
 
   function switchMode(next: LoginMode) {
     if (next === mode) return;
@@ -57,15 +73,21 @@ export function LoginPage() {
     sender.reset();
   }
 
-  async function signIn(event: FormEvent, call: () => ReturnType<typeof loginWithPassword>) {
+  async function signIn(
+    event: FormEvent<HTMLFormElement>,
+    call: () => ReturnType<typeof loginWithPassword>,
+    toCorrect: RefObject<HTMLInputElement | null>,
+  ) {
     event.preventDefault();
     if (submitting) return;
+    const form = event.currentTarget;
     setError('');
     setSubmitting(true);
     try {
       await completeSignIn(await call(), returnPath);
     } catch (failure) {
       setError(failureText(failure, 'auth.loginFailed'));
+      returnToField(toCorrect.current, form);
     } finally {
       setSubmitting(false);
     }
@@ -107,7 +129,7 @@ export function LoginPage() {
       </div>
 
       {mode === 'password' ? (
-        <form className="flex flex-col gap-5" onSubmit={(event) => signIn(event, () => loginWithPassword(passwordEmail.trim(), password))}>
+        <form className="flex flex-col gap-5" onSubmit={(event) => signIn(event, () => loginWithPassword(passwordEmail.trim(), password), passwordField)}>
           <AuthField id="login-email" label={t('auth.email')} required>
             <EmailInput id="login-email" value={passwordEmail} onChange={(event) => setPasswordEmail(event.target.value)} />
           </AuthField>
@@ -122,6 +144,7 @@ export function LoginPage() {
             }
           >
             <AuthInput
+              ref={passwordField}
               id="login-password"
               type="password"
               required
@@ -136,7 +159,7 @@ export function LoginPage() {
           </PrimaryButton>
         </form>
       ) : (
-        <form className="flex flex-col gap-5" onSubmit={(event) => signIn(event, () => loginWithCode(codeEmail.trim(), code))}>
+        <form className="flex flex-col gap-5" onSubmit={(event) => signIn(event, () => loginWithCode(codeEmail.trim(), code), codeField)}>
           <AuthField
             id="login-code-email"
             label={t('auth.email')}
@@ -156,7 +179,7 @@ export function LoginPage() {
             </div>
           </AuthField>
           <AuthField id="login-code" label={t('auth.codeLabel')} required>
-            <CodeInput id="login-code" required value={code} onChange={setCode} />
+            <CodeInput ref={codeField} id="login-code" required value={code} onChange={setCode} />
           </AuthField>
           <PrimaryButton
             disabled={submitting || code.length !== CODE_LENGTH}

@@ -8,11 +8,11 @@ import { OverlayBackdrop } from '../ui/OverlayBackdrop';
 import { OVERLAY_LAYER } from '../ui/overlayLayers';
 import { useFocusLayer } from '../ui/useFocusLayer';
 import { UpdateProgressBar } from './UpdateProgressBar';
-import { useClientUpdate } from './useClientUpdate';
+import { isWorkingPhase, useClientUpdate } from './useClientUpdate';
 
 export function ClientUpdateDialog() {
   const { t } = useTranslation();
-  const { info, phase, percent, later, update, cancel } = useClientUpdate();
+  const { info, phase, percent, reason, later, update, cancel, quit } = useClientUpdate();
   const panelRef = useRef<HTMLDivElement>(null);
   const shown = info !== null && (info.status === 'soft' || info.status === 'force');
   // Above everything: Escape stops here, and the focus stays in the dialog until it closes.
@@ -20,7 +20,8 @@ export function ClientUpdateDialog() {
   if (!info || !shown || typeof document === 'undefined') return null;
 
   const forced = info.status === 'force';
-  const working = phase === 'downloading' || phase === 'installing';
+  const working = isWorkingPhase(phase);
+  const installed = phase === 'installed';
   const notes = info.releaseNotes?.trim() ?? '';
   const storeUrl = info.storeUrl?.trim() ?? '';
   // A forced update that failed without a download page has this one way on.
@@ -62,10 +63,16 @@ export function ClientUpdateDialog() {
             <UpdateProgressBar percent={phase === 'installing' ? 100 : percent} />
           </div>
         )}
-        {phase === 'failed' && (
-          <p role="alert" className="mt-4 text-xs font-medium text-vel-danger">
-            {t('clientUpdate.failed')}
+        {installed && (
+          <p role="status" className="mt-4 text-sm font-medium text-vel-text">
+            {t('clientUpdate.installedRestart')}
           </p>
+        )}
+        {phase === 'failed' && (
+          <div role="alert" className="mt-4 space-y-1 text-xs">
+            <p className="font-medium text-vel-danger">{t('clientUpdate.failed')}</p>
+            {reason && <p className="text-vel-muted">{reason}</p>}
+          </div>
         )}
         <div className="mt-6 flex flex-wrap justify-end gap-2">
           {!forced && phase === 'downloading' && (
@@ -83,7 +90,12 @@ export function ClientUpdateDialog() {
               {t('clientUpdate.openDownloadPage')}
             </Button>
           )}
-          {!working && (
+          {installed && (
+            <Button variant="primary" onClick={quit}>
+              {t('clientUpdate.quit')}
+            </Button>
+          )}
+          {!working && !installed && (
             <Button variant="primary" onClick={update}>
               {t(retryOnly ? 'clientUpdate.retry' : 'clientUpdate.updateNow')}
             </Button>

@@ -1,6 +1,6 @@
 // The client update's checks and its download, for the one dialog the root mounts.
 import { useEffect, useRef, useState } from 'react';
-import { checkDesktopAppUpdate, getDesktopDeviceInfo, relaunchDesktopApp } from '../desktop/appLifecycle';
+import { checkDesktopAppUpdate, getDesktopDeviceInfo, quitDesktopApp, relaunchDesktopApp } from '../desktop/appLifecycle';
 import { useClientUpdateStore } from '../desktop/clientUpdateStore';
 import type { DesktopUpdate } from '../desktop/desktopTypes';
 import { isDesktopShell } from '../desktop/shellPresence';
@@ -11,7 +11,15 @@ import { fetchClientUpdate, type ClientUpdateInfo } from './clientUpdateApi';
 import { DOWNLOAD_NOT_STARTED, nextDownloadProgress } from './downloadProgress';
 import { isClientUpdateSnoozed, snoozeClientUpdate } from './snooze';
 
-export type ClientUpdatePhase = 'prompt' | 'downloading' | 'installing' | 'failed';
+/**
+ * "installed": the new program is in place but did not start by itself (on
+ * Linux installing returns and the page starts the new program); the user
+ * quits and starts the client again.
+ */
+export type ClientUpdatePhase = 'prompt' | 'downloading' | 'installing' | 'installed' | 'failed';
+
+/** The updater is at work: the update cannot be put off, and checks wait. */
+export const isWorkingPhase = (phase: ClientUpdatePhase) => phase === 'downloading' || phase === 'installing';
 
 /** Automatic checks on the document becoming visible come at most this often after an answered one. */
 export const CLIENT_UPDATE_RECHECK_MS = 600_000;
@@ -48,19 +56,30 @@ async function askService(): Promise<ClientUpdateInfo | null> {
 const setBusy = (busy: boolean) => useClientUpdateStore.getState().setBusy(busy);
 const showFailure = () => toast.error(translate('clientUpdate.failed'));
 
+/** The shell's own words on why a step failed (its error text), or null. */
+function failureReason(error: unknown): string | null {
+  const text = typeof error === 'string' ? error : error instanceof Error ? error.message : '';
+  return text.trim() || null;
+}
+
 export interface ClientUpdateController {
   info: ClientUpdateInfo | null;
   phase: ClientUpdatePhase;
   percent: number | null;
+  /** In phase "failed": why, in the shell's words, when it said. */
+  reason: string | null;
   later: () => void;
   update: () => void;
   cancel: () => void;
+  /** In phase "installed": ends the program, so the user can start the new one. */
+  quit: () => void;
 }
 
 export function useClientUpdate(): ClientUpdateController {
   const [info, setInfoState] = useState<ClientUpdateInfo | null>(null);
   const [phase, setPhaseState] = useState<ClientUpdatePhase>('prompt');
   const [percent, setPercent] = useState<number | null>(null);
+  const [reason, setReason] = useState<string | null>(null);
   const infoRef = useRef<ClientUpdateInfo | null>(null);
   const phaseRef = useRef<ClientUpdatePhase>('prompt');
   const lastAnsweredAt = useRef(0);
@@ -80,7 +99,8 @@ export function useClientUpdate(): ClientUpdateController {
 
   const check = async (options: CheckOptions) => {
     if (!isDesktopShell() || checking.current) return;
-    if (phaseRef.current === 'downloading' || phaseRef.current === 'installing') return;
+    // Once installed the new version is there: nothing to ask until the client starts again.
+    if (isWorkingPhase(phaseRef.current) || phaseRef.current === 'installed') return;
     if (!options.force && Date.now() - lastAnsweredAt.current < CLIENT_UPDATE_RECHECK_MS) return;
     checking.current = true;
     setBusy(true);
@@ -126,7 +146,7 @@ export function useClientUpdate(): ClientUpdateController {
 
   const later = () => {
     const shown = infoRef.current;
-    if (shown?.status !== 'soft' || phaseRef.current === 'downloading' || phaseRef.current === 'installing') return;
+    if (shown?.status !== 'soft' || isWorkingPhase(phaseRef.current)) return;
     snoozeClientUpdate(shown.softSnoozeHours);
     setInfo(null);
     setPhase('prompt');
@@ -140,6 +160,7 @@ export function useClientUpdate(): ClientUpdateController {
     cancelled.current = false;
     setPhase('downloading');
     setPercent(null);
+    setReason(null);
     setBusy(true);
     let found: DesktopUpdate | null = null;
     try {
@@ -165,9 +186,16 @@ export function useClientUpdate(): ClientUpdateController {
       }
       setPhase('installing');
       await found.install();
-      await relaunchDesktopApp().catch(() => undefined);
-    } catch {
+      // Where installing returns, the new program starts only through this
+      // relaunch; should it fail, the user starts the client again.
+      const relaunched = await relaunchDesktopApp().then(
+        () => true,
+        () => false,
+      );
+      if (!relaunched) setPhase('installed');
+    } catch (error) {
       if (abandoned()) return;
+      setReason(failureReason(error));
       setPhase('failed');
       showFailure();
     } finally {
@@ -186,5 +214,10 @@ export function useClientUpdate(): ClientUpdateController {
     setBusy(false);
   };
 
-  return { info, phase, percent, later, update: () => void update(), cancel };
+  const quit = () => {
+    if (phaseRef.current !== 'installed') return;
+    void quitDesktopApp().catch(() => undefined);
+  };
+
+  return { info, phase, percent, reason, later, update: () => void update(), cancel, quit };
 }

@@ -23,3 +23,10 @@ export async function relaunchDesktopApp(): Promise<void> {
   const { relaunch } = await shellModules.process();
   await relaunch();
 }
+
+/** Ends the program (exit code 0). */
+export async function quitDesktopApp(): Promise<void> {
+  if (!isDesktopShell()) return;
+  const { exit } = await shellModules.process();
+  await exit(0);
+}

@@ -1,7 +1,7 @@
 // The one place where the page meets the desktop shell. Every operation asks
 // for the shell first; outside it (an ordinary browser) it answers at once
 // with a neutral value, so callers never need to know where they run.
-import { checkDesktopAppUpdate, getDesktopDeviceInfo, relaunchDesktopApp } from './appLifecycle';
+import { checkDesktopAppUpdate, getDesktopDeviceInfo, quitDesktopApp, relaunchDesktopApp } from './appLifecycle';
 import {
   ensureDesktopAutostartDefault,
   getDesktopAutostartPreference,
@@ -80,6 +80,7 @@ export const desktopBridge = {
   isDesktopAppInForeground,
   isDesktopAutostartEnabled,
   isDesktopMainWindowVisible,
+  quitDesktopApp,
   relaunchDesktopApp,
   requestDesktopUserAttention,
   saveSharePng,

@@ -1,5 +1,5 @@
 import { useEffect } from 'react';
-import { ImpersonationBanner } from '../auth/ImpersonationBanner';
+import { ImpersonationBanner } from './ImpersonationBanner';
 import { CommandPalette } from '../palette/CommandPalette';
 import { useWorkspaceShortcuts } from '../palette/useWorkspaceShortcuts';
 import { useWorkspaceLayoutStore } from '../workspace/useWorkspaceLayoutStore';

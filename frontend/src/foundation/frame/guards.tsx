@@ -1,7 +1,8 @@
 // The two route guards. Both read the session token at every render, so clearing the session
 // anywhere sends a signed-in page to the sign-in screen.
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { Navigate, useLocation } from 'react-router';
+import { create } from 'zustand';
 import { useSignInCompleting } from '../auth/signInHold';
 import { useSessionStore } from '../session/useSessionStore';
 
@@ -17,13 +18,31 @@ export function signInRedirect(pathname: string): { pathname: string; state: Sig
   return { pathname: '/login', state: { from: pathname } };
 }
 
-/** Renders its children with a session; otherwise the sign-in page, remembering the path (not the query). */
+/** The session that the user ended themselves (a sign-out, "End session"). */
+const useEndedSessionStore = create<{ token: string | null }>()(() => ({ token: null }));
+
+/** Notes, before the session of `token` is cleared, that the user chose to end it. */
+export function noteSessionEndedByUser(token: string | null): void {
+  useEndedSessionStore.setState({ token });
+}
+
+/**
+ * Renders its children with a session; otherwise the sign-in page, remembering the path (not the
+ * query). A page whose session the user ended is no place to return to: the sign-out's own
+ * navigation may land only after the cleared session has been drawn here, and must not find the
+ * page kept as the way back.
+ */
 export function RequireAuth({ children }: { children?: ReactNode }) {
   const token = useSessionStore((state) => state.token);
+  const endedByUser = useEndedSessionStore((state) => state.token);
   const { pathname } = useLocation();
+  // The session the page was last shown with, still known once it has ended.
+  const [shownWith, setShownWith] = useState(token);
+  if (token !== null && token !== shownWith) setShownWith(token);
   if (!token) {
+    const left = shownWith !== null && shownWith === endedByUser;
     const { pathname: to, state } = signInRedirect(pathname);
-    return <Navigate to={to} replace state={state} />;
+    return <Navigate to={to} replace state={left ? undefined : state} />;
   }
   return <>{children}</>;
 }

@@ -1,5 +1,6 @@
 // The account form: the profile loaded once, the drafts, and saving them.
 import { useEffect, useState, type FormEvent } from 'react';
+import { overSent } from '../api/answerShape';
 import { changeLocale, translate } from '../i18n/i18n';
 import { detectLocale, type LocaleCode } from '../i18n/locales';
 import { useSessionStore } from '../session/useSessionStore';
@@ -78,7 +79,8 @@ export function useProfileForm() {
     if (!dirty) return;
     setSaving(true);
     try {
-      const answer = await updateProfile({ username, timeZone, locale: drafts.locale });
+      const sent = { username, timeZone, locale: drafts.locale };
+      const answer = overSent(sent, await updateProfile(sent));
       const locale = takeAnswer(answer);
       patchUser({ username: answer.username, timeZone: answer.timeZone, locale });
       setMessages({ error: null, success: translate('profile.saved') });

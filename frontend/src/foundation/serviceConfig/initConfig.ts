@@ -24,9 +24,11 @@ export const INIT_CONFIG_FALLBACK: InitConfig = {
   app: { defaultTimezone: 'Asia/Shanghai', defaultLocale: 'en' },
 };
 
-// The monitor section must be there; its judge settings are normalised when they are loaded.
+// Without the monitor section the whole fallback applies; its judge settings are normalised when
+// they are loaded (absent: the default judge), and a threshold that is no number reads as 0.46.
 const InitConfigAnswerShape = record({
-  monitor: record({ defaultMinCosine: lenient(num), defaultJudge: unchecked }),
+  monitor: optional(record({ defaultMinCosine: lenient(num), defaultJudge: unchecked })),
+  // Stored, not read.
   app: optional(record({ defaultTimezone: lenient(text), defaultLocale: lenient(text) })),
 });
 
@@ -52,11 +54,10 @@ export const useInitConfigStore = create<InitConfigStore>()((set, get) => ({
     if (get().loaded) return;
     let config: InitConfig = INIT_CONFIG_FALLBACK;
     try {
-      const payload = await fetchInitConfig();
-      config = {
-        ...payload,
-        monitor: { ...payload.monitor, defaultJudge: normalizeJudgeConfig(payload.monitor.defaultJudge ?? DEFAULT_JUDGE_CONFIG) },
-      };
+      const { monitor, ...payload } = await fetchInitConfig();
+      if (monitor) {
+        config = { ...payload, monitor: { ...monitor, defaultJudge: normalizeJudgeConfig(monitor.defaultJudge ?? DEFAULT_JUDGE_CONFIG) } };
+      }
     } catch {
       // Never shown: the fallback values apply.
     }

@@ -4,8 +4,11 @@
 import { focusable } from 'tabbable';
 
 export interface ListSpot {
-  /** Moves the focus to the spot; call it once the list shows the removal. */
-  restore(): void;
+  /**
+   * Moves the focus to the spot; call it once the list shows the removal. Answers the row that
+   * took the focus, or null when the list itself did.
+   */
+  restore(): HTMLElement | null;
 }
 
 function firstControl(row: HTMLElement): HTMLElement | null {
@@ -29,10 +32,11 @@ export function rememberListSpot(list: HTMLElement | null, rowSelector: string, 
         const control = firstControl(candidate);
         if (control) {
           control.focus();
-          return;
+          return candidate;
         }
       }
       list?.focus();
+      return null;
     },
   };
 }

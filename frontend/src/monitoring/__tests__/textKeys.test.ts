@@ -14,7 +14,12 @@ import {
   CREATE_PHASE_LABEL_KEYS,
   CREATE_STEP_LABEL_KEYS,
 } from '../create/createModel';
+import { FEEDBACK_CATEGORY_KEYS } from '../feedback/feedbackRules';
+import { DECISION_ACTION_KEYS, DECISION_FILTER_KEYS, GATE_REASON_KEYS, GATE_STAGE_KEYS } from '../intel/intelRules';
+import { CHANGE_TYPE_STYLES } from '../overview/ChangeTypeCard';
+import { CONTENT_ROLE_KEYS } from '../reader/contentRole';
 import { SENSITIVITY_PRESETS, SENSITIVITY_SAMPLES, SETTINGS_HELP_TEXT_KEYS, TOPIC_TAG_LISTS } from '../settings/settingsRules';
+import { STAGE_KEYS } from '../timeline/developmentTimes';
 
 const locales = resolve(dirname(fileURLToPath(import.meta.url)), '../../../locales');
 
@@ -43,10 +48,27 @@ const chosenAtRunTime = [
   'monitors.official.badge',
 ];
 
+/** Tables whose values are text keys. */
+const tables: ReadonlyArray<Readonly<Record<string, string>>> = [
+  CREATE_STEP_LABEL_KEYS,
+  CREATE_PHASE_LABEL_KEYS,
+  CREATE_PHASE_HINT_KEYS,
+  CREATE_HINT_KEYS,
+  CREATE_ERROR_KEYS,
+  BASELINE_EMPTY_TITLE_KEYS,
+  BASELINE_EMPTY_HINT_KEYS,
+  CONTENT_ROLE_KEYS,
+  FEEDBACK_CATEGORY_KEYS,
+  STAGE_KEYS,
+  GATE_REASON_KEYS,
+  GATE_STAGE_KEYS,
+  DECISION_FILTER_KEYS,
+  DECISION_ACTION_KEYS,
+];
+
 const keys = [
-  ...[CREATE_STEP_LABEL_KEYS, CREATE_PHASE_LABEL_KEYS, CREATE_PHASE_HINT_KEYS, CREATE_HINT_KEYS, CREATE_ERROR_KEYS]
-    .concat([BASELINE_EMPTY_TITLE_KEYS, BASELINE_EMPTY_HINT_KEYS])
-    .flatMap((table) => Object.values(table)),
+  ...tables.flatMap((table) => Object.values(table)),
+  ...Object.values(CHANGE_TYPE_STYLES).map((style) => style.labelKey),
   ...chosenAtRunTime,
   ...[...SENSITIVITY_PRESETS, ...SENSITIVITY_SAMPLES].map((entry) => entry.labelKey),
   ...TOPIC_TAG_LISTS.flatMap((list) => [list.labelKey, list.hintKey]),

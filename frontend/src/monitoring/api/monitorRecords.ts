@@ -54,6 +54,7 @@ export interface Monitor {
 
 export interface OfficialMonitor {
   id: string;
+  /** "" when the service sent none. */
   title: string;
   description?: string;
   heatIndex?: number;
@@ -79,7 +80,7 @@ export interface BriefMeta {
 }
 
 export interface MonitorIntelligence {
-  /** The monitor the answer belongs to; an answer without it is refused. */
+  /** The monitor the answer belongs to; the overview takes only the shown monitor's answer. */
   monitorId?: string;
   intelligenceReady?: boolean;
   lastActivityAt?: string;
@@ -150,7 +151,7 @@ export interface FeedTranslation {
 }
 
 export interface GateStage {
-  /** "bound_source", "semantic", "rule", "admission", "llm"; other names are shown unchanged. */
+  /** "bound_source", "semantic", "rule", "admission", "llm"; other names are shown unchanged, none as "". */
   stage: string;
   action?: string;
   reasonCode?: string;
@@ -203,6 +204,7 @@ export interface HomeFeed {
   todayCount?: number;
 }
 
+/** Pages: no items when the service sent none, and then a total of the number of items. */
 export interface DevelopmentPage {
   items: Development[];
   total: number;
@@ -227,7 +229,7 @@ export interface GateTape {
 }
 
 export interface MonitorAlert {
-  decisionId: string;
+  decisionId?: string;
 }
 
 export interface SubscribeResult {

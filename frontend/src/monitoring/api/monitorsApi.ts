@@ -37,22 +37,22 @@ import {
   ClusterItemListShape,
   CreateStatusShape,
   DevelopmentPageShape,
-  DevelopmentShape,
   FeedbackAnswerShape,
   FeedItemPageShape,
-  FeedItemShape,
   FeedTranslationShape,
   GateDecisionPageShape,
-  GateDecisionShape,
   GateTapeShape,
   HasMonitorsShape,
   HomeFeedShape,
+  LinkedDevelopmentShape,
   MetricsSummaryShape,
   MonitorAlertShape,
   MonitorIntelligenceShape,
   MonitorListShape,
   MonitorShape,
   OfficialMonitorListShape,
+  RequestedFeedItemShape,
+  RequestedGateDecisionShape,
   SubscribeResultShape,
   SubscriptionStateShape,
 } from './monitorShapes';
@@ -82,6 +82,7 @@ export async function fetchMonitors(query = ''): Promise<Monitor[]> {
   return requestChecked(MonitorListShape, `/monitors${asQuery(query) || MANAGE_MONITORS_QUERY}`);
 }
 
+/** Whether the user has monitors: only an answer whose `hasMonitors` is true says so. */
 export async function fetchHasMonitors(): Promise<boolean> {
   const answer = await requestChecked(HasMonitorsShape, '/monitors/has-any');
   return answer.hasMonitors === true;
@@ -173,8 +174,9 @@ export async function fetchDevelopments(id: string, params: DevelopmentsParams =
   return requestChecked(DevelopmentPageShape, monitorPath(id, `/developments${buildQueryString({ page, pageSize, recentHours, sort })}`));
 }
 
+/** The development behind an alert; one the answer gives no id has the id "". */
 export async function fetchDevelopmentByAlert(id: string, alertId: string): Promise<Development> {
-  return requestChecked(DevelopmentShape, monitorPath(id, `/developments/by-alert/${idSegment(alertId)}`));
+  return requestChecked(LinkedDevelopmentShape, monitorPath(id, `/developments/by-alert/${idSegment(alertId)}`));
 }
 
 export async function fetchAlert(id: string, alertId: string): Promise<MonitorAlert> {
@@ -190,7 +192,8 @@ export async function fetchGateDecisions(id: string, params: GateDecisionsParams
 }
 
 export async function fetchGateDecision(id: string, decisionId: string): Promise<GateDecision> {
-  return requestChecked(GateDecisionShape, monitorPath(id, `/gate-decisions/${idSegment(decisionId)}`));
+  const decision = await requestChecked(RequestedGateDecisionShape, monitorPath(id, `/gate-decisions/${idSegment(decisionId)}`));
+  return { ...decision, id: decision.id || decisionId };
 }
 
 export async function fetchHomeFeed(params: HomeFeedParams = {}): Promise<HomeFeed> {
@@ -199,7 +202,8 @@ export async function fetchHomeFeed(params: HomeFeedParams = {}): Promise<HomeFe
 
 export async function fetchFeedItem(id: string, monitorId?: string | null): Promise<FeedItem> {
   const query = monitorId ? buildQueryString({ monitorId }) : '';
-  return requestChecked(FeedItemShape, `/feed-items/${idSegment(id)}${query}`);
+  const item = await requestChecked(RequestedFeedItemShape, `/feed-items/${idSegment(id)}${query}`);
+  return { ...item, id: item.id || id };
 }
 
 export async function fetchFeedItemTranslation(id: string, locale: string = detectLocale()): Promise<FeedTranslation> {

@@ -63,7 +63,7 @@ function FeedEntry({ development, zone }: { development: Development; zone: stri
   );
   const bodyClass = 'my-0.5 flex min-w-0 flex-col rounded-md px-2 py-1.5 text-left transition-colors hover:bg-vel-surface-high/40';
   return (
-    <li className="grid grid-cols-[2.75rem_1rem_minmax(0,1fr)] gap-x-2">
+    <li className="grid grid-cols-[2.75rem_1rem_minmax(0,1fr)] gap-x-2" data-development-id={development.id}>
       <span className="pt-2 text-right text-[11px] tabular-nums text-vel-muted">{time || '--'}</span>
       <span aria-hidden="true" className="relative flex justify-center">
         <span className="absolute inset-y-0 border-l border-dashed border-vel-border/50" />

@@ -26,8 +26,8 @@ export function EvidenceTab() {
   const inputs = JSON.stringify([id, page, i18n.language]);
   const { items, total, loading, error } = useIntelPageLoad(inputs, intelligenceReady, async () => {
     const query = buildQueryString({ page, pageSize: INTEL_PAGE_SIZE, recentHours: INTEL_RECENT_HOURS });
-    const answer = await fetchMonitorFeedItems(id, query);
-    return { items: answer.items ?? [], total: answer.total ?? 0 };
+    const { items, total } = await fetchMonitorFeedItems(id, query);
+    return { items, total };
   });
 
   if (!intelligenceReady) return <IntelNotReady />;

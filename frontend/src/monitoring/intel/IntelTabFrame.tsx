@@ -16,23 +16,35 @@ function revealListTop(list: HTMLElement) {
   if (list.getBoundingClientRect().top < viewTop) list.scrollIntoView({ block: 'start' });
 }
 
+/** Whether the keyboard was at the pager (or, its pressed button disabled while the page loads, nowhere). */
+function focusAtPager(frame: HTMLElement, list: HTMLElement): boolean {
+  const active = document.activeElement;
+  if (!active || active === document.body) return true;
+  return frame.contains(active) && !list.contains(active);
+}
+
 /**
  * A tab's failure text above its scrolling list, and the pager below. Another page of the list
- * starts at its top, where the reader looks for it, not at the pager they pressed.
+ * starts at its top, where the reader looks for it, not at the pager they pressed; the keyboard
+ * goes there too, to the list itself, from which Tab reaches the new page's first row.
  */
 export function IntelTabFrame({ error, pager, page, children }: { error: string | null; pager: ReactNode; page: number; children: ReactNode }) {
+  const frame = useRef<HTMLDivElement>(null);
   const list = useRef<HTMLDivElement>(null);
   const shownPage = useRef(page);
   useEffect(() => {
     if (shownPage.current === page) return;
     shownPage.current = page;
-    if (list.current) revealListTop(list.current);
+    const view = list.current;
+    if (!view) return;
+    revealListTop(view);
+    if (frame.current && focusAtPager(frame.current, view)) view.focus({ preventScroll: true });
   }, [page]);
 
   return (
-    <div className="flex min-h-0 flex-col">
+    <div ref={frame} className="flex min-h-0 flex-col">
       {error && <p className="mb-2 text-sm text-vel-danger">{error}</p>}
-      <div ref={list} id="monitor-feed-scroll" className="min-h-0 flex-1 overflow-y-auto">
+      <div ref={list} id="monitor-feed-scroll" tabIndex={-1} className="min-h-0 flex-1 overflow-y-auto outline-none">
         {children}
       </div>
       {pager}

@@ -26,7 +26,7 @@ export async function loadDecisionsPage(
     recentHours: Number(INTEL_RECENT_HOURS),
     action: filter === 'all' ? null : filter,
   });
-  const list = { items: answer.items ?? [], total: answer.total ?? 0 };
+  const list = { items: answer.items, total: answer.total };
   if (!alertId || page !== 1 || list.items.some((item) => item.alertId === alertId)) return list;
   const linked = await linkedDecision(id, alertId);
   return linked ? putFirst(list, linked) : list;

@@ -21,7 +21,7 @@ export async function loadDevelopmentsPage(
     }),
     alertId && page === 1 ? fetchDevelopmentByAlert(id, alertId).catch(() => null) : Promise.resolve(null),
   ]);
-  const list = { items: answer.items ?? [], total: answer.total ?? 0 };
+  const list = { items: answer.items, total: answer.total };
   if (!linked?.id) return { ...list, highlightId: null };
   const onPage = list.items.some((item) => item.id === linked.id);
   return { ...(onPage ? list : putFirst(list, linked)), highlightId: linked.id };

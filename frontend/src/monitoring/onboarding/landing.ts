@@ -9,7 +9,10 @@ export const OFFICIAL_ONBOARDING_PATH = '/app/official-onboarding';
 export const DEFAULT_LANDING_PATH = '/app/monitors';
 export const ONBOARDING_DONE_PATH = '/app/home';
 export const ONBOARDING_PAGE_SIZE = 8;
-/** A landing decision that has not answered by then lands on the default, not on a spinner. */
+/**
+ * A landing decision that has not answered by then lands on the page that was asked for (or the
+ * default without one), not on a spinner.
+ */
 export const LANDING_TIMEOUT_MS = 10_000;
 
 export function onboardingSkippedKey(userId: string): string {
@@ -54,7 +57,7 @@ export async function isOnboardingSkipped(): Promise<boolean> {
       if (profile._id) rememberOnboardingSkipped(profile._id);
       return true;
     }
-    return Boolean(profile._id) && isOnboardingSkippedLocally(profile._id);
+    return profile._id ? isOnboardingSkippedLocally(profile._id) : false;
   } catch {
     return false;
   }
@@ -92,11 +95,15 @@ async function decideLanding(target?: string): Promise<string> {
   }
 }
 
-/** The landing decision; never fails, and answers the default when the service stays silent. */
+/**
+ * The landing decision; never fails. When the service stays silent it answers the asked-for page
+ * (a page kept by an expired session, a deep link), or the default without one: a slow service
+ * should not cost the user the page they came for.
+ */
 export function resolveOfficialLanding(target?: string): Promise<string> {
   let timer: ReturnType<typeof setTimeout> | undefined;
   const timeout = new Promise<string>((resolve) => {
-    timer = setTimeout(() => resolve(DEFAULT_LANDING_PATH), LANDING_TIMEOUT_MS);
+    timer = setTimeout(() => resolve(safeLandingTarget(target)), LANDING_TIMEOUT_MS);
   });
   return Promise.race([decideLanding(target), timeout]).finally(() => clearTimeout(timer));
 }

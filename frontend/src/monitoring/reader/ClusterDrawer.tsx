@@ -25,7 +25,7 @@ export function ClusterDrawer({ monitorId, clusterId, open, onClose }: ClusterDr
   const zone = useUserTimeZone();
   const key = open && monitorId && clusterId ? JSON.stringify([monitorId, clusterId]) : null;
   const load = useKeyedLoad(key, () => fetchClusterItems(monitorId, clusterId));
-  const items = load.status === 'ready' && Array.isArray(load.value?.items) ? load.value.items : [];
+  const items = load.status === 'ready' ? load.value.items : [];
 
   return (
     <Drawer

@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
+import { overSent } from '../../foundation/api/answerShape';
 import { ApiError } from '../../foundation/api/apiEnvelope';
 import { monitorPath } from '../../foundation/frame/monitorPaths';
 import { leaveFreely } from '../../foundation/frame/useLeaveGuard';
@@ -204,13 +205,14 @@ export function useMonitorSettings(monitorId: string) {
     setError(null);
     try {
       if (official) {
-        const answer = await updateSubscription(monitorId, kind === 'mute' ? { muted: on } : { pushOnDevelopmentUpdate: on });
+        const sent = kind === 'mute' ? { muted: on } : { pushOnDevelopmentUpdate: on };
+        const answer = overSent(sent, await updateSubscription(monitorId, sent));
         if (!live.current) return;
         setMonitor((shown) =>
           shown && {
             ...shown,
-            ...(typeof answer?.muted === 'boolean' ? { subscriptionMuted: answer.muted } : {}),
-            ...(typeof answer?.pushOnDevelopmentUpdate === 'boolean'
+            ...(typeof answer.muted === 'boolean' ? { subscriptionMuted: answer.muted } : {}),
+            ...(typeof answer.pushOnDevelopmentUpdate === 'boolean'
               ? { subscriptionPushOnDevelopmentUpdate: answer.pushOnDevelopmentUpdate }
               : {}),
           },

@@ -63,7 +63,7 @@ export function MonitorShareButton({ monitorId, monitorTitle, className }: Monit
   const pickDevelopments = () =>
     share(async () => {
       const page = await fetchDevelopments(monitorId, { page: 1, pageSize: SHARE_DEVELOPMENTS_COUNT, recentHours: SHARE_DEVELOPMENTS_HOURS });
-      const items = (Array.isArray(page?.items) ? page.items : []).slice(0, SHARE_DEVELOPMENTS_COUNT);
+      const items = page.items.slice(0, SHARE_DEVELOPMENTS_COUNT);
       if (items.length === 0) {
         toast.info(t('share.emptyDevelopments'));
         return null;

@@ -92,8 +92,8 @@ describe('unread count', () => {
     [-1, 7],
     [2.5, 7],
     ['3', 7],
-    [null, 7],
-  ])('an answer of %j leaves a count of 7 at %j', async (answer, expected) => {
+    [null, 0],
+  ])('an answer of %j turns a count of 7 into %j', async (answer, expected) => {
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     useNotificationUnreadStore.setState({ count: 7 });
     reply = async () => ({ count: answer });

@@ -1,43 +1,52 @@
-// The shapes the notification endpoints' answers must have (see foundation/api/answerShape).
+// The shapes the notification endpoints' answers must have (see foundation/api/answerShape). A list
+// entry needs its id; every other field may be absent or null and reads as the default beside it.
 import * as v from 'valibot';
-import { idText, lenient, listOf, nullable, num, orNull, record, text, withDefault, type Shape } from '../../foundation/api/answerShape';
+import { anyText, idText, lenient, nullable, num, orNull, page, record, text, withDefault, type Shape } from '../../foundation/api/answerShape';
 import type { NotificationItem, NotificationPage } from './notificationTypes';
 
-/** Always a text: absent or null reads as "". */
-const anyText = withDefault(text, '');
+/** A text or null; absent reads as absent, which the views read as null. */
 const optNullText = nullable(text);
 
-export const NotificationItemShape: Shape<NotificationItem> = record({
-  id: idText,
+const NOTIFICATION_FIELDS = {
   alertId: anyText,
   title: anyText,
   body: anyText,
+  // "": no monitor to open
   monitorId: anyText,
   monitorTitle: anyText,
+  // "": a development notification
   notificationKind: anyText,
+  // "": "created"
   developmentEvent: anyText,
+  // absent: a thread of its own
   developmentId: optNullText,
-  // An absent time sorts as the oldest, like one that does not parse.
+  // "": sorts as the oldest, like a time that does not parse
   createdAt: anyText,
+  // absent: unread
   readAt: orNull(text),
+  // absent: nothing to open
   link: optNullText,
   sourceDisplayName: optNullText,
   authorScreenName: optNullText,
   sourceAvatarUrl: optNullText,
-  // Anything but a number is no score.
+  // absent, or anything but a number: not scored
   urgencyScore: lenient(num),
+  // absent, or an unknown code: no reason line
   reasonCode: optNullText,
+  // absent: no trigger item
   feedItemId: optNullText,
-});
+};
 
-export const NotificationPageShape: Shape<NotificationPage> = v.pipe(
-  record({ items: listOf(NotificationItemShape), total: lenient(num) }),
-  // Without a total the page counts what it holds.
-  v.transform(({ items, total }) => ({ items, total: total ?? items.length })),
-);
+export const NotificationItemShape: Shape<NotificationItem> = record({ id: idText, ...NOTIFICATION_FIELDS });
 
-/** The unread count: a whole number of at least 0. */
-export const UnreadCountShape = record({ count: v.pipe(num, v.integer(), v.minValue(0)) });
+/** A notification asked for by its id: the id may be left out of the answer ("", filled in by the call). */
+export const RequestedNotificationShape: Shape<NotificationItem> = record({ id: anyText, ...NOTIFICATION_FIELDS });
 
-/** How many notifications mark-all read; the marks stand whatever else the answer says. */
+/** absent items: none; absent total (or one that is no number): the number of items */
+export const NotificationPageShape: Shape<NotificationPage> = page(NotificationItemShape);
+
+/** The unread count: a whole number of at least 0; absent: 0. */
+export const UnreadCountShape = record({ count: withDefault(v.pipe(num, v.integer(), v.minValue(0)), 0) });
+
+/** How many notifications mark-all read; the marks stand whatever else the answer says (absent: 0). */
 export const MarkAllAnswerShape = lenient(record({ modified: lenient(num) }));

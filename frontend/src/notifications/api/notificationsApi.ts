@@ -3,7 +3,7 @@
 import { apiClient } from '../../foundation/api/apiClient';
 import { requestChecked } from '../../foundation/api/answerShape';
 import { idSegment } from '../../foundation/api/idSegment';
-import { MarkAllAnswerShape, NotificationItemShape, NotificationPageShape, UnreadCountShape } from './notificationShapes';
+import { MarkAllAnswerShape, NotificationPageShape, RequestedNotificationShape, UnreadCountShape } from './notificationShapes';
 import type { NotificationItem, NotificationPage } from './notificationTypes';
 
 export interface FetchNotificationsOptions {
@@ -26,13 +26,14 @@ export function fetchUnreadNotifications(pageSize = 20): Promise<NotificationPag
   return fetchNotifications(1, pageSize, { unreadOnly: true });
 }
 
-/** The unread count; an answer that is not a whole number of at least 0 fails like a bad response. */
+/** The unread count (none given: 0); one that is not a whole number of at least 0 fails like a bad response. */
 export async function fetchUnreadCount(): Promise<number> {
   return (await requestChecked(UnreadCountShape, '/notifications/unread-count')).count;
 }
 
 export async function fetchNotification(id: string): Promise<NotificationItem> {
-  return requestChecked(NotificationItemShape, itemPath(id));
+  const item = await requestChecked(RequestedNotificationShape, itemPath(id));
+  return { ...item, id: item.id || id };
 }
 
 export async function markNotificationRead(id: string): Promise<void> {

@@ -44,6 +44,18 @@ function rowOf(list: HTMLElement | null, id: string): HTMLElement | null {
   return rows.find((row) => row.dataset.notificationId === id) ?? rows.find((row) => ids.has(row.dataset.notificationId ?? '')) ?? null;
 }
 
+/**
+ * Where the keyboard goes once "Mark all read" has answered, unless the user went somewhere
+ * meanwhile: back to the button when it is still offered (after a failure), else to the list.
+ */
+function focusAfterMarkingAll(pressed: Element | null, list: HTMLElement | null): void {
+  const active = document.activeElement;
+  if (active && active !== document.body) return;
+  if (pressed instanceof HTMLElement && pressed !== document.body && pressed.isConnected) pressed.focus();
+  // Where the user had scrolled the list to, it stays.
+  else list?.focus({ preventScroll: true });
+}
+
 export interface ListActions {
   marking: boolean;
   /** "Mark all read" is out. */
@@ -72,21 +84,25 @@ export function useListActions(
   const markAllRead = useCallback(async () => {
     if (markAllOut.current) return;
     markAllOut.current = true;
+    // The button is disabled while the request runs, which drops the keyboard's focus.
+    const pressed = document.activeElement;
     setMarkingAll(true);
     const list = useNotificationListStore.getState();
     try {
       await markAllNotificationsRead();
       const now = new Date().toISOString();
       const { items } = useNotificationListStore.getState();
-      list.setItems(items.map((item) => (item.readAt ? item : { ...item, readAt: now })));
+      // With the last unread notification the button goes away.
+      flushSync(() => list.setItems(items.map((item) => (item.readAt ? item : { ...item, readAt: now }))));
       refreshUnread();
     } catch (error) {
       list.setError(apiErrorText(error, 'notifications.operationFailed'));
     } finally {
       markAllOut.current = false;
-      setMarkingAll(false);
+      flushSync(() => setMarkingAll(false));
+      focusAfterMarkingAll(pressed, listRef.current);
     }
-  }, []);
+  }, [listRef]);
 
   const markOneRead = useCallback(
     async (id: string) => {
@@ -115,15 +131,18 @@ export function useListActions(
       try {
         await deleteNotification(id);
         const { items, selectedId } = useNotificationListStore.getState();
-        const next = items.find((item) => item.id !== id);
-        // The keyboard moves on to the next row, not to the page body or the next card's Delete.
+        const firstOther = items.find((item) => item.id !== id)?.id ?? null;
         const spot = rememberListSpot(listRef.current, NOTIFICATION_ROW_SELECTOR, rowOf(listRef.current, id));
         flushSync(() => {
           list.removeItem(id);
-          if (id === selectedId) select(layout === 'desktop' && next ? next.id : null);
           setDeletingId(null);
         });
-        spot.restore();
+        // The keyboard moves on to the neighbouring row (its own while the thread stays), not to
+        // the page body or the next card's Delete; on the desktop the selection goes with it, so
+        // the detail pane shows the row the keyboard is on. Without a row left in view, the first
+        // other held notification.
+        const landed = spot.restore();
+        if (id === selectedId) select(layout === 'desktop' ? (landed?.dataset.notificationId ?? firstOther) : null);
         refreshUnread();
       } catch (error) {
         list.setError(apiErrorText(error, 'notifications.deleteFailed'));

@@ -1,5 +1,5 @@
 // The answers of the wrong shape that every API module's table tries, and the service stand-in
-// that answers every call with one of them inside a successful envelope.
+// behind the real client that answers every call with one of them, or with any other answer.
 import type { AxiosAdapter } from 'axios';
 import { afterEach, beforeEach, vi } from 'vitest';
 import { apiClient } from '../apiClient';
@@ -33,16 +33,29 @@ export const LIST: Outcomes = { ...REFUSED_ALL, 'a list with nulls': [], 'record
 /** A record whose fields may all be absent: an object of other fields reads as the given value. */
 export const looseRecord = (value: unknown): Outcomes => ({ ...REFUSED_ALL, 'an object': value });
 
-/** Every call is answered with `answer.data` in a successful envelope; warnings are kept. */
+/** As `answer.data`: the call is answered 204 with an empty body, as a service may answer an action. */
+export const EMPTY_BODY = Symbol('an empty body');
+
+/** The answer to one call, named by its method and path ("POST /monitors/m1/subscribe"). */
+export type AnswerOf = (call: string) => unknown;
+
+/**
+ * Every call goes through the real client and is answered with `answer.data` in a successful
+ * envelope (or with no body at all for EMPTY_BODY); `answer.of`, when set, answers each call
+ * instead. Warnings are kept.
+ */
 export function answerEveryCall() {
-  const answer: { data: unknown; urls: string[] } = { data: null, urls: [] };
+  const answer: { data: unknown; of: AnswerOf | null; urls: string[] } = { data: null, of: null, urls: [] };
   const originalAdapter = apiClient.defaults.adapter;
   const adapter: AxiosAdapter = async (config) => {
     answer.urls.push(String(config.url));
-    return { data: JSON.stringify({ code: 200, message: 'ok', data: answer.data }), status: 200, statusText: 'OK', headers: {}, config };
+    const data = answer.of ? answer.of(`${String(config.method).toUpperCase()} ${String(config.url)}`) : answer.data;
+    if (data === EMPTY_BODY) return { data: '', status: 204, statusText: 'No Content', headers: {}, config };
+    return { data: JSON.stringify({ code: 200, message: 'ok', data }), status: 200, statusText: 'OK', headers: {}, config };
   };
   beforeEach(() => {
     answer.urls.length = 0;
+    answer.of = null;
     apiClient.defaults.adapter = adapter;
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
   });

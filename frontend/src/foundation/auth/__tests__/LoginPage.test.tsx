@@ -1,8 +1,9 @@
 // The sign-in page's code tab: what the code field keeps, the resend countdown, the tab switch;
-// and the Google choice below the form.
+// where the keyboard goes after a refused sign-in; and the Google choice below the form.
 import { act, cleanup, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { deferred } from '../../__tests__/deferred';
 import { ApiError } from '../../api/apiEnvelope';
 import { translate } from '../../i18n/i18n';
 import { digitsOnly } from '../authControls';
@@ -142,6 +143,65 @@ it('switching tabs ends the countdown, hides the sent line and empties the code,
   expect(screen.queryByText(translate('auth.codeSentLogin'))).toBeNull();
   expect(sendButton()).toHaveTextContent(translate('auth.sendCode'));
   expect(sendButton()).toBeEnabled();
+});
+
+describe('a refused sign-in', () => {
+  const emailField = () => screen.getByRole('textbox', { name: translate('auth.email') });
+  const passwordField = () => screen.getByLabelText(new RegExp(`^${translate('auth.password')}`), { selector: 'input' });
+  const refusal = new ApiError('Wrong email or password', 401);
+
+  async function fillPasswordTab(user: ReturnType<typeof userEvent.setup>) {
+    await user.type(emailField(), 'demo@quorvel.test');
+    await user.type(passwordField(), 'not-the-password');
+  }
+
+  beforeEach(() => {
+    api.loginWithPassword.mockReset();
+    api.loginWithCode.mockReset();
+  });
+
+  it.each([
+    ['password', fillPasswordTab, passwordField],
+    [
+      'code',
+      async (user: ReturnType<typeof userEvent.setup>) => {
+        await openCodeTab(user);
+        await user.type(codeField(), '123456');
+      },
+      codeField,
+    ],
+  ] as const)('on the %s tab gives the keyboard back to the field to correct, its text selected', async (_tab, fill, field) => {
+    const user = userEvent.setup();
+    api.loginWithPassword.mockRejectedValue(refusal);
+    api.loginWithCode.mockRejectedValue(refusal);
+    renderLogin();
+    await fill(user);
+
+    // The button takes the focus, and is disabled while the sign-in runs.
+    await user.click(signInButton());
+    expect(await screen.findByRole('alert')).toHaveTextContent('Wrong email or password');
+    const shown = field() as HTMLInputElement;
+    expect(shown).toHaveFocus();
+    expect([shown.selectionStart, shown.selectionEnd]).toEqual([0, shown.value.length]);
+
+    // Typing replaces the refused text.
+    await user.keyboard('9');
+    expect(shown).toHaveValue('9');
+  });
+
+  it('leaves a user who went on to another field there', async () => {
+    const user = userEvent.setup();
+    const answer = deferred<never>();
+    api.loginWithPassword.mockReturnValue(answer.promise);
+    renderLogin();
+    await fillPasswordTab(user);
+    await user.click(signInButton());
+    await user.click(emailField());
+
+    await act(async () => answer.reject(refusal));
+    expect(screen.getByRole('alert')).toHaveTextContent('Wrong email or password');
+    expect(emailField()).toHaveFocus();
+  });
 });
 
 describe('the Google choice', () => {

@@ -9,7 +9,7 @@ import { translate } from '../../i18n/i18n';
 import { normalizeSessionUser } from '../../session/authSession';
 import { useSessionStore } from '../../session/useSessionStore';
 import { ImpersonatePage } from '../ImpersonatePage';
-import { ImpersonationBanner } from '../ImpersonationBanner';
+import { ImpersonationBanner } from '../../frame/ImpersonationBanner';
 import { readImpersonationCode } from '../impersonationCode';
 import { Landing, Route, SIGNED_IN, renderRoutes, resetAuthState } from './authTestKit';
 

@@ -194,6 +194,7 @@ describe('updating', () => {
     await act(async () => finish(8));
     expect(shell.callsOf('plugin:updater|install')).toEqual([{ updateRid: 7, bytesRid: 8 }]);
     expect(screen.getByRole('alert')).toHaveTextContent('Update failed.');
+    expect(screen.getByRole('alert')).toHaveTextContent('installing updates is not supported on this platform');
     expect(useToastStore.getState()).toMatchObject({ type: 'error', message: 'Update failed. Try again or open the download page.' });
     expect(useClientUpdateStore.getState().busy).toBe(false);
     expect(shell.callsOf('plugin:process|restart')).toEqual([]);
@@ -254,18 +255,51 @@ describe('updating', () => {
     await mountWith({ ...FORCE, storeUrl: '  ' });
     shell.answer('plugin:updater|check', RELEASE);
     shell.answer('plugin:updater|download', () => 8);
-    shell.fail('plugin:updater|install', 'install failed: the folder /opt/quorvel is not writable');
+    shell.fail('plugin:updater|download', 'install failed: the folder /opt/quorvel is not writable (Read-only file system)');
     fireEvent.click(screen.getByRole('button', { name: 'Update' }));
     await flush();
-    expect(screen.getByRole('alert')).toHaveTextContent('Update failed.');
+    expect(screen.getByRole('alert')).toHaveTextContent(
+      'Update failed. Try again or open the download page.' +
+        'install failed: the folder /opt/quorvel is not writable (Read-only file system)',
+    );
     expect(screen.getAllByRole('button').map((button) => button.textContent)).toEqual(['Retry']);
 
-    shell.answer('plugin:updater|install', null);
+    shell.answer('plugin:updater|download', () => 8);
     fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
     await flush();
-    expect(shell.callsOf('plugin:updater|install')).toHaveLength(2);
+    expect(shell.callsOf('plugin:updater|install')).toHaveLength(1);
     expect(shell.callsOf('plugin:process|restart')).toHaveLength(1);
     expect(screen.getByRole('status')).toHaveTextContent('Installing…');
+  });
+
+  it.each([
+    ['soft', SOFT, ['Later', 'Quit']],
+    ['forced', FORCE, ['Quit']],
+  ])('a %s update whose relaunch fails after the install says so and offers Quit', async (_, answer, buttons) => {
+    await mountWith(answer);
+    shell.answer('plugin:updater|check', RELEASE);
+    shell.answer('plugin:updater|download', () => 8);
+    shell.fail('plugin:process|restart', 'process: restart failed: starting /opt/quorvel/quorvel-desktop failed: No such file or directory');
+    fireEvent.click(screen.getByRole('button', { name: 'Update' }));
+    await flush();
+    expect(shell.callsOf('plugin:updater|install')).toHaveLength(1);
+    expect(screen.getByRole('status')).toHaveTextContent('The update is installed, but Quorvel could not start again by itself.');
+    expect(screen.queryByRole('progressbar')).toBeNull();
+    expect(screen.queryByRole('alert')).toBeNull();
+    // Only the way out (and, for a soft update, the backdrop that puts it off).
+    expect(screen.getAllByRole('button').map((button) => button.getAttribute('aria-label') ?? button.textContent)).toEqual(
+      buttons,
+    );
+    expect(useClientUpdateStore.getState().busy).toBe(false);
+
+    // No check replaces what it says while the client waits to be started again.
+    act(() => useClientUpdateStore.getState().requestManualCheck());
+    await flush();
+    expect(fetchClientUpdate).toHaveBeenCalledTimes(1);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Quit' }));
+    await flush();
+    expect(shell.callsOf('plugin:process|exit')).toEqual([{ code: 0 }]);
   });
 
   it('no update from the shell ends in the failed phase', async () => {

@@ -54,6 +54,7 @@ describe('in a browser', () => {
     ['isDesktopAppInForeground', () => desktopBridge.isDesktopAppInForeground(), true],
     ['isDesktopAutostartEnabled', () => desktopBridge.isDesktopAutostartEnabled(), false],
     ['isDesktopMainWindowVisible', () => desktopBridge.isDesktopMainWindowVisible(), true],
+    ['quitDesktopApp', () => desktopBridge.quitDesktopApp(), undefined],
     ['relaunchDesktopApp', () => desktopBridge.relaunchDesktopApp(), undefined],
     ['requestDesktopUserAttention', () => desktopBridge.requestDesktopUserAttention(), false],
     ['secureStorageGet', () => desktopBridge.secureStorageGet('quorvel_auth'), null],
@@ -74,7 +75,7 @@ describe('in a browser', () => {
   it('covers every operation but the two share operations in the neutral table', () => {
     const covered = new Set([...neutral.map(([name]) => name), 'copySharePngToClipboard', 'saveSharePng']);
     expect(Object.keys(desktopBridge).sort()).toEqual([...covered].sort());
-    expect(covered.size).toBe(26);
+    expect(covered.size).toBe(27);
   });
 
   it.each(neutral)('%s answers its neutral value at once', async (_name, call, expected) => {

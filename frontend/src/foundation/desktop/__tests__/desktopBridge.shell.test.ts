@@ -84,6 +84,7 @@ describe('failures in the shell', () => {
     ['getDesktopDeviceInfo', () => desktopBridge.getDesktopDeviceInfo(), 'get_desktop_device_info'],
     ['checkDesktopAppUpdate', () => desktopBridge.checkDesktopAppUpdate(), 'plugin:updater|check'],
     ['relaunchDesktopApp', () => desktopBridge.relaunchDesktopApp(), 'plugin:process|restart'],
+    ['quitDesktopApp', () => desktopBridge.quitDesktopApp(), 'plugin:process|exit'],
     ['copySharePngToClipboard', () => desktopBridge.copySharePngToClipboard('data:,'), 'copy_share_png_to_clipboard'],
     ['saveSharePng', () => desktopBridge.saveSharePng('data:,', 'quorvel-share.png', 'Save'), 'save_share_png'],
   ])('%s passes the shell error text on unchanged', async (_name, call, command) => {

@@ -126,6 +126,20 @@ describe('the profile form', () => {
     expect(useSessionStore.getState().user?.locale).toBe('ko');
   });
 
+  it.each([
+    ['an empty answer', null],
+    ['a profile without its id or fields', { locale: 'en' }],
+  ])('takes %s as the save it is: what was sent stays saved', async (_name, answer) => {
+    routes['PUT /users/me/profile'] = () => ({ status: 200, data: answer });
+    await openPage();
+    fireEvent.change(screen.getByLabelText('Username'), { target: { value: 'Grace' } });
+    fireEvent.click(saveButton());
+    expect(await screen.findByText('Profile saved')).toBeInTheDocument();
+    expect(screen.getByLabelText('Username')).toHaveValue('Grace');
+    expect(saveButton()).toBeDisabled();
+    expect(useSessionStore.getState().user).toMatchObject({ username: 'Grace', timeZone: 'Asia/Shanghai', locale: 'en' });
+  });
+
   it('shows the service failure and clears it on the next edit', async () => {
     routes['PUT /users/me/profile'] = () => ({ status: 409, data: 'Username taken' });
     await openPage();

@@ -1,9 +1,11 @@
 // Every monitor call answered in a wrong shape fails with an ApiError (or leaves out the bad list
-// items), never with a TypeError; sound answers keep what the views read, leniently.
+// items), never with a TypeError; the sparsest answers the records allow resolve to their
+// defaults; sound answers keep what the views read, leniently.
 import { describe, expect, it, vi } from 'vitest';
-import { LIST, looseRecord, outcomeOf, RECORD, shapeTable, answerEveryCall, WRONG_SHAPES } from '../../../foundation/api/__tests__/wrongShapes';
+import { EMPTY_BODY, LIST, looseRecord, outcomeOf, RECORD, shapeTable, answerEveryCall, WRONG_SHAPES } from '../../../foundation/api/__tests__/wrongShapes';
 import * as api from '../monitorsApi';
-import { heatIndex, lastActivityAt, newLast24h, sourceCount } from '../monitorRecords';
+import { heatIndex, lastActivityAt, newLast24h, readChangeType, readCreateHints, sourceCount } from '../monitorRecords';
+import { isCatchingUp } from '../../create/createModel';
 
 const answer = answerEveryCall();
 
@@ -11,35 +13,39 @@ const warned = () => String(vi.mocked(console.warn).mock.calls[0]?.[0]);
 
 const MONITOR = { id: 'm1', title: 'Batteries', createdAt: '2026-01-02T03:04:05Z' };
 const DEVELOPMENT = { id: 'd1', title: 'Pilot line' };
+/** What an object of unknown fields reads as where every field may be absent. */
+const UNEXPECTED = { unexpected: true };
 
 describe('wrong shapes', () => {
   it.each(
     shapeTable({
       fetchMonitors: [() => api.fetchMonitors(), LIST],
       fetchOfficialMonitors: [() => api.fetchOfficialMonitors(), LIST],
-      fetchHasMonitors: [() => api.fetchHasMonitors(), looseRecord(false)],
-      fetchMetricsSummary: [() => api.fetchMetricsSummary(), looseRecord({ unexpected: true })],
-      fetchGateTape: [() => api.fetchGateTape(), looseRecord({ unexpected: true, items: [] })],
-      fetchHomeFeed: [() => api.fetchHomeFeed({ recentHours: 24 }), looseRecord({ unexpected: true })],
-      fetchCreateStatus: [() => api.fetchCreateStatus('m1'), looseRecord({ unexpected: true })],
-      fetchMonitorIntelligence: [() => api.fetchMonitorIntelligence('m1'), RECORD],
+      // An empty answer, or one without `hasMonitors`, says the user has none.
+      fetchHasMonitors: [() => api.fetchHasMonitors(), { ...looseRecord(false), null: false }],
+      fetchMetricsSummary: [() => api.fetchMetricsSummary(), looseRecord(UNEXPECTED)],
+      fetchGateTape: [() => api.fetchGateTape(), looseRecord({ ...UNEXPECTED, items: [] })],
+      fetchHomeFeed: [() => api.fetchHomeFeed({ recentHours: 24 }), looseRecord(UNEXPECTED)],
+      fetchCreateStatus: [() => api.fetchCreateStatus('m1'), looseRecord(UNEXPECTED)],
+      fetchMonitorIntelligence: [() => api.fetchMonitorIntelligence('m1'), looseRecord(UNEXPECTED)],
       fetchMonitor: [() => api.fetchMonitor('m1'), RECORD],
       createMonitor: [() => api.createMonitor({ topic: 'batteries' }), RECORD],
       updateJudgeConfig: [() => api.updateJudgeConfig('m1', { quoteMaxLength: 4000, criteriaPrompt: '' }), RECORD],
       resetCriteriaPrompt: [() => api.resetCriteriaPrompt('m1'), RECORD],
       updatePushPreference: [() => api.updatePushPreference('m1', true), RECORD],
-      fetchMonitorFeedItems: [() => api.fetchMonitorFeedItems('m1', 'page=1'), RECORD],
-      fetchClusterItems: [() => api.fetchClusterItems('m1', 'c1'), RECORD],
-      fetchDevelopments: [() => api.fetchDevelopments('m1'), RECORD],
-      fetchDevelopmentByAlert: [() => api.fetchDevelopmentByAlert('m1', 'a1'), RECORD],
-      fetchAlert: [() => api.fetchAlert('m1', 'a1'), RECORD],
-      fetchGateDecisions: [() => api.fetchGateDecisions('m1'), RECORD],
-      fetchGateDecision: [() => api.fetchGateDecision('m1', 'g1'), RECORD],
-      fetchFeedItem: [() => api.fetchFeedItem('f1'), RECORD],
-      fetchFeedItemTranslation: [() => api.fetchFeedItemTranslation('f1', 'en'), looseRecord({ unexpected: true })],
-      subscribeOfficialMonitor: [() => api.subscribeOfficialMonitor('m1'), looseRecord({ unexpected: true })],
-      updateSubscription: [() => api.updateSubscription('m1', { muted: true }), looseRecord({ unexpected: true })],
-      submitMonitorQualityFeedback: [() => api.submitMonitorQualityFeedback({}), looseRecord({ unexpected: true })],
+      fetchMonitorFeedItems: [() => api.fetchMonitorFeedItems('m1', 'page=1'), looseRecord({ ...UNEXPECTED, items: [], total: 0 })],
+      fetchClusterItems: [() => api.fetchClusterItems('m1', 'c1'), looseRecord({ ...UNEXPECTED, items: [] })],
+      fetchDevelopments: [() => api.fetchDevelopments('m1'), looseRecord({ ...UNEXPECTED, items: [], total: 0 })],
+      fetchDevelopmentByAlert: [() => api.fetchDevelopmentByAlert('m1', 'a1'), looseRecord({ ...UNEXPECTED, id: '' })],
+      fetchAlert: [() => api.fetchAlert('m1', 'a1'), looseRecord(UNEXPECTED)],
+      fetchGateDecisions: [() => api.fetchGateDecisions('m1'), looseRecord({ ...UNEXPECTED, items: [], total: 0 })],
+      fetchGateDecision: [() => api.fetchGateDecision('m1', 'g1'), looseRecord({ ...UNEXPECTED, id: 'g1' })],
+      fetchFeedItem: [() => api.fetchFeedItem('f1'), looseRecord({ ...UNEXPECTED, id: 'f1' })],
+      fetchFeedItemTranslation: [() => api.fetchFeedItemTranslation('f1', 'en'), looseRecord(UNEXPECTED)],
+      // Actions that took place: an empty answer is their success.
+      subscribeOfficialMonitor: [() => api.subscribeOfficialMonitor('m1'), { ...looseRecord(UNEXPECTED), null: {} }],
+      updateSubscription: [() => api.updateSubscription('m1', { muted: true }), { ...looseRecord(UNEXPECTED), null: {} }],
+      submitMonitorQualityFeedback: [() => api.submitMonitorQualityFeedback({}), { ...looseRecord(UNEXPECTED), null: {} }],
     }),
   )('%s answered with %s', async (_name, shape, call, expected) => {
     answer.data = WRONG_SHAPES[shape];
@@ -90,12 +96,69 @@ describe('sound answers are read leniently', () => {
     expect(await outcomeOf(() => api.fetchMonitor('m1'))).toBe('refused');
   });
 
-  it('an intelligence answer must name its monitor; a gate tape without items is empty', async () => {
-    answer.data = { intelligenceReady: true, weeklyBrief: ['a', 3, 'b'] };
-    expect(await outcomeOf(() => api.fetchMonitorIntelligence('m1'))).toBe('refused');
+  it('a brief keeps its paragraphs that are texts; a gate tape without items is empty', async () => {
     answer.data = { monitorId: 'm1', weeklyBrief: ['a', 3, 'b'], briefMeta: null };
     expect(await api.fetchMonitorIntelligence('m1')).toEqual({ monitorId: 'm1', weeklyBrief: ['a', 'b'], briefMeta: null });
     answer.data = { items: null };
     expect(await api.fetchGateTape()).toEqual({ items: [] });
+  });
+});
+
+describe('the sparsest answers the records allow', () => {
+  const JUDGE = { quoteMaxLength: 4000, criteriaPrompt: '' };
+  // [call, the sparsest answer, what the call resolves to]
+  it.each<[string, () => Promise<unknown>, unknown, unknown]>([
+    ['fetchMonitors', () => api.fetchMonitors(), [MONITOR], [MONITOR]],
+    ['fetchMonitor', () => api.fetchMonitor('m1'), MONITOR, MONITOR],
+    ['createMonitor', () => api.createMonitor({ topic: 'batteries' }), MONITOR, MONITOR],
+    ['updateMonitorSources', () => api.updateMonitorSources('m1', { minCosine: 0.5 }), MONITOR, MONITOR],
+    ['updateTopicScope', () => api.updateTopicScope('m1', {}), MONITOR, MONITOR],
+    ['updateJudgeConfig', () => api.updateJudgeConfig('m1', JUDGE), MONITOR, MONITOR],
+    ['resetJudgeConfig', () => api.resetJudgeConfig('m1'), MONITOR, MONITOR],
+    ['resetCriteriaPrompt', () => api.resetCriteriaPrompt('m1'), MONITOR, MONITOR],
+    ['updatePushPreference', () => api.updatePushPreference('m1', true), MONITOR, MONITOR],
+    ['fetchHasMonitors (an empty answer)', () => api.fetchHasMonitors(), EMPTY_BODY, false],
+    ['fetchHasMonitors (no field)', () => api.fetchHasMonitors(), {}, false],
+    ['fetchOfficialMonitors (an entry of an id alone has an empty title)', () => api.fetchOfficialMonitors(), [{ id: 'o1' }], [{ id: 'o1', title: '' }]],
+    ['fetchMetricsSummary', () => api.fetchMetricsSummary(), {}, {}],
+    ['fetchGateTape', () => api.fetchGateTape(), {}, { items: [] }],
+    ['fetchHomeFeed', () => api.fetchHomeFeed({ recentHours: 24 }), {}, {}],
+    ['fetchCreateStatus', () => api.fetchCreateStatus('m1'), {}, {}],
+    ['fetchMonitorIntelligence (no monitorId)', () => api.fetchMonitorIntelligence('m1'), {}, {}],
+    ['fetchMonitorFeedItems (no total: the items counted)', () => api.fetchMonitorFeedItems('m1', 'page=1'), { items: [{ id: 'f1' }, { id: 'f2' }] }, { items: [{ id: 'f1' }, { id: 'f2' }], total: 2 }],
+    ['fetchMonitorFeedItems (no items)', () => api.fetchMonitorFeedItems('m1', 'page=1'), {}, { items: [], total: 0 }],
+    ['fetchClusterItems', () => api.fetchClusterItems('m1', 'c1'), {}, { items: [] }],
+    ['fetchDevelopments', () => api.fetchDevelopments('m1'), { items: [{ id: 'd1' }] }, { items: [{ id: 'd1' }], total: 1 }],
+    ['fetchDevelopmentByAlert (no id: shown in no list)', () => api.fetchDevelopmentByAlert('m1', 'a1'), {}, { id: '' }],
+    ['fetchAlert', () => api.fetchAlert('m1', 'a1'), {}, {}],
+    [
+      'fetchGateDecisions (a stage without its name is an unnamed stage)',
+      () => api.fetchGateDecisions('m1'),
+      { items: [{ id: 'g1', stages: [{}, { stage: 'llm' }] }] },
+      { items: [{ id: 'g1', stages: [{ stage: '' }, { stage: 'llm' }] }], total: 1 },
+    ],
+    ['fetchGateDecision (the id asked for)', () => api.fetchGateDecision('m1', 'g1'), {}, { id: 'g1' }],
+    ['fetchFeedItem (the id asked for)', () => api.fetchFeedItem('f1'), {}, { id: 'f1' }],
+    ['fetchFeedItemTranslation', () => api.fetchFeedItemTranslation('f1', 'en'), {}, {}],
+    ['subscribeOfficialMonitor', () => api.subscribeOfficialMonitor('o1'), EMPTY_BODY, {}],
+    ['updateSubscription', () => api.updateSubscription('o1', { muted: true }), EMPTY_BODY, {}],
+    ['unsubscribeOfficialMonitor', () => api.unsubscribeOfficialMonitor('o1'), EMPTY_BODY, undefined],
+    ['deleteMonitor', () => api.deleteMonitor('m1'), EMPTY_BODY, undefined],
+    ['submitMonitorQualityFeedback', () => api.submitMonitorQualityFeedback({}), EMPTY_BODY, {}],
+  ])('%s', async (_name, call, sparsest, expected) => {
+    answer.data = sparsest;
+    await expect(call()).resolves.toStrictEqual(expected);
+    expect(console.warn).not.toHaveBeenCalled();
+  });
+
+  it('the readers give the defaults of what a sparse record leaves out', async () => {
+    answer.data = MONITOR;
+    const monitor = await api.fetchMonitor('m1');
+    expect([sourceCount(monitor), newLast24h(monitor), heatIndex(monitor), lastActivityAt(monitor)]).toEqual([0, 0, undefined, MONITOR.createdAt]);
+    expect([readCreateHints(monitor), isCatchingUp(monitor.baselineStatus), monitor.isOfficial === true]).toEqual([[], false, false]);
+    answer.data = { ...MONITOR, baselineStatus: 7 };
+    expect(isCatchingUp((await api.fetchMonitor('m1')).baselineStatus)).toBe(false);
+    answer.data = { monitorId: 'm1', briefMeta: { changeType: 'sideways' } };
+    expect(readChangeType((await api.fetchMonitorIntelligence('m1')).briefMeta?.changeType)).toBe('no_change');
   });
 });

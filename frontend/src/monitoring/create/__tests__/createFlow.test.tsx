@@ -67,10 +67,12 @@ describe('starting', () => {
 
   it('sends the trimmed topic and shows the plan phase while the answer lacks a step', async () => {
     created.mockResolvedValue(monitor());
-    polled.mockResolvedValue(processing('understand'));
+    // The first status never comes: what shows is what the creation's answer (without a step) says.
+    polled.mockReturnValue(new Promise(() => {}));
     mount();
     await startWith('  Tidal power ');
     expect(created).toHaveBeenCalledWith({ topic: 'Tidal power' });
+    expect(polled).toHaveBeenCalledExactlyOnceWith('m1');
     expect(screen.getByRole('dialog', { name: 'Tidal power' })).toBeInTheDocument();
     expect(marks()).toEqual(['active', 'pending', 'pending']);
   });

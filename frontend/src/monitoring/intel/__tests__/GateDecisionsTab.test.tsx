@@ -1,5 +1,6 @@
 // The decisions tab inside its layout, as a user opens it from an alert and filters it.
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { useEffect } from 'react';
 import { MemoryRouter, Route, Routes, useLocation, useNavigationType } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -140,6 +141,47 @@ describe('GateDecisionsTab', () => {
     renderAt('/app/monitors/m1/decisions');
     expect(await screen.findByText('Content role “repost” — dropped')).toBeInTheDocument();
     expect(screen.getAllByText('same words')).toHaveLength(1);
+  });
+});
+
+describe('the pager', () => {
+  const PAGE_TWO = Array.from({ length: 10 }, (_, i) => decision(i + 31, { stages: [{ stage: 'rule', action: 'pass' }] }));
+  const pagerButton = (key: string) => screen.getByRole('button', { name: translate(key) });
+  const list = () => document.getElementById('monitor-feed-scroll')!;
+
+  it('takes the keyboard from Next and Previous to the new page\'s list', async () => {
+    const user = userEvent.setup();
+    decisions.mockImplementation(async (_id, query) => ({ items: query?.page === 2 ? PAGE_TWO : PAGE_ONE, total: 40 }));
+    renderAt('/app/monitors/m1/decisions');
+    await screen.findByText('Item 1');
+
+    pagerButton('common.nextPage').focus();
+    await user.keyboard('{Enter}');
+    expect(await screen.findByText('Item 31')).toBeInTheDocument();
+    expect(list()).toHaveFocus();
+    // Tab goes on into the new page, to its first row's control.
+    await user.tab();
+    expect(within(screen.getByText('Item 31').closest('li')!).getByRole('button', { name: translate('monitors.gateDecisions.expandDetails') })).toHaveFocus();
+
+    pagerButton('common.prevPage').focus();
+    await user.keyboard('{Enter}');
+    expect(await screen.findByText('Item 1')).toBeInTheDocument();
+    expect(list()).toHaveFocus();
+  });
+
+  it('leaves the focus where it is when the page changes for another reason', async () => {
+    const user = userEvent.setup();
+    renderAt('/app/monitors/m1/decisions');
+    await screen.findByText('Item 1');
+    pagerButton('common.nextPage').focus();
+    await user.keyboard('{Enter}');
+    await waitFor(() => expect(decisions).toHaveBeenLastCalledWith('m1', expect.objectContaining({ page: 2 })));
+
+    // A new filter returns to page 1; the focus stays on the filter.
+    await user.click(filterSelect()!);
+    await user.click(await screen.findByRole('option', { name: translate('monitors.gateDecisions.filterDrop') }));
+    await waitFor(() => expect(decisions).toHaveBeenLastCalledWith('m1', expect.objectContaining({ action: 'drop', page: 1 })));
+    expect(filterSelect()).toHaveFocus();
   });
 });
 

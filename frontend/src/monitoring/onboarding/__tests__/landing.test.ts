@@ -124,12 +124,22 @@ describe('resolveOfficialLanding', () => {
     expect(await resolveOfficialLanding('/app/home')).toBe('/app/official-onboarding');
   });
 
-  it('lands on the default when the service never answers', async () => {
+  it.each([
+    ['the page it was asked for', '/app/notifications/abc', '/app/notifications/abc'],
+    ['a monitor kept with its query', '/app/monitors?monitor=m1', '/app/monitors?monitor=m1'],
+    ['the default without a target', undefined, '/app/monitors'],
+    ['the default for a target outside the workspace', '/login', '/app/monitors'],
+    ['the default for the onboarding itself', '/app/official-onboarding', '/app/monitors'],
+  ])('lands on %s when the service never answers', async (_case, target, landing) => {
     vi.useFakeTimers();
     vi.mocked(fetchHasMonitors).mockReturnValue(new Promise(() => undefined));
-    const landing = resolveOfficialLanding('/app/home');
-    await vi.advanceTimersByTimeAsync(LANDING_TIMEOUT_MS);
-    expect(await landing).toBe('/app/monitors');
+    const answer = resolveOfficialLanding(target);
+    let settled = false;
+    void answer.then(() => (settled = true));
+    await vi.advanceTimersByTimeAsync(LANDING_TIMEOUT_MS - 1);
+    expect(settled).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(await answer).toBe(landing);
   });
 });
 

@@ -105,6 +105,18 @@ describe('overview loader', () => {
     expect(result.current.data.running).toBe(false);
   });
 
+  it('ignores an answer that names no monitor without a word and asks again', async () => {
+    intelligence.mockResolvedValueOnce({ weeklyBrief: ['Whose brief?'] }).mockResolvedValue(brief('m1'));
+    const { result } = renderOverview([row('m1', { createStatus: 'ready' })], 'm1');
+    await flush();
+    expect(result.current.data).toMatchObject({ intelligence: null, loadError: '', running: true });
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(10_000);
+    });
+    expect(intelligence).toHaveBeenCalledTimes(2);
+    expect(result.current.data).toMatchObject({ intelligence: brief('m1'), loadError: '', running: false });
+  });
+
   it('gives up after its budget and leaves the monitor to the refresh', async () => {
     intelligence.mockResolvedValue(brief('m1', { intelligenceReady: false }));
     const setRows = vi.fn();

@@ -2,12 +2,27 @@
 // the resets, the push switches and official monitors.
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { BrowserRouter, createMemoryRouter, Route, RouterProvider, Routes, useNavigate, type NavigateFunction } from 'react-router';
+import {
+  BrowserRouter,
+  createMemoryRouter,
+  Route,
+  RouterProvider,
+  Routes,
+  useLocation,
+  useNavigate,
+  type NavigateFunction,
+} from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../../foundation/api/apiEnvelope';
+import { signInReturnPath } from '../../../foundation/auth/returnPath';
 import { AppTopBarProvider } from '../../../foundation/frame/appTopBar';
+import { GuestOnly, RequireAuth } from '../../../foundation/frame/guards';
+import { ImpersonationBanner } from '../../../foundation/frame/ImpersonationBanner';
+import { useSignOut } from '../../../foundation/frame/useSignOut';
 import { monitorPath } from '../../../foundation/frame/monitorPaths';
 import { INIT_CONFIG_FALLBACK, useInitConfigStore } from '../../../foundation/serviceConfig/initConfig';
+import { normalizeSessionUser } from '../../../foundation/session/authSession';
+import { useSessionStore } from '../../../foundation/session/useSessionStore';
 import { ConfirmProvider } from '../../../foundation/ui/ConfirmProvider';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
 import type { Monitor } from '../../api/monitorRecords';
@@ -474,6 +489,91 @@ describe('leaving with unsaved edits', () => {
       expect(here()).toBe(monitorPath('m1'));
     }
     expect(updateMonitorSources).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('ending the session with unsaved edits', () => {
+  const START = '/app/monitors/m1/settings?tab=match';
+
+  function SignOutButton() {
+    const signOut = useSignOut();
+    return (
+      <button type="button" onClick={() => void signOut()}>
+        Log out
+      </button>
+    );
+  }
+
+  /** What the sign-in page would return to after the next sign-in. */
+  function SignInProbe() {
+    const { state, search } = useLocation();
+    return <p data-testid="return-to">{signInReturnPath(state, search)}</p>;
+  }
+
+  async function renderSignedIn() {
+    useSessionStore.setState({
+      token: 't-1',
+      user: normalizeSessionUser({ id: 'u-7', email: 'ada@quorvel.test', username: 'ada' }),
+      impersonation: true,
+    });
+    window.history.replaceState({ idx: 0, key: 'settings', usr: null }, '', START);
+    renderWithTexts(
+      <BrowserRouter>
+        <ConfirmProvider>
+          <AppTopBarProvider>
+            <Routes>
+              <Route
+                path="/app/monitors/:id/settings"
+                element={
+                  <RequireAuth>
+                    <ImpersonationBanner />
+                    <SignOutButton />
+                    <MonitorSettingsRoute />
+                  </RequireAuth>
+                }
+              />
+              <Route path="/login" element={<GuestOnly><SignInProbe /></GuestOnly>} />
+            </Routes>
+          </AppTopBarProvider>
+        </ConfirmProvider>
+      </BrowserRouter>,
+    );
+    await settle();
+  }
+
+  afterEach(() => useSessionStore.setState({ token: null, user: null, impersonation: false }));
+
+  it.each([
+    ['"End session"', async (user: ReturnType<typeof userEvent.setup>) => user.click(screen.getByRole('button', { name: 'End session' }))],
+    [
+      '"Log out", once confirmed',
+      async (user: ReturnType<typeof userEvent.setup>) => {
+        await user.click(screen.getByRole('button', { name: 'Log out' }));
+        await user.click(within(screen.getByRole('dialog', { name: 'Log out?' })).getByRole('button', { name: 'Log out' }));
+      },
+    ],
+  ])('%s leaves at once, and the sign-in page does not return to the settings', async (_way, leave) => {
+    const user = userEvent.setup();
+    vi.mocked(fetchMonitor).mockResolvedValue(monitor());
+    await renderSignedIn();
+    await user.click(screen.getByRole('button', { name: 'Strict' }));
+    // The banner is a status line too.
+    expect(screen.getAllByRole('status').map((node) => node.textContent)).toContainEqual(expect.stringMatching(/^Unsaved/));
+
+    // The question must not even flash up before the cleared session takes the page away.
+    let asked = false;
+    const watch = new MutationObserver(() => {
+      asked ||= screen.queryByRole('dialog', { name: 'Leave without saving?' }) !== null;
+    });
+    watch.observe(document.body, { subtree: true, childList: true });
+    await leave(user);
+    await settle();
+    watch.disconnect();
+    expect(asked).toBe(false);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(window.location.pathname).toBe('/login');
+    expect(useSessionStore.getState().token).toBeNull();
+    expect(screen.getByTestId('return-to')).toHaveTextContent(/^\/app\/monitors$/);
   });
 });
 

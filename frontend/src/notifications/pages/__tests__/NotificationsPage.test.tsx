@@ -53,6 +53,14 @@ const rows = () => Array.from(document.querySelectorAll<HTMLElement>('[data-noti
 const rowIds = () => rows().map((row) => row.dataset.notificationId);
 const row = (id: string) => document.querySelector<HTMLElement>(`[data-notification-id="${id}"]`)!;
 const press = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
+/** What a browser does to the focus of a control that becomes disabled (the test DOM keeps it there). */
+function dropFocus() {
+  const elsewhere = document.body.appendChild(document.createElement('input'));
+  elsewhere.focus();
+  elsewhere.remove();
+}
+/** The list with its filters, which holds the keyboard when no row can. */
+const theList = () => screen.getByRole('tab', { name: 'Unread' }).closest<HTMLElement>('[tabindex="-1"]');
 
 beforeEach(() => {
   resetStores();
@@ -260,6 +268,31 @@ describe('reading', () => {
     expect(screen.queryByRole('button', { name: 'Mark all read' })).toBeNull();
   });
 
+  it.each([
+    ['answered, the button goes and the list takes the keyboard', () => Promise.resolve(2), 'list'],
+    ['refused, the button takes the keyboard back', () => Promise.reject(new ApiError('Too many requests', 429)), 'button'],
+  ])('once "Mark all read" is %s', async (_, answer, focused) => {
+    const marked = deferred<number>();
+    vi.mocked(markAllNotificationsRead).mockReturnValueOnce(marked.promise);
+    renderPages('/app/notifications');
+    await waitFor(() => expect(rows()).toHaveLength(3));
+    const button = screen.getByRole('button', { name: 'Mark all read' });
+    button.focus();
+    press('Mark all read');
+    expect(button).toBeDisabled();
+    act(() => dropFocus());
+    expect(document.activeElement).toBe(document.body);
+
+    await act(async () => answer().then(marked.resolve, marked.reject));
+    if (focused === 'list') {
+      expect(screen.queryByRole('button', { name: 'Mark all read' })).toBeNull();
+      expect(theList()).toHaveFocus();
+    } else {
+      expect(button).toBeEnabled();
+      expect(button).toHaveFocus();
+    }
+  });
+
   it('offers "Mark all read" again after it failed', async () => {
     vi.mocked(markAllNotificationsRead).mockRejectedValueOnce(new ApiError('Too many requests', 429));
     renderPages('/app/notifications');
@@ -284,7 +317,8 @@ describe('the desktop detail pane', () => {
   it.each([
     // [case, held, start, address after, row focused after (or the list)]
     ['another is held: the first other one is selected', FIXTURE, '/app/notifications?n=d1-b', '/app/notifications?n=d1-a', 'd1-a'],
-    ['its row goes: the focus moves to the next row', FIXTURE, '/app/notifications?n=solo', '/app/notifications?n=d1-a', 'wide'],
+    ['its row goes: the focus and the selection move to the next row', FIXTURE, '/app/notifications?n=solo', '/app/notifications?n=wide', 'wide'],
+    ['the last row goes: the focus and the selection move to the one before', [FIXTURE[1], FIXTURE[2]], '/app/notifications?n=solo', '/app/notifications?n=d1-b', 'd1-b'],
     ['the last one: "n" is cleared', [FIXTURE[2]], '/app/notifications?n=solo', '/app/notifications', 'list'],
   ])('deleting the selected notification when %s', async (_, items, entry, after, focused) => {
     vi.mocked(fetchNotifications).mockResolvedValue({ items, total: items.length });
@@ -296,8 +330,10 @@ describe('the desktop detail pane', () => {
     expect(deleteNotification).toHaveBeenCalledTimes(1);
     expect(rowIds()).not.toContain(entry.split('=')[1]);
     if (after === '/app/notifications') expect(screen.getByText('Select a notification')).toBeInTheDocument();
+    // The pane shows the notification the keyboard is on.
+    else expect(await screen.findByRole('heading', { level: 2, name: `Title ${after.split('=')[1]}` })).toBeInTheDocument();
     // Never the page body, nor the Delete of the card that shows next.
-    if (focused === 'list') expect(document.activeElement).toContainElement(screen.getByRole('tab', { name: 'Unread' }));
+    if (focused === 'list') expect(theList()).toHaveFocus();
     else expect(row(focused)).toHaveFocus();
   });
 

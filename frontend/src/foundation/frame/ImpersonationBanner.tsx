@@ -1,11 +1,11 @@
 // The strip above the app shells while an impersonation session lasts.
 import { useTranslation } from 'react-i18next';
-import { useNavigate } from 'react-router';
 import { useSessionStore } from '../session/useSessionStore';
+import { useEndSession } from './useSignOut';
 
 export function ImpersonationBanner() {
   const { t } = useTranslation();
-  const navigate = useNavigate();
+  const endSession = useEndSession();
   const impersonation = useSessionStore((state) => state.impersonation);
   const user = useSessionStore((state) => state.user);
   if (!impersonation || !user) return null;
@@ -13,11 +13,6 @@ export function ImpersonationBanner() {
   // Some accounts have no e-mail address; the strip, and with it the way out, still shows.
   const who = user.email || user.username || user.id;
   const text = t('impersonation.banner', { email: who });
-
-  function exit() {
-    void useSessionStore.getState().clear();
-    navigate('/login', { replace: true });
-  }
 
   return (
     <div
@@ -29,7 +24,7 @@ export function ImpersonationBanner() {
       </p>
       <button
         type="button"
-        onClick={exit}
+        onClick={endSession}
         className="shrink-0 font-semibold underline-offset-2 hover:underline focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-vel-warn/40"
       >
         {t('impersonation.exit')}
