@@ -1,8 +1,8 @@
-// The sign-in page's first contentful paint in chromium against a static page of the same look
-// (its own markup and style sheet, without its scripts and without the outside web fonts): once
-// with the font host unreachable (its name does not resolve) and once with a stand-in for it on
-// this machine that answers every request only after 2 s. Run through first-paint.sh, inside a
-// network namespace of its own (it uses fixed ports).
+// The sign-in page's first contentful paint in chromium, the page opened at the bare address as the
+// client opens it, against a static page of the same look (its own markup and style sheet, without
+// its scripts and without the outside web fonts): once with the font host unreachable (its name
+// does not resolve) and once with a stand-in for it on this machine that answers every request
+// only after 2 s. Run through first-paint.sh, inside a network namespace of its own (fixed ports).
 import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import https from 'node:https';
@@ -18,18 +18,20 @@ import {
   RUNS,
   buildsToMeasure,
   chromium,
+  inSittings,
   measureRun,
   measuredFor,
   isMain,
   list,
-  machineLoad,
   median,
   medianRatio,
   ms,
+  spreadTable,
   staticCopy,
   times,
   type Build,
   type Measured,
+  type Reading,
 } from './page_bench.ts';
 
 const FONT_HOSTS = ['fonts.googleapis.com', 'fonts.gstatic.com'];
@@ -71,7 +73,11 @@ async function startFontHost(): Promise<https.Server> {
   }
 }
 
-const SIGN_IN = `${PAGE_ORIGIN}/login`;
+/**
+ * Where the client opens: the bare address, which signed out leads to the sign-in page (the shell
+ * opens "/index.html", an unknown path that leads there the same way).
+ */
+const SIGN_IN = `${PAGE_ORIGIN}/`;
 
 /** The first contentful paint of a fresh page at `url`, from its navigation start. */
 async function firstPaint(browser: Browser, url: string, save?: PageServer): Promise<number> {
@@ -290,14 +296,27 @@ export function firstPaintLines(results: readonly FirstPaintResult[]): string[] 
   ]);
 }
 
+export const firstPaintFigure = (name: string, method: string) => `sign-in first paint ÷ static, ${name}, ${method}`;
+
+/** The first paint's figures of one sitting, for every build. */
+export function firstPaintReadings(results: readonly FirstPaintResult[]): Reading[] {
+  return results.flatMap(({ name, method, builds, yardstick }) =>
+    [...builds].map(([build, painted]) => ({ figure: firstPaintFigure(name, method), build, value: medianRatio(painted, yardstick), format: times })),
+  );
+}
+
 if (isMain(import.meta.url)) {
-  console.log(`${machineLoad()} at the start; ${RUNS} runs`);
   const server = new PageServer();
   await server.start();
+  const builds = buildsToMeasure();
   try {
-    for (const line of firstPaintLines(await measureFirstPaint(buildsToMeasure(), server))) console.log(line);
+    const sittings = await inSittings(async () => {
+      const results = await measureFirstPaint(builds, server);
+      return { lines: firstPaintLines(results), readings: firstPaintReadings(results) };
+    });
+    console.log('');
+    console.log(spreadTable(sittings, builds.map((build) => build.name)));
   } finally {
     await server.close();
   }
-  console.log(`${machineLoad()} at the end`);
 }

@@ -1,6 +1,8 @@
 // The workspace list with 1,000 monitors in chromium, against a static page of the same content
-// (the page's own markup saved without its scripts): route entry to the list painted, the
-// stepping key's highlight shown, and what the minute's silent reload costs when nothing changed.
+// (the page's own markup saved without its scripts): the entry from the loaded home page to the
+// list painted, the stepping key's highlight shown, and what the minute's silent reload costs when
+// nothing changed. The static page is the home page as the page shows it, whose click on "Topics"
+// swaps in the markup the page shows after its own entry: no document is loaded on either side.
 // Run through monitor-list.sh, inside a network namespace of its own (it uses the fixed ports).
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -18,20 +20,22 @@ import {
   SERVICE_PORT,
   buildsToMeasure,
   chromium,
+  inSittings,
   measureRun,
   measuredFor,
   isMain,
   list,
-  machineLoad,
   median,
   medianRatio,
   ms,
-  paintedWhen,
-  repoRoot,
+  percentOf,
+  spreadTable,
   staticCopy,
   times,
+  repoRoot,
   type Build,
   type Measured,
+  type Reading,
 } from './page_bench.ts';
 
 const MONITORS = Number(process.env.MONITORS ?? 1000);
@@ -42,21 +46,40 @@ const PRESSES = Number(process.env.PRESSES ?? 100);
 const PRESSES_PER_RUN = Math.max(20, Math.ceil(PRESSES / RUNS));
 const serviceUrl = `http://${HOST}:${SERVICE_PORT}`;
 
+const MINUTE = 60_000;
+const HOUR = 60 * MINUTE;
+const DAY = 24 * HOUR;
+/** The fixture's clock: one list for the whole benchmark, so the silent reload sees it unchanged. */
+const NOW = Date.now();
+
+/**
+ * How long ago a monitor last saw activity: from minutes to days, as in a list in daily use. Four
+ * in ten were active within the hour, three within the day, two within three days and one before
+ * that, so every form of the relative time is drawn, and the dates past three days.
+ */
+function activeAgo(i: number): number {
+  const kind = i % 10;
+  if (kind < 4) return (1 + ((i * 7) % 59)) * MINUTE + (i % 60) * 1000;
+  if (kind < 7) return (1 + ((i * 5) % 23)) * HOUR;
+  if (kind < 9) return (1 + (i % 3)) * DAY - (i % 50) * MINUTE;
+  return (4 + (i % 20)) * DAY;
+}
+
 function monitors(changed = false) {
-  const now = Date.parse('2026-12-01T00:00:00Z');
   return Array.from({ length: MONITORS }, (_, i) => ({
     id: `m-${String(i).padStart(4, '0')}`,
     title: changed && i === 0 ? 'Renamed topic' : `Topic ${i + 1}: ${['grid storage', 'port congestion', 'chip exports', 'rare earths'][i % 4]}`,
-    createdAt: new Date(now - i * 3_600_000).toISOString(),
-    updatedAt: new Date(now - i * 600_000).toISOString(),
+    createdAt: new Date(NOW - (30 + (i % 90)) * DAY).toISOString(),
+    updatedAt: new Date(NOW - activeAgo(i)).toISOString(),
     sourceIds: Array.from({ length: i % 7 }, (_, s) => `src-${s}`),
     createStatus: i % 97 === 5 ? 'processing' : 'ready',
     isOfficial: i % 50 === 3,
-    metrics: { newLast24h: i % 11, heatIndex: (i % 90) / 10, lastActivityAt: new Date(now - i * 120_000).toISOString() },
+    metrics: { newLast24h: i % 11, heatIndex: (i % 90) / 10, lastActivityAt: new Date(NOW - activeAgo(i)).toISOString() },
   }));
 }
 
 const MONITOR_IDS = monitors().map((monitor) => monitor.id);
+const MONITOR_TITLES = monitors().map((monitor) => monitor.title);
 const envelope = (data: unknown) => JSON.stringify({ code: 200, message: 'ok', data });
 const ROWS = '[role="listbox"] [role="option"]';
 
@@ -90,8 +113,28 @@ const RENDER_PROBE = `
 /** Clicks the rail's link and answers the time until the frame after the last row exists. */
 const timeEntry = (count: number) => `(async () => {
   const start = performance.now();
-  document.querySelector('a[href="/app/monitors"]').click();
+  document.querySelector('${TOPICS_LINK}').click();
   return (await window.__paintedWhen('${ROWS}', ${count})) - start;
+})()`;
+
+const TOPICS_LINK = 'a[href="/app/monitors"]';
+/** The rail's navigation, which marks the section shown. */
+const RAIL_NAV = '[data-testid="nav-rail"] nav';
+
+/** What the page's entry changes: the main region (the workspace in place of the home board) and the rail's marks. */
+interface ListMarkup {
+  main: string;
+  rail: string;
+}
+
+/** The static home page's entry: the click on "Topics" swaps in the markup the page showed after its own. */
+const SWAP_IN_LIST = (markup: ListMarkup) => `(() => {
+  const markup = ${JSON.stringify(markup)};
+  document.querySelector('${TOPICS_LINK}').addEventListener('click', (event) => {
+    event.preventDefault();
+    document.querySelector('main').outerHTML = markup.main;
+    document.querySelector('${RAIL_NAV}').outerHTML = markup.rail;
+  });
 })()`;
 
 /**
@@ -167,6 +210,7 @@ interface Reload {
 class Bench {
   listBody = envelope(monitors());
   listRequests = 0;
+  private listMarkup: ListMarkup | null = null;
 
   constructor(
     private readonly browser: Browser,
@@ -206,13 +250,20 @@ class Bench {
     return time;
   }
 
-  /** Saves the list as this checkout's page shows it after entry, as the static page. */
+  /**
+   * Saves the static page: this checkout's home page as it stands when the entry starts, and the
+   * markup its entry then shows (the main region and the rail's marks).
+   */
   async saveStatic(): Promise<void> {
     const { context, page } = await this.context({ session: true });
     try {
       await this.home(page);
+      this.server.addStatic('home', await staticCopy(page));
       await this.enter(page);
-      this.server.addStatic('list', await staticCopy(page));
+      this.listMarkup = await page.evaluate(
+        (rail) => ({ main: document.querySelector('main')!.outerHTML, rail: document.querySelector(rail)!.outerHTML }),
+        RAIL_NAV,
+      );
     } finally {
       await context.close();
     }
@@ -238,14 +289,16 @@ class Bench {
     }
   }
 
-  /** The same content as a static page: opened (navigation start to the last row painted) and stepped. */
+  /** The same content as a static page: the home page loaded, the list swapped in on the click, then stepped. */
   async staticRun(presses: number): Promise<{ entry: number; steps: Step[] }> {
     const { context, page } = await this.context({ session: false });
     try {
       const entries: number[] = [];
       for (let i = 0; i < ENTRIES; i += 1) {
-        await page.goto(`${PAGE_ORIGIN}/__static/list.html`);
-        entries.push(await paintedWhen(page, { selector: ROWS, count: MONITORS }));
+        await page.goto(`${PAGE_ORIGIN}/__static/home.html`);
+        await page.locator(TOPICS_LINK).waitFor();
+        await page.evaluate(SWAP_IN_LIST(this.listMarkup!));
+        entries.push(await page.evaluate<number>(timeEntry(MONITORS)));
       }
       await page.evaluate(STATIC_STEPPING);
       const steps = await this.step(page, presses, false);
@@ -257,7 +310,9 @@ class Bench {
 
   /**
    * Real key presses, each once the previous one has settled: its row marked and, in the page, the
-   * route on its monitor. A press that steps from an unsettled page would measure the step before it.
+   * route on its monitor and the monitor's page drawn (its heading). A press that steps from an
+   * unsettled page would measure the step before it, and a page still drawing an earlier monitor
+   * when the next key comes can step from that one (see README).
    */
   private async step(page: Page, presses: number, routed: boolean): Promise<Step[]> {
     const currentRow = () => page.evaluate((rows) => [...document.querySelectorAll(rows)].findIndex((row) => row.getAttribute('aria-current') === 'true'), ROWS);
@@ -269,13 +324,19 @@ class Bench {
       await page.waitForFunction((n) => (window as unknown as { __steps: Step[] }).__steps.length >= n, i + 1);
       await page
         .waitForFunction(
-          ({ rows, index, id, routed }) =>
+          ({ rows, index, id, title, routed }) =>
             document.querySelectorAll(rows)[index]?.getAttribute('aria-current') === 'true' &&
-            (!routed || new URL(location.href).searchParams.get('monitor') === id),
-          { rows: ROWS, index: row, id: MONITOR_IDS[row], routed },
+            (!routed ||
+              (new URL(location.href).searchParams.get('monitor') === id &&
+                [...document.querySelectorAll('main h1')].some((heading) => heading.textContent === title))),
+          { rows: ROWS, index: row, id: MONITOR_IDS[row], title: MONITOR_TITLES[row], routed },
         )
-        .catch((error: Error) => {
-          throw new Error(`press ${i + 1} did not settle on row ${row} (${page.url()}): ${error.message}`);
+        .catch(async (error: Error) => {
+          const marked = await page.evaluate(
+            (rows) => [...document.querySelectorAll(rows)].flatMap((element, index) => (element.getAttribute('aria-current') === 'true' ? [index] : [])),
+            ROWS,
+          );
+          throw new Error(`press ${i + 1} did not settle on row ${row} (${page.url()}, rows marked: ${marked.join(' ')}): ${error.message}`);
         });
     }
     return page.evaluate(() => (window as unknown as { __steps: Step[] }).__steps);
@@ -360,7 +421,7 @@ export async function measureMonitorList(builds: readonly Build[], server: PageS
 export const firstFrameShare = (steps: readonly Step[]) => steps.filter((step) => step.frames === 1).length / steps.length;
 
 const shownTimes = (steps: readonly Step[]) => steps.map((step) => step.ms);
-const percent = (share: number) => `${Math.round(share * 100)} %`;
+const percent = percentOf;
 
 export const entries = (runs: readonly ListRun[]) => runs.map((run) => run.entry);
 export const presses = (runs: readonly ListRun[]) => runs.flatMap((run) => run.steps);
@@ -368,7 +429,7 @@ export const presses = (runs: readonly ListRun[]) => runs.flatMap((run) => run.s
 export function monitorListLines({ builds, yardstick, reloads }: ListResult): string[] {
   const flat = { entry: entries(yardstick), steps: presses(yardstick) };
   const lines = [
-    `${MONITORS} monitors, route entry to the list painted: static ${ms(median(flat.entry))} (${list(flat.entry)})`,
+    `${MONITORS} monitors, entry from the home page to the list painted: static ${ms(median(flat.entry))} (${list(flat.entry)})`,
     ...[...builds].map(([name, runs]) => {
       const entry = entries(runs);
       return `  ${name}: ${ms(median(entry))}, ${times(medianRatio(entry, flat.entry))} the static page (${list(entry)})`;
@@ -392,16 +453,35 @@ export function monitorListLines({ builds, yardstick, reloads }: ListResult): st
   return lines;
 }
 
+export const LIST_FIGURES = {
+  entry: `monitor list, ${MONITORS.toLocaleString('en')}, entry from home ÷ static`,
+  firstFrame: 'stepping: highlight in the first frame after the key',
+  stepping: 'stepping: key to highlight shown ÷ static',
+};
+
+/** The list's figures of one sitting, for every build. */
+export function monitorListReadings({ builds, yardstick }: ListResult): Reading[] {
+  const staticSteps = shownTimes(presses(yardstick));
+  return [...builds].flatMap(([build, runs]) => [
+    { figure: LIST_FIGURES.firstFrame, build, value: firstFrameShare(presses(runs)), format: percent },
+    { figure: LIST_FIGURES.entry, build, value: medianRatio(entries(runs), entries(yardstick)), format: times },
+    { figure: LIST_FIGURES.stepping, build, value: median(shownTimes(presses(runs))) / median(staticSteps), format: times },
+  ]);
+}
+
 if (isMain(import.meta.url)) {
-  console.log(`${machineLoad()} at the start; ${RUNS} runs`);
   await assertPortFree(HOST, PAGE_PORT, 'the benchmark serves the built page there');
   const server = new PageServer();
   await server.start();
+  const builds = buildsToMeasure();
   try {
-    const result = await measureMonitorList(buildsToMeasure(), server);
-    for (const line of monitorListLines(result)) console.log(line);
+    const sittings = await inSittings(async () => {
+      const result = await measureMonitorList(builds, server);
+      return { lines: monitorListLines(result), readings: monitorListReadings(result) };
+    });
+    console.log('');
+    console.log(spreadTable(sittings, builds.map((build) => build.name)));
   } finally {
     await server.close();
   }
-  console.log(`${machineLoad()} at the end`);
 }

@@ -73,8 +73,12 @@ export async function measureRun<T>(
   const own = builds[builds.length - 1];
   for (const build of inTurn([...builds, null], run)) {
     server.root = (build ?? own).dist;
-    if (build) measured.builds.get(build.name)!.push(await measure.page());
-    else measured.yardstick.push(await measure.staticPage());
+    try {
+      if (build) measured.builds.get(build.name)!.push(await measure.page());
+      else measured.yardstick.push(await measure.staticPage());
+    } catch (error) {
+      throw new Error(`run ${run + 1}, ${build ? `the build "${build.name}"` : 'the static page'}: ${(error as Error).message}`, { cause: error });
+    }
   }
 }
 
@@ -190,10 +194,79 @@ export const ms = (value: number) => (Number.isFinite(value) ? `${Math.round(val
 export const times = (value: number) => (Number.isFinite(value) ? `${value.toFixed(2)}×` : '–');
 export const list = (values: readonly number[]) => values.map((value) => (Number.isFinite(value) ? Math.round(value) : '–')).join(' ');
 
-/** The machine's load, printed at the start and the end of every benchmark. */
+/**
+ * The machine's load, printed at the start and the end of every sitting: the load averages over 1,
+ * 5 and 15 minutes and, from /proc/loadavg where there is one, the processes running at that moment.
+ */
 export function machineLoad(): string {
   const [one, five, fifteen] = os.loadavg().map((value) => value.toFixed(2));
-  return `load average ${one} ${five} ${fifteen} on ${os.cpus().length} cores`;
+  let running = '';
+  try {
+    running = `, ${readFileSync('/proc/loadavg', 'utf8').split(' ')[3].split('/')[0]} running`;
+  } catch {
+    // Not Linux: the averages alone.
+  }
+  return `load average ${one} ${five} ${fifteen} on ${os.cpus().length} cores${running}`;
+}
+
+/**
+ * Sittings of a whole benchmark (all its runs each time), at least three: one sitting's ratio moves
+ * with a few milliseconds of load, so a figure is quoted as the median of the sittings' ratios and
+ * their spread, never from one sitting.
+ */
+export const SITTINGS = Number(process.env.SITTINGS ?? 3);
+
+/** One figure of one build in one sitting, and how it reads. */
+export interface Reading {
+  figure: string;
+  build: string;
+  value: number;
+  format: (value: number) => string;
+}
+
+export const percentOf = (share: number) => (Number.isFinite(share) ? `${Math.round(share * 100)} %` : '–');
+
+/**
+ * Runs `sitting` SITTINGS times, printing each one's lines between the machine's load at its start
+ * and at its end, and answers every sitting's readings.
+ */
+export async function inSittings(sitting: (index: number) => Promise<{ lines: string[]; readings: Reading[] }>): Promise<Reading[][]> {
+  const readings: Reading[][] = [];
+  for (let index = 0; index < SITTINGS; index += 1) {
+    const name = `sitting ${index + 1} of ${SITTINGS}`;
+    console.log(`${name}: ${machineLoad()} at the start; ${RUNS} runs`);
+    const result = await sitting(index);
+    for (const line of result.lines) console.log(`  ${line}`);
+    console.log(`${name}: ${machineLoad()} at the end`);
+    readings.push(result.readings);
+  }
+  return readings;
+}
+
+/** A figure of a build over the sittings: "median (lowest–highest)". */
+export function spreadOf(sittings: readonly Reading[][], figure: string, build: string): string {
+  const values = sittings.flatMap((readings) => readings.filter((reading) => reading.figure === figure && reading.build === build));
+  if (values.length === 0) return '–';
+  const { format } = values[0];
+  const numbers = values.map((reading) => reading.value).filter((value) => Number.isFinite(value));
+  if (numbers.length === 0) return '–';
+  const low = Math.min(...numbers);
+  const high = Math.max(...numbers);
+  return low === high ? format(low) : `${format(median(numbers))} (${format(low)}–${format(high)})`;
+}
+
+/** Every figure as the median and spread of its sittings, one column a build, and each sitting's values. */
+export function spreadTable(sittings: readonly Reading[][], builds: readonly string[]): string {
+  const figures = [...new Set(sittings.flat().map((reading) => reading.figure))];
+  const each = (figure: string, build: string) =>
+    sittings
+      .map((readings) => readings.find((reading) => reading.figure === figure && reading.build === build))
+      .map((reading) => (reading ? reading.format(reading.value) : '–'))
+      .join(' ');
+  return table([
+    [`figure, median (lowest–highest) of ${sittings.length} sittings`, ...builds, ...builds.map((build) => `${build}, each sitting`)],
+    ...figures.map((figure) => [figure, ...builds.map((build) => spreadOf(sittings, figure, build)), ...builds.map((build) => each(figure, build))]),
+  ]);
 }
 
 /** Resolves in the page once `count` elements match `selector` (and, when given, the first has the

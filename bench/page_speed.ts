@@ -1,65 +1,67 @@
-// Speed where a user feels it, in one run: the stepping key's highlight, the timeline's paint and
-// sort, the workspace list's route entry and the sign-in page's first paint, each against a static
-// page of the same content, then the page's JavaScript at gzip -9; with BEFORE=<a built front end>
-// an older build is measured beside this checkout's, alternating, and the table gets its column.
+// Speed where a user feels it: the stepping key's highlight, the workspace list's entry, the
+// timeline's paint and sort and the sign-in page's first paint, each against a static page of the
+// same content, then the page's JavaScript at gzip -9; with BEFORE=<a built front end> an older
+// build is measured beside this checkout's, alternating, and the table gets its column. All of it
+// is taken SITTINGS times (3), and the table gives each figure's median and spread over them.
 // Run through page-speed.sh, inside a network namespace of its own (it uses fixed ports).
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
-import { FONT_CASES, PAINT_METHODS, firstPaintLines, measureFirstPaint } from './first_paint.ts';
-import { entries, firstFrameShare, measureMonitorList, monitorListLines, presses } from './monitor_list.ts';
-import { PageServer, RUNS, buildsToMeasure, machineLoad, medianRatio, repoRoot, table, times } from './page_bench.ts';
-import { measureTimeline, timelineLines } from './timeline/timeline.ts';
+import { FONT_CASES, PAINT_METHODS, firstPaintFigure, firstPaintLines, firstPaintReadings, measureFirstPaint } from './first_paint.ts';
+import { LIST_FIGURES, measureMonitorList, monitorListLines, monitorListReadings } from './monitor_list.ts';
+import { PageServer, buildsToMeasure, inSittings, machineLoad, repoRoot, spreadOf, spreadTable, table, type Reading } from './page_bench.ts';
+import { measureTimeline, timelineFigure, timelineLines, timelineReadings } from './timeline/timeline.ts';
 
 const builds = buildsToMeasure();
-console.log(`${machineLoad()} at the start; ${RUNS} runs; builds: ${builds.map((build) => `${build.name} (${build.dist})`).join(', ')}`);
+console.log(`builds: ${builds.map((build) => `${build.name} (${build.dist})`).join(', ')}`);
+const javaScript = (dist: string) =>
+  Number(execFileSync('node', [path.join(repoRoot, 'scripts/bundle-size.mjs'), '--js-gzip', dist], { encoding: 'utf8' }).trim());
+const JAVASCRIPT = 'all JavaScript, gzip -9';
+const kilobytes = (bytes: number) => `${(bytes / 1000).toFixed(1)} kB`;
+
 const server = new PageServer();
 await server.start();
 try {
-  const list = await measureMonitorList(builds, server);
-  for (const line of monitorListLines(list)) console.log(line);
-  console.log(machineLoad());
-  const timeline = await measureTimeline(builds, server);
-  for (const line of timelineLines(timeline)) console.log(line);
-  console.log(machineLoad());
-  const firstPaint = await measureFirstPaint(builds, server);
-  for (const line of firstPaintLines(firstPaint)) console.log(line);
+  const sittings = await inSittings(async () => {
+    const list = await measureMonitorList(builds, server);
+    const afterList = machineLoad();
+    const timeline = await measureTimeline(builds, server);
+    const afterTimeline = machineLoad();
+    const firstPaint = await measureFirstPaint(builds, server);
+    const readings: Reading[] = [
+      ...monitorListReadings(list),
+      ...timelineReadings(timeline),
+      ...firstPaintReadings(firstPaint),
+      ...builds.map((build) => ({ figure: JAVASCRIPT, build: build.name, value: javaScript(build.dist), format: kilobytes })),
+    ];
+    const lines = [...monitorListLines(list), afterList, ...timelineLines(timeline), afterTimeline, ...firstPaintLines(firstPaint)];
+    return { lines, readings };
+  });
 
-  const javaScript = (dist: string) =>
-    Number(execFileSync('node', [path.join(repoRoot, 'scripts/bundle-size.mjs'), '--js-gzip', dist], { encoding: 'utf8' }).trim());
-  const timelineRatio = (shown: number, key: 'painted' | 'sorted', build: string) => {
-    const result = timeline.find((entry) => entry.shown === shown)!;
-    return times(
-      medianRatio(
-        result.builds.get(build)!.map((figure) => figure[key]),
-        result.yardstick.map((figure) => figure[key]),
-      ),
-    );
-  };
-  const paintRatio = (index: number, build: string) =>
-    times(medianRatio(firstPaint[index].builds.get(build)!, firstPaint[index].yardstick));
-  const column = (build: string, dist: string) => [
-    `${Math.round(firstFrameShare(presses(list.builds.get(build)!)) * 100)} % of ${presses(list.builds.get(build)!).length}`,
-    timelineRatio(50, 'sorted', build),
-    `${timelineRatio(2000, 'painted', build)} / ${timelineRatio(2000, 'sorted', build)}`,
-    times(medianRatio(entries(list.builds.get(build)!), entries(list.yardstick))),
-    `${paintRatio(2, build)} / ${paintRatio(3, build)}`,
-    `${paintRatio(0, build)} / ${paintRatio(1, build)}`,
-    `${(javaScript(dist) / 1000).toFixed(1)} kB`,
+  const names = builds.map((build) => build.name);
+  const both = (first: string, second: string) => (build: string) => `${spreadOf(sittings, first, build)} / ${spreadOf(sittings, second, build)}`;
+  const one = (figure: string) => (build: string) => spreadOf(sittings, figure, build);
+  const rows: Array<[string, string, (build: string) => string]> = [
+    [LIST_FIGURES.firstFrame, '≥ 95 %', one(LIST_FIGURES.firstFrame)],
+    ['timeline, 50 entries, sort switch ÷ static', '≤ 1.5×', one(timelineFigure(50, 'sorted'))],
+    ['timeline, 2,000 entries, painted ÷ static / sort ÷ static', '≤ 2.0× / ≤ 2.0×', both(timelineFigure(2000, 'painted'), timelineFigure(2000, 'sorted'))],
+    [LIST_FIGURES.entry, '≤ 1.0×', one(LIST_FIGURES.entry)],
+    [
+      `sign-in first paint ÷ static, ${FONT_CASES[0].name} / ${FONT_CASES[1].name}, ${PAINT_METHODS[1]}`,
+      '≤ 2.0× / ≤ 2.0×',
+      both(firstPaintFigure(FONT_CASES[0].name, PAINT_METHODS[1]), firstPaintFigure(FONT_CASES[1].name, PAINT_METHODS[1])),
+    ],
+    [
+      `  the same, ${PAINT_METHODS[0]}`,
+      '',
+      both(firstPaintFigure(FONT_CASES[0].name, PAINT_METHODS[0]), firstPaintFigure(FONT_CASES[1].name, PAINT_METHODS[0])),
+    ],
+    [JAVASCRIPT, '≤ 300 kB', one(JAVASCRIPT)],
   ];
-  const figures = [
-    'stepping: highlight in the first frame after the key',
-    'timeline, 50 entries, sort switch ÷ static',
-    'timeline, 2,000 entries, painted ÷ static / sort ÷ static',
-    'monitor list, 1,000, route entry ÷ static',
-    `sign-in first paint ÷ static, ${FONT_CASES[0].name} / ${FONT_CASES[1].name}, ${PAINT_METHODS[1]}`,
-    `  the same, ${PAINT_METHODS[0]}`,
-    'all JavaScript, gzip -9',
-  ];
-  const goals = ['≥ 95 %', '≤ 1.5×', '≤ 2.0× / ≤ 2.0×', '≤ 1.0×', '≤ 2.0× / ≤ 2.0×', '', '≤ 300 kB'];
-  const columns = builds.map((build) => column(build.name, build.dist));
   console.log('');
-  console.log(table([['figure', 'goal', ...builds.map((build) => build.name)], ...figures.map((figure, row) => [figure, goals[row], ...columns.map((values) => values[row])])]));
+  console.log(spreadTable(sittings, names));
+  console.log('');
+  console.log(`each figure: the median of ${sittings.length} sittings (the lowest–the highest)`);
+  console.log(table([['figure', 'goal', ...names], ...rows.map(([figure, goal, value]) => [figure, goal, ...names.map(value)])]));
 } finally {
   await server.close();
 }
-console.log(`${machineLoad()} at the end`);

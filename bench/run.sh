@@ -3,7 +3,10 @@
 # each against a bare WebKitGTK window loading the same files, side by side in
 # one run. See bench/README.md for the method.
 #
-# Usage: bench/run.sh [runs]          (10 runs of each program by default)
+# Usage: bench/run.sh [runs]          (10 runs of each program by default, in
+# each of SITTINGS sittings, 3 by default: every ratio is then given as the
+# median and the spread of the sittings' values, with the machine's load at
+# the start and the end of each sitting)
 # Settings: BUILD_DIR (build), AFTER_MS (3000: memory is sampled this long
 # after the first paint), SHADER_CACHE=fresh gives every run an empty Mesa
 # shader cache too, KEEP=1 keeps the work folder (frames, logs), BEFORE=<a
@@ -76,30 +79,40 @@ one_run() {
 # Warm-up, not counted: fills the OS file cache and the shader cache for both.
 for name in "${programs[@]}"; do one_run "$name" warmup 0 >/dev/null; done
 
-results=$work/results.txt
-: >"$results"
-for i in $(seq 1 "$runs"); do
-  # Alternate the order: with two programs each goes first every other
-  # run; with three, the runs go through all six orders in turn.
-  if [ ${#programs[@]} = 2 ]; then
-    if ((i % 2)); then order=(shell bare); else order=(bare shell); fi
-  else
-    orders=("shell bare before" "bare before shell" "before shell bare"
-      "bare shell before" "before bare shell" "shell before bare")
-    read -r -a order <<<"${orders[(i - 1) % 6]}"
-  fi
-  for name in "${order[@]}"; do
-    line=$(one_run "$name" "$i" "$([ "$i" = 1 ] && echo 1 || echo 0)")
-    echo "$line" | tee -a "$results"
+sittings=${SITTINGS:-3}
+figures=$work/figures.txt
+: >"$figures"
+for sitting in $(seq 1 "$sittings"); do
+  echo "sitting $sitting of $sittings: load average $(cut -d' ' -f1-4 /proc/loadavg) at the start"
+  results=$work/results-$sitting.txt
+  : >"$results"
+  for i in $(seq 1 "$runs"); do
+    # Alternate the order: with two programs each goes first every other
+    # run; with three, the runs go through all six orders in turn.
+    if [ ${#programs[@]} = 2 ]; then
+      if ((i % 2)); then order=(shell bare); else order=(bare shell); fi
+    else
+      orders=("shell bare before" "bare before shell" "before shell bare"
+        "bare shell before" "before bare shell" "shell before bare")
+      read -r -a order <<<"${orders[(i - 1) % 6]}"
+    fi
+    for name in "${order[@]}"; do
+      line=$(one_run "$name" "$sitting.$i" "$([ "$sitting.$i" = 1.1 ] && echo 1 || echo 0)")
+      echo "$line" | tee -a "$results"
+    done
   done
+
+  # Both windows at the end of run 1 should show the same page.
+  if [ "$sitting" = 1 ] && command -v compare >/dev/null && [ -f "$work/shell-end.ppm" ] && [ -f "$work/bare-end.ppm" ]; then
+    differing=$(compare -metric AE -fuzz 2% "$work/shell-end.ppm" "$work/bare-end.ppm" null: 2>&1 || true)
+    echo "end frames of run 1: $differing of $((1280 * 800)) pixels differ"
+  fi
+
+  awk -v runs="$runs" -v mapped_only="${MAPPED_ONLY:-0}" -v figures="$figures" \
+    -f "$root/bench/stats.awk" -f "$root/bench/summarise.awk" "$results"
+  echo "sitting $sitting of $sittings: load average $(cut -d' ' -f1-4 /proc/loadavg) at the end"
 done
 
-# Both windows at the end of run 1 should show the same page.
-if command -v compare >/dev/null && [ -f "$work/shell-end.ppm" ] && [ -f "$work/bare-end.ppm" ]; then
-  differing=$(compare -metric AE -fuzz 2% "$work/shell-end.ppm" "$work/bare-end.ppm" null: 2>&1 || true)
-  echo "end frames of run 1: $differing of $((1280 * 800)) pixels differ"
-fi
-
-awk -v runs="$runs" -v mapped_only="${MAPPED_ONLY:-0}" -f "$root/bench/summarise.awk" "$results"
+awk -f "$root/bench/stats.awk" -f "$root/bench/sittings.awk" "$figures"
 [ "${KEEP:-0}" = 1 ] && echo "work folder: $work"
 exit 0

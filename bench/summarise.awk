@@ -4,20 +4,12 @@
 # run number, the two starts taken back to back, which drifts less when the
 # machine's load changes during the whole run. When the runs hold a third
 # program "before" (an older shell), it gets the same three columns.
-# Usage: awk -v runs=<runs each> [-v mapped_only=1] -f summarise.awk results.txt
+# With -v figures=<file>, every ratio of the median rows is also appended to that file as
+# "<figure>\t<program>\t<value>", for sittings.awk to sum up over the sittings.
+# Usage: awk -v runs=<runs each> [-v mapped_only=1] [-v figures=<file>] -f stats.awk -f summarise.awk results.txt
 function field(name,   i, kv) {
   for (i = 1; i <= NF; i++) { split($i, kv, "="); if (kv[1] == name) return kv[2] }
   return ""
-}
-# The median (the mean of the middle two for an even count) for q = 0.5,
-# otherwise the nearest-rank q-quantile.
-function pick(list, q,   n, a, i, j, t, rank) {
-  n = split(list, a, " ")
-  if (n == 0) return 0
-  for (i = 2; i <= n; i++) { t = a[i] + 0; for (j = i - 1; j >= 1 && a[j] + 0 > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-  if (q == 0.5 && n % 2 == 0) return (a[n / 2] + a[n / 2 + 1]) / 2
-  rank = int(q * n + 0.999999); if (rank < 1) rank = 1; if (rank > n) rank = n
-  return a[rank] + 0
 }
 function keep(metric, value) {
   values[metric, program] = values[metric, program] " " value
@@ -56,13 +48,23 @@ function against_bare(metric, name, q, b,   s, r, ratios) {
   return sprintf("%8.1f|%6s|%7s", s, (b > 0 ? sprintf("%.2f", s / b) : "-"),
     (q == 0.5 && ratios != "" ? sprintf("%.2f", pick(ratios, 0.5)) : ""))
 }
+# The median row's two ratios of one program, for the sittings' summary.
+function keep_figures(label, name, parts,   ratio, paired) {
+  if (figures == "") return
+  ratio = parts[2]; paired = parts[3]
+  gsub(/ /, "", ratio); gsub(/ /, "", paired)
+  if (ratio != "-") printf "%s, ratio\t%s\t%s\n", label, name, ratio >> figures
+  if (paired != "") printf "%s, paired\t%s\t%s\n", label, name, paired >> figures
+}
 function row(label, metric, q, unit,   b, shell, before) {
   b = pick(values[metric, "bare"], q)
   split(against_bare(metric, "shell", q, b), shell, "|")
   printf "%-46s %s %8.1f %s %s", label " (" unit ")", shell[1], b, shell[2], shell[3]
+  if (q == 0.5) keep_figures(label, "shell", shell)
   if (with_before) {
     split(against_bare(metric, "before", q, b), before, "|")
     printf "  %s %s %s", before[1], before[2], before[3]
+    if (q == 0.5) keep_figures(label, "before", before)
   }
   printf "\n"
 }

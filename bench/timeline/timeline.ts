@@ -18,19 +18,21 @@ import {
   SERVICE_PORT,
   buildsToMeasure,
   chromium,
+  inSittings,
   measureRun,
   measuredFor,
   isMain,
   list,
-  machineLoad,
   median,
   medianRatio,
   ms,
   paintedWhen,
+  spreadTable,
   staticCopy,
   times,
   type Build,
   type Measured,
+  type Reading,
 } from '../page_bench.ts';
 
 const COUNT = 2000;
@@ -250,15 +252,38 @@ export function timelineLines(results: readonly TimelineResult[]): string[] {
   );
 }
 
+export const timelineFigure = (shown: number, key: keyof Figures) =>
+  `timeline, ${shown.toLocaleString('en')} of ${COUNT.toLocaleString('en')} drawn, ${key === 'painted' ? 'painted' : 'sort switch'} ÷ static`;
+
+/** The timeline's figures of one sitting, for every build. */
+export function timelineReadings(results: readonly TimelineResult[]): Reading[] {
+  return results.flatMap(({ shown, builds, yardstick }) =>
+    (['painted', 'sorted'] as const).flatMap((key) =>
+      [...builds].map(([build, figures]) => ({
+        figure: timelineFigure(shown, key),
+        build,
+        value: medianRatio(
+          figures.map((figure) => figure[key]),
+          yardstick.map((figure) => figure[key]),
+        ),
+        format: times,
+      })),
+    ),
+  );
+}
+
 if (isMain(import.meta.url)) {
-  console.log(`${machineLoad()} at the start; ${RUNS} runs`);
   const server = new PageServer();
   await server.start();
+  const builds = buildsToMeasure();
   try {
-    const results = await measureTimeline(buildsToMeasure(), server);
-    for (const line of timelineLines(results)) console.log(line);
+    const sittings = await inSittings(async () => {
+      const results = await measureTimeline(builds, server);
+      return { lines: timelineLines(results), readings: timelineReadings(results) };
+    });
+    console.log('');
+    console.log(spreadTable(sittings, builds.map((build) => build.name)));
   } finally {
     await server.close();
   }
-  console.log(`${machineLoad()} at the end`);
 }

@@ -13,6 +13,11 @@ export interface SignInReturnState {
 
 const SIGNED_IN_HOME = '/app/home';
 
+/** Where a page that needs a session sends a visitor without one: sign-in, told the path (not the query). */
+export function signInRedirect(pathname: string): { pathname: string; state: SignInReturnState } {
+  return { pathname: '/login', state: { from: pathname } };
+}
+
 /** The session that the user ended themselves (a sign-out, "End session"). */
 const useEndedSessionStore = create<{ token: string | null }>()(() => ({ token: null }));
 
@@ -36,8 +41,8 @@ export function RequireAuth({ children }: { children?: ReactNode }) {
   if (token !== null && token !== shownWith) setShownWith(token);
   if (!token) {
     const left = shownWith !== null && shownWith === endedByUser;
-    const state: SignInReturnState | undefined = left ? undefined : { from: pathname };
-    return <Navigate to="/login" replace state={state} />;
+    const { pathname: to, state } = signInRedirect(pathname);
+    return <Navigate to={to} replace state={left ? undefined : state} />;
   }
   return <>{children}</>;
 }

@@ -50,6 +50,22 @@ function followInDocument(language: string): void {
 followInDocument(i18n.language);
 i18n.on('languageChanged', followInDocument);
 
+/**
+ * Calls `listener` whenever the texts `translate` answers may change: the language switched, or a
+ * dictionary added, changed or removed (a language's dictionary arrives on its first use).
+ * Answers the function that stops the calls.
+ */
+export function onTextsChanged(listener: () => void): () => void {
+  i18n.on('languageChanged', listener);
+  i18n.store.on('added', listener);
+  i18n.store.on('removed', listener);
+  return () => {
+    i18n.off('languageChanged', listener);
+    i18n.store.off('added', listener);
+    i18n.store.off('removed', listener);
+  };
+}
+
 /** Stores the code and switches the displayed language. */
 export function changeLocale(code: LocaleCode): Promise<unknown> {
   try {

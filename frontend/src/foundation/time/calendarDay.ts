@@ -2,6 +2,7 @@
 // label thousands of entries at once, so a zone's offset from UTC is read through one cached
 // formatter once per day and kept; the calendar fields then come from plain date arithmetic.
 import dayjs, { type Dayjs } from 'dayjs';
+import { readInstant } from './instant';
 import { normalizeTimeZone } from './timeZone';
 
 export interface DayLabelTexts {
@@ -115,8 +116,7 @@ function zonedParts(instant: number, zone: string): ZonedParts | null {
 
 function instantOf(iso: unknown): number | null {
   if (typeof iso !== 'string' || iso.trim() === '') return null;
-  const instant = dayjs(iso.trim());
-  return instant.isValid() ? instant.valueOf() : null;
+  return readInstant(iso.trim());
 }
 
 function partsOf(iso: unknown, zone: string): ZonedParts | null {

@@ -2,8 +2,9 @@
 // in a given zone. Every function checks that a timestamp is there before parsing:
 // the date library reads a missing value as "now".
 import dayjs, { type Dayjs } from 'dayjs';
-import { translate } from '../i18n/i18n';
+import { i18n, onTextsChanged, translate } from '../i18n/i18n';
 import { dayKeyAt } from './calendarDay';
+import { readInstant } from './instant';
 import { normalizeTimeZone } from './timeZone';
 
 const MINUTE = 60_000;
@@ -24,45 +25,71 @@ export interface DateTimeParts {
 
 type Timestamp = string | null | undefined;
 
-function parseInstant(iso: Timestamp): Dayjs | null {
+/** The instant of a timestamp in ms; null when there is none or it does not parse. */
+function parseInstant(iso: Timestamp): number | null {
   if (typeof iso !== 'string' || iso.trim() === '') return null;
-  const instant = dayjs(iso);
-  return instant.isValid() ? instant : null;
+  return readInstant(iso);
 }
 
 function inZone(iso: Timestamp, zone: string): Dayjs | null {
   const instant = parseInstant(iso);
-  if (!instant) return null;
+  if (instant === null) return null;
   try {
-    const local = instant.tz(zone);
+    const local = dayjs(instant).tz(zone);
     return local.isValid() ? local : null;
   } catch {
     return null;
   }
 }
 
+/**
+ * The relative phrases ("Just now", "5 min ago", …) of the current language, each built once per
+ * key and count: lists date a thousand rows at once, and the library's lookup with its plural
+ * rules is most of a row's dating. Emptied whenever the language or a dictionary changes; the
+ * counts are bounded (minutes to 59, hours to 23, days to 6), so the map stays small.
+ */
+const phrases = new Map<string, string>();
+let phrasesLanguage: string | undefined;
+onTextsChanged(() => phrases.clear());
+
+function phrase(key: string, count?: number): string {
+  // The language is compared as well, so no order of the library's listeners can serve a phrase
+  // of the language before.
+  if (phrasesLanguage !== i18n.language) {
+    phrases.clear();
+    phrasesLanguage = i18n.language;
+  }
+  const id = count === undefined ? key : `${key}|${count}`;
+  let text = phrases.get(id);
+  if (text === undefined) {
+    text = count === undefined ? translate(key) : translate(key, { count });
+    phrases.set(id, text);
+  }
+  return text;
+}
+
 /** 45 to 59 minutes read as one hour. */
 function withinHourText(age: number): string {
   const minutes = Math.floor(age / MINUTE);
   return minutes >= 45
-    ? translate('datetime.hoursAgo', { count: 1 })
-    : translate('datetime.minutesAgo', { count: minutes });
+    ? phrase('datetime.hoursAgo', 1)
+    : phrase('datetime.minutesAgo', minutes);
 }
 
 /** Whole minutes up to 59, whole hours up to 23, days up to three, then the date. */
 export function formatRelativeTime(iso: Timestamp, zone?: unknown): string {
   const instant = parseInstant(iso);
-  if (!instant) return DASH;
-  const age = Date.now() - instant.valueOf();
+  if (instant === null) return DASH;
+  const age = Date.now() - instant;
   // Lists date hundreds of rows at once: the calendar day comes from the zone's offset, read once per day.
-  const dateText = () => dayKeyAt(instant.valueOf(), normalizeTimeZone(zone)) ?? DASH;
+  const dateText = () => dayKeyAt(instant, normalizeTimeZone(zone)) ?? DASH;
   if (age < 0) return dateText();
   const minutes = Math.floor(age / MINUTE);
-  if (minutes < 1) return translate('datetime.justNow');
-  if (minutes < 60) return translate('datetime.minutesAgo', { count: minutes });
+  if (minutes < 1) return phrase('datetime.justNow');
+  if (minutes < 60) return phrase('datetime.minutesAgo', minutes);
   const hours = Math.floor(minutes / 60);
-  if (hours < 24) return translate('datetime.hoursAgo', { count: hours });
-  if (age <= THREE_DAYS) return translate('datetime.daysAgo', { count: Math.max(1, Math.floor(hours / 24)) });
+  if (hours < 24) return phrase('datetime.hoursAgo', hours);
+  if (age <= THREE_DAYS) return phrase('datetime.daysAgo', Math.max(1, Math.floor(hours / 24)));
   return dateText();
 }
 
@@ -77,9 +104,9 @@ export function formatDayRelative(iso: Timestamp, zone: string): RelativeTimeTex
   const today = dayjs().tz(zone).format('YYYY-MM-DD');
   const day = local.format('YYYY-MM-DD');
   if (day === today) {
-    if (age < MINUTE) return { display: translate('datetime.justNow'), absolute };
+    if (age < MINUTE) return { display: phrase('datetime.justNow'), absolute };
     if (age < HOUR) return { display: withinHourText(age), absolute };
-    return { display: translate('datetime.hoursAgo', { count: Math.floor(age / HOUR) }), absolute };
+    return { display: phrase('datetime.hoursAgo', Math.floor(age / HOUR)), absolute };
   }
   const yesterday = dayjs.utc(today).subtract(1, 'day').format('YYYY-MM-DD');
   if (day === yesterday) {
@@ -91,15 +118,15 @@ export function formatDayRelative(iso: Timestamp, zone: string): RelativeTimeTex
 /** By elapsed time: relative up to six days, else the absolute text. */
 export function formatWeekRelative(iso: Timestamp, zone: string): RelativeTimeText {
   const local = inZone(iso, zone);
-  if (!local) return { display: translate('datetime.unknown'), absolute: '' };
+  if (!local) return { display: phrase('datetime.unknown'), absolute: '' };
   const absolute = local.format('M/D HH:mm');
   const age = Date.now() - local.valueOf();
   if (age < 0) return { display: absolute, absolute };
-  if (age < MINUTE) return { display: translate('datetime.justNow'), absolute };
+  if (age < MINUTE) return { display: phrase('datetime.justNow'), absolute };
   if (age < HOUR) return { display: withinHourText(age), absolute };
-  if (age < DAY) return { display: translate('datetime.hoursAgo', { count: Math.floor(age / HOUR) }), absolute };
+  if (age < DAY) return { display: phrase('datetime.hoursAgo', Math.floor(age / HOUR)), absolute };
   const days = Math.floor(age / DAY);
-  if (days < 7) return { display: translate('datetime.daysAgo', { count: days }), absolute };
+  if (days < 7) return { display: phrase('datetime.daysAgo', days), absolute };
   return { display: absolute, absolute };
 }
 

@@ -25,8 +25,9 @@ function sourceFiles(dir: string): string[] {
   });
 }
 
-// translate("key"), t('key'), i18n.t(`key`) with a literal key (no template substitutions).
-const KEY_CALL = /\b(?:translate|t)\(\s*(['"`])([^'"`$\\\n]+)\1/g;
+// translate("key"), t('key'), i18n.t(`key`) with a literal key (no template substitutions), and the
+// relative times' phrase('key', count), built through translate once per count.
+const KEY_CALL = /\b(?:translate|t|phrase)\(\s*(['"`])([^'"`$\\\n]+)\1/g;
 
 function keysUsedInCode(): Map<string, string> {
   const used = new Map<string, string>();

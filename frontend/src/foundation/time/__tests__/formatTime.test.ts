@@ -1,4 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { changeLocale, i18n } from '../../i18n/i18n';
+import { SUPPORTED_LOCALES, type LocaleCode } from '../../i18n/locales';
 import {
   formatDateTime,
   formatDateTimeParts,
@@ -127,5 +129,102 @@ describe('absolute texts of one instant in Shanghai', () => {
     expect(formatDateTimeParts(iso, ZONE)).toEqual({ datePart: '3/5', timePart: '09:02' });
     expect(formatDayRelative(iso, ZONE)).toEqual({ display: '03-05 09:02', absolute: '03-05 09:02' });
     expect(formatWeekRelative(iso, ZONE)).toEqual({ display: '3/5 09:02', absolute: '3/5 09:02' });
+  });
+});
+
+describe('relative phrases, built once per language, key and count', () => {
+  beforeEach(() => fixClock('2024-03-05T20:00:00Z'));
+  afterEach(async () => {
+    await changeLocale('en');
+  });
+
+  const fiveMinutes = () => formatRelativeTime(ago(5 * MINUTE), ZONE);
+
+  it('follow every switch of the language, and back', async () => {
+    const seen: string[] = [];
+    for (const code of ['en', 'ja', 'ko', 'zh-CN', 'en'] as const) {
+      await changeLocale(code);
+      seen.push(`${fiveMinutes()} / ${formatRelativeTime(ago(SECOND), ZONE)} / ${formatWeekRelative(ago(2 * HOUR), ZONE).display}`);
+    }
+    expect(seen).toEqual([
+      '5 min ago / Just now / 2 h ago',
+      '5 分前 / たった今 / 2 時間前',
+      '5분 전 / 방금 / 2시간 전',
+      '5 分钟前 / 刚刚 / 2 小时前',
+      '5 min ago / Just now / 2 h ago',
+    ]);
+  });
+
+  it('follow a dictionary that arrives after its language was chosen, and a text that changes', async () => {
+    await changeLocale('ko');
+    const korean = i18n.getResourceBundle('ko', 'translation') as Record<string, string>;
+    i18n.removeResourceBundle('ko', 'translation');
+    await i18n.changeLanguage('ko');
+    // Without its dictionary the language shows the English texts.
+    expect(fiveMinutes()).toBe('5 min ago');
+    i18n.addResourceBundle('ko', 'translation', korean);
+    expect(fiveMinutes()).toBe('5분 전');
+
+    await changeLocale('en');
+    expect(fiveMinutes()).toBe('5 min ago');
+    const english = i18n.getResource('en', 'translation', 'datetime.minutesAgo') as string;
+    try {
+      i18n.addResource('en', 'translation', 'datetime.minutesAgo', '{{count}} minutes back');
+      expect(fiveMinutes()).toBe('5 minutes back');
+    } finally {
+      i18n.addResource('en', 'translation', 'datetime.minutesAgo', english);
+    }
+    expect(fiveMinutes()).toBe('5 min ago');
+  });
+
+  // With a singular form beside every counted text, each language picks it by its own plural rules
+  // (English for one, the three others never), for every count on either side of each boundary.
+  const COUNTED = ['datetime.minutesAgo', 'datetime.hoursAgo', 'datetime.daysAgo'];
+  const AGES: ReadonlyArray<[number, string, number]> = [
+    [MINUTE, 'datetime.minutesAgo', 1],
+    [2 * MINUTE, 'datetime.minutesAgo', 2],
+    [21 * MINUTE, 'datetime.minutesAgo', 21],
+    [HOUR - SECOND, 'datetime.minutesAgo', 59],
+    [HOUR, 'datetime.hoursAgo', 1],
+    [2 * HOUR, 'datetime.hoursAgo', 2],
+    [21 * HOUR, 'datetime.hoursAgo', 21],
+    [DAY - SECOND, 'datetime.hoursAgo', 23],
+    [DAY, 'datetime.daysAgo', 1],
+    [2 * DAY, 'datetime.daysAgo', 2],
+    [3 * DAY, 'datetime.daysAgo', 3],
+  ];
+
+  function addSingulars(codes: readonly LocaleCode[]): () => void {
+    for (const code of codes) {
+      for (const key of COUNTED) i18n.addResource(code, 'translation', `${key}_one`, `one: ${key} {{count}}`);
+    }
+    return () => {
+      for (const code of codes) {
+        const bundle = { ...(i18n.getResourceBundle(code, 'translation') as Record<string, string>) };
+        for (const key of COUNTED) delete bundle[`${key}_one`];
+        i18n.removeResourceBundle(code, 'translation');
+        i18n.addResourceBundle(code, 'translation', bundle);
+      }
+    };
+  }
+
+  it.each(SUPPORTED_LOCALES)('in %s pick the plural form of each count at each boundary', async (code) => {
+    await changeLocale(code);
+    // Filled before the singular forms exist: they must not outlive the dictionary's change.
+    const before = AGES.map(([age]) => formatRelativeTime(ago(age), ZONE));
+    const removeSingulars = addSingulars([code]);
+    try {
+      // Twice, so the second round is served from what the first one built.
+      for (let round = 0; round < 2; round += 1) {
+        AGES.forEach(([age, key, count], index) => {
+          const singular = code === 'en' && count === 1;
+          expect(formatRelativeTime(ago(age), ZONE)).toBe(singular ? `one: ${key} 1` : before[index]);
+          expect(before[index]).toContain(String(count));
+        });
+      }
+    } finally {
+      removeSingulars();
+    }
+    expect(AGES.map(([age]) => formatRelativeTime(ago(age), ZONE))).toEqual(before);
   });
 });
