@@ -124,8 +124,9 @@ async function setUp(): Promise<Record<string, string>> {
 async function runTests(files: string[]): Promise<{ passed: number; failed: number }> {
   let passed = 0;
   let failed = 0;
-  // A file that hangs fails after this long; a single test may set its own `timeout`.
-  const stream = run({ files, concurrency: 1, timeout: 5 * 60_000, signal: interrupt.signal });
+  // A file that hangs fails after this long; a single test may set its own `timeout`, shorter than
+  // this (the answer-shape matrix allows itself 15 minutes on a loaded machine, and takes about 4).
+  const stream = run({ files, concurrency: 1, timeout: 16 * 60_000, signal: interrupt.signal });
   stream.on('test:pass', (event) => {
     if (event.details.type !== 'suite' && !event.skip && !event.todo) passed += 1;
   });
