@@ -2,6 +2,7 @@
 import { useRef, useState, type FormEvent, type RefObject } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
+import { focusedElement } from '../ui/focusedElement';
 import { joinClassNames } from '../ui/mergeClassNames';
 import { loginWithCode, loginWithPassword, sendLoginCode } from './authApi';
 import {
@@ -41,9 +42,9 @@ const SIGNING_IN = '…';
  * keeps it.
  */
 function returnToField(field: HTMLInputElement | null, form: HTMLFormElement): void {
-  const active = document.activeElement;
+  const active = focusedElement();
   const fromButton = active instanceof HTMLButtonElement && form.contains(active);
-  if (!field || (active && active !== document.body && active !== field && !fromButton)) return;
+  if (!field || (active && active !== field && !fromButton)) return;
   field.focus();
   field.select();
 }

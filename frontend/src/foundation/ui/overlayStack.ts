@@ -6,6 +6,7 @@
 // hands the focus back to the control that opened it.
 import { createFocusTrap } from 'focus-trap';
 import { isFocusable, type CheckOptions } from 'tabbable';
+import { focusedElement } from './focusedElement';
 
 interface Layer {
   /** What Escape does while this layer is on top; null: the key stops here and does nothing. */
@@ -76,11 +77,6 @@ function topPanel(): HTMLElement | null {
 }
 
 const canTakeFocus = (node: HTMLElement) => node.isConnected && isFocusable(node, FOCUS_OPTIONS);
-
-function focusedElement(): HTMLElement | null {
-  const active = document.activeElement;
-  return active instanceof HTMLElement && active !== document.body ? active : null;
-}
 
 /** Where the focus goes when its overlay's opener is gone: the overlay below, else the page's main region. */
 function focusSomewhereSensible() {

@@ -1,4 +1,5 @@
 import { useEffect, useRef, type ReactNode } from 'react';
+import { focusedElement } from '../../foundation/ui/focusedElement';
 
 function scrollParentOf(element: HTMLElement): HTMLElement | null {
   for (let node = element.parentElement; node; node = node.parentElement) {
@@ -18,9 +19,8 @@ function revealListTop(list: HTMLElement) {
 
 /** Whether the keyboard was at the pager (or, its pressed button disabled while the page loads, nowhere). */
 function focusAtPager(frame: HTMLElement, list: HTMLElement): boolean {
-  const active = document.activeElement;
-  if (!active || active === document.body) return true;
-  return frame.contains(active) && !list.contains(active);
+  const active = focusedElement();
+  return !active || (frame.contains(active) && !list.contains(active));
 }
 
 /**

@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 import type { LayoutMode } from '../../foundation/frame/useLayoutMode';
 import { useConfirm } from '../../foundation/ui/ConfirmProvider';
 import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
+import { focusedElement } from '../../foundation/ui/focusedElement';
 import { deleteNotification, markAllNotificationsRead, markNotificationRead } from '../api/notificationsApi';
 import { useNotificationListStore } from '../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
@@ -48,10 +49,9 @@ function rowOf(list: HTMLElement | null, id: string): HTMLElement | null {
  * Where the keyboard goes once "Mark all read" has answered, unless the user went somewhere
  * meanwhile: back to the button when it is still offered (after a failure), else to the list.
  */
-function focusAfterMarkingAll(pressed: Element | null, list: HTMLElement | null): void {
-  const active = document.activeElement;
-  if (active && active !== document.body) return;
-  if (pressed instanceof HTMLElement && pressed !== document.body && pressed.isConnected) pressed.focus();
+function focusAfterMarkingAll(pressed: HTMLElement | null, list: HTMLElement | null): void {
+  if (focusedElement()) return;
+  if (pressed?.isConnected) pressed.focus();
   // Where the user had scrolled the list to, it stays.
   else list?.focus({ preventScroll: true });
 }
@@ -85,7 +85,7 @@ export function useListActions(
     if (markAllOut.current) return;
     markAllOut.current = true;
     // The button is disabled while the request runs, which drops the keyboard's focus.
-    const pressed = document.activeElement;
+    const pressed = focusedElement();
     setMarkingAll(true);
     const list = useNotificationListStore.getState();
     try {
