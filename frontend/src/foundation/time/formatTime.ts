@@ -43,23 +43,18 @@ function inZone(iso: Timestamp, zone: string): Dayjs | null {
 }
 
 /**
- * The relative phrases ("Just now", "5 min ago", …) of the current language, each built once per
- * key and count: lists date a thousand rows at once, and the library's lookup with its plural
- * rules is most of a row's dating. Emptied whenever the language or a dictionary changes; the
- * counts are bounded (minutes to 59, hours to 23, days to 6), so the map stays small.
+ * The relative phrases ("Just now", "5 min ago", …), each built once per language, key and count:
+ * lists date a thousand rows at once, and the library's lookup with its plural rules is most of a
+ * row's dating. The language is part of each phrase's name, so no order of the library's
+ * listeners can serve a phrase of the language before; the map is emptied whenever the language
+ * or a dictionary changes, and the counts are bounded (minutes to 59, hours to 23, days to 6), so
+ * it stays small.
  */
 const phrases = new Map<string, string>();
-let phrasesLanguage: string | undefined;
 onTextsChanged(() => phrases.clear());
 
 function phrase(key: string, count?: number): string {
-  // The language is compared as well, so no order of the library's listeners can serve a phrase
-  // of the language before.
-  if (phrasesLanguage !== i18n.language) {
-    phrases.clear();
-    phrasesLanguage = i18n.language;
-  }
-  const id = count === undefined ? key : `${key}|${count}`;
+  const id = `${i18n.language}|${key}|${count ?? ''}`;
   let text = phrases.get(id);
   if (text === undefined) {
     text = count === undefined ? translate(key) : translate(key, { count });
