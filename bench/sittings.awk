@@ -9,8 +9,6 @@ BEGIN { FS = "\t" }
   if (!($2 in column_seen)) { column_seen[$2] = 1; column_order[++columns] = $2 }
   values[$1, $2] = values[$1, $2] " " $3
 }
-function lowest(list,   n, a, i, m) { n = split(list, a, " "); m = a[1] + 0; for (i = 2; i <= n; i++) if (a[i] + 0 < m) m = a[i] + 0; return m }
-function highest(list,   n, a, i, m) { n = split(list, a, " "); m = a[1] + 0; for (i = 2; i <= n; i++) if (a[i] + 0 > m) m = a[i] + 0; return m }
 END {
   if (figures == 0) exit
   printf "\n%-46s", "ratio: median (lowest-highest) of the sittings"
@@ -22,7 +20,7 @@ END {
     for (c = 1; c <= columns; c++) {
       list = values[figure_order[f], column_order[c]]
       if (list == "") { printf "  %-20s", "-"; continue }
-      printf "  %-20s", sprintf("%.2f (%.2f-%.2f)", pick(list, 0.5), lowest(list), highest(list))
+      printf "  %-20s", sprintf("%.2f (%.2f-%.2f)", pick(list, 0.5), pick(list, 0), pick(list, 1))
       each = each "  " column_order[c] ":" list
     }
     printf " %s\n", each
