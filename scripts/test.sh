@@ -12,11 +12,25 @@ export CI=${CI:-}
 "$root/scripts/deps.sh" test
 "$root/scripts/build.sh"
 
+# Each step's output also goes to its own log, so that the end of a long run
+# can show again what a failed step printed last.
+logs=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-test.XXXXXX")
+trap 'rm -rf "$logs"' EXIT
 status=0
+summary=()
+failed_logs=()
 run() {
-  echo "==> $1"
+  local name=$1 started=$SECONDS log
+  log=$logs/${#summary[@]}.log
+  echo "==> $name"
   shift
-  if ! "$@"; then status=1; fi
+  if "$@" 2>&1 | tee "$log"; then
+    summary+=("ok      $((SECONDS - started))s  $name")
+  else
+    status=1
+    summary+=("FAILED  $((SECONDS - started))s  $name")
+    failed_logs+=("$name|$log")
+  fi
 }
 
 # What a packager or a new contributor builds: `cmake -S . -B <dir>` with no
@@ -36,6 +50,14 @@ if [ -f "$root/e2e/package.json" ]; then
   run "end-to-end tests" "$root/scripts/e2e.sh"
 fi
 
+# The steps again, last, so that the end of a long log names what failed
+# and shows how.
+for entry in "${failed_logs[@]}"; do
+  echo "==> the end of the failed step: ${entry%%|*}"
+  tail -n 60 "${entry#*|}"
+done
+echo "==> summary"
+printf '%s\n' "${summary[@]}"
 if [ $status -ne 0 ]; then
   echo "Some tests failed." >&2
 fi
