@@ -2,6 +2,13 @@
 // with small in-memory plugins, and lets a test make any command fail with
 // the shell's error text.
 import type { ShellIpc } from '../shell/core';
+import { shellModules } from '../shellModules';
+
+// The shell's page modules load on a desktop operation's first use. In a full run the module
+// loader is busy with every other test file, so a first load can outlast the few milliseconds a
+// test gives the calls it began without waiting; loaded once here, before any test of a file that
+// fakes the shell, those calls reach the fake within a few promise turns.
+await Promise.all(Object.values(shellModules).map((load) => load()));
 
 type Args = Record<string, unknown>;
 type Answer = (args: Args) => unknown;
