@@ -16,9 +16,8 @@ import {
   PAGE_ORIGIN,
   PageServer,
   RUNS,
-  buildsToMeasure,
+  benchInSittings,
   chromium,
-  inSittings,
   measureRun,
   measuredFor,
   isMain,
@@ -26,7 +25,6 @@ import {
   median,
   medianRatio,
   ms,
-  spreadTable,
   staticCopy,
   times,
   type Build,
@@ -306,17 +304,8 @@ export function firstPaintReadings(results: readonly FirstPaintResult[]): Readin
 }
 
 if (isMain(import.meta.url)) {
-  const server = new PageServer();
-  await server.start();
-  const builds = buildsToMeasure();
-  try {
-    const sittings = await inSittings(async () => {
-      const results = await measureFirstPaint(builds, server);
-      return { lines: firstPaintLines(results), readings: firstPaintReadings(results) };
-    });
-    console.log('');
-    console.log(spreadTable(sittings, builds.map((build) => build.name)));
-  } finally {
-    await server.close();
-  }
+  await benchInSittings(async (builds, server) => {
+    const results = await measureFirstPaint(builds, server);
+    return { lines: firstPaintLines(results), readings: firstPaintReadings(results) };
+  });
 }

@@ -18,9 +18,8 @@ import {
   PageServer,
   RUNS,
   SERVICE_PORT,
-  buildsToMeasure,
+  benchInSittings,
   chromium,
-  inSittings,
   measureRun,
   measuredFor,
   isMain,
@@ -29,7 +28,6 @@ import {
   medianRatio,
   ms,
   percentOf,
-  spreadTable,
   staticCopy,
   times,
   repoRoot,
@@ -78,8 +76,10 @@ function monitors(changed = false) {
   }));
 }
 
-const MONITOR_IDS = monitors().map((monitor) => monitor.id);
-const MONITOR_TITLES = monitors().map((monitor) => monitor.title);
+/** The list as the service answers it, unchanged. */
+const MONITORS_LIST = monitors();
+const MONITOR_IDS = MONITORS_LIST.map((monitor) => monitor.id);
+const MONITOR_TITLES = MONITORS_LIST.map((monitor) => monitor.title);
 const envelope = (data: unknown) => JSON.stringify({ code: 200, message: 'ok', data });
 const ROWS = '[role="listbox"] [role="option"]';
 
@@ -208,7 +208,7 @@ interface Reload {
 }
 
 class Bench {
-  listBody = envelope(monitors());
+  listBody = envelope(MONITORS_LIST);
   listRequests = 0;
   private listMarkup: ListMarkup | null = null;
 
@@ -344,7 +344,7 @@ class Bench {
 
   /** The minute's reload, unchanged and then with one title changed (to show that the probe counts). */
   async reloads(): Promise<{ unchanged: Reload; changed: Reload }> {
-    this.listBody = envelope(monitors());
+    this.listBody = envelope(MONITORS_LIST);
     const { context, page } = await this.context({ session: true, clock: true });
     try {
       await this.home(page);
@@ -373,7 +373,7 @@ class Bench {
       const changed = await reload();
       return { unchanged, changed };
     } finally {
-      this.listBody = envelope(monitors());
+      this.listBody = envelope(MONITORS_LIST);
       await context.close();
     }
   }
@@ -421,7 +421,6 @@ export async function measureMonitorList(builds: readonly Build[], server: PageS
 export const firstFrameShare = (steps: readonly Step[]) => steps.filter((step) => step.frames === 1).length / steps.length;
 
 const shownTimes = (steps: readonly Step[]) => steps.map((step) => step.ms);
-const percent = percentOf;
 
 export const entries = (runs: readonly ListRun[]) => runs.map((run) => run.entry);
 export const presses = (runs: readonly ListRun[]) => runs.flatMap((run) => run.steps);
@@ -434,13 +433,13 @@ export function monitorListLines({ builds, yardstick, reloads }: ListResult): st
       const entry = entries(runs);
       return `  ${name}: ${ms(median(entry))}, ${times(medianRatio(entry, flat.entry))} the static page (${list(entry)})`;
     }),
-    `stepping key to its highlight shown in view (${flat.steps.length} presses): static in the first frame ${percent(firstFrameShare(flat.steps))}, ` +
+    `stepping key to its highlight shown in view (${flat.steps.length} presses): static in the first frame ${percentOf(firstFrameShare(flat.steps))}, ` +
       `median ${ms(median(shownTimes(flat.steps)))}`,
     ...[...builds].map(([name, runs]) => {
       const steps = presses(runs);
       const never = steps.filter((step) => !Number.isFinite(step.frames)).length;
       return (
-        `  ${name}: in the first frame ${percent(firstFrameShare(steps))}, not in view within 60 frames ${never}, ` +
+        `  ${name}: in the first frame ${percentOf(firstFrameShare(steps))}, not in view within 60 frames ${never}, ` +
         `median ${ms(median(shownTimes(steps)))}, ${times(median(shownTimes(steps)) / median(shownTimes(flat.steps)))} the static page`
       );
     }),
@@ -463,7 +462,7 @@ export const LIST_FIGURES = {
 export function monitorListReadings({ builds, yardstick }: ListResult): Reading[] {
   const staticSteps = shownTimes(presses(yardstick));
   return [...builds].flatMap(([build, runs]) => [
-    { figure: LIST_FIGURES.firstFrame, build, value: firstFrameShare(presses(runs)), format: percent },
+    { figure: LIST_FIGURES.firstFrame, build, value: firstFrameShare(presses(runs)), format: percentOf },
     { figure: LIST_FIGURES.entry, build, value: medianRatio(entries(runs), entries(yardstick)), format: times },
     { figure: LIST_FIGURES.stepping, build, value: median(shownTimes(presses(runs))) / median(staticSteps), format: times },
   ]);
@@ -471,17 +470,8 @@ export function monitorListReadings({ builds, yardstick }: ListResult): Reading[
 
 if (isMain(import.meta.url)) {
   await assertPortFree(HOST, PAGE_PORT, 'the benchmark serves the built page there');
-  const server = new PageServer();
-  await server.start();
-  const builds = buildsToMeasure();
-  try {
-    const sittings = await inSittings(async () => {
-      const result = await measureMonitorList(builds, server);
-      return { lines: monitorListLines(result), readings: monitorListReadings(result) };
-    });
-    console.log('');
-    console.log(spreadTable(sittings, builds.map((build) => build.name)));
-  } finally {
-    await server.close();
-  }
+  await benchInSittings(async (builds, server) => {
+    const result = await measureMonitorList(builds, server);
+    return { lines: monitorListLines(result), readings: monitorListReadings(result) };
+  });
 }

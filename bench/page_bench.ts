@@ -243,6 +243,25 @@ export async function inSittings(sitting: (index: number) => Promise<{ lines: st
   return readings;
 }
 
+/**
+ * A benchmark taken on its own: the built page served, its sittings run against it, then every
+ * figure's median and spread over them.
+ */
+export async function benchInSittings(
+  sitting: (builds: readonly Build[], server: PageServer) => Promise<{ lines: string[]; readings: Reading[] }>,
+): Promise<void> {
+  const server = new PageServer();
+  await server.start();
+  const builds = buildsToMeasure();
+  try {
+    const sittings = await inSittings(() => sitting(builds, server));
+    console.log('');
+    console.log(spreadTable(sittings, builds.map((build) => build.name)));
+  } finally {
+    await server.close();
+  }
+}
+
 /** A figure of a build over the sittings: "median (lowest–highest)". */
 export function spreadOf(sittings: readonly Reading[][], figure: string, build: string): string {
   const values = sittings.flatMap((readings) => readings.filter((reading) => reading.figure === figure && reading.build === build));

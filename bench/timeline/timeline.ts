@@ -16,9 +16,8 @@ import {
   PageServer,
   RUNS,
   SERVICE_PORT,
-  buildsToMeasure,
+  benchInSittings,
   chromium,
-  inSittings,
   measureRun,
   measuredFor,
   isMain,
@@ -27,7 +26,6 @@ import {
   medianRatio,
   ms,
   paintedWhen,
-  spreadTable,
   staticCopy,
   times,
   type Build,
@@ -273,17 +271,8 @@ export function timelineReadings(results: readonly TimelineResult[]): Reading[] 
 }
 
 if (isMain(import.meta.url)) {
-  const server = new PageServer();
-  await server.start();
-  const builds = buildsToMeasure();
-  try {
-    const sittings = await inSittings(async () => {
-      const results = await measureTimeline(builds, server);
-      return { lines: timelineLines(results), readings: timelineReadings(results) };
-    });
-    console.log('');
-    console.log(spreadTable(sittings, builds.map((build) => build.name)));
-  } finally {
-    await server.close();
-  }
+  await benchInSittings(async (builds, server) => {
+    const results = await measureTimeline(builds, server);
+    return { lines: timelineLines(results), readings: timelineReadings(results) };
+  });
 }
