@@ -2,14 +2,37 @@
 // day's feed and the monitor columns; a tape row that carries an item opens it in the reader.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import type { Locator, Page } from 'playwright-core';
 import { apiUrl, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
 
 const harness = useHarness();
 
-async function gateStats(): Promise<{ total: number; drop: number }> {
+async function serviceData<T>(path: string): Promise<T> {
   const { access_token: token } = await signInViaApi(DEMO.email, DEMO.password);
-  const answer = await fetch(apiUrl('/monitors/metrics-summary?recentHours=24'), { headers: { Authorization: `Bearer ${token}` } });
-  return ((await answer.json()) as { data: { gateStats: { total: number; drop: number } } }).data.gateStats;
+  const answer = await fetch(apiUrl(path), { headers: { Authorization: `Bearer ${token}` } });
+  return ((await answer.json()) as { data: T }).data;
+}
+
+async function gateStats(): Promise<{ total: number; drop: number }> {
+  return (await serviceData<{ gateStats: { total: number; drop: number } }>('/monitors/metrics-summary?recentHours=24')).gateStats;
+}
+
+/** The demo user's zone, in which the feed groups its entries by day. */
+const DEMO_ZONE = 'Asia/Shanghai';
+const QUANTACELL = 'QuantaCell opens its solid-state pilot line';
+
+/**
+ * The feed's day group that holds an entry. The demo's entries are an hour or more old, so in
+ * the first hours after midnight in the user's zone the newest ones sit under "Yesterday".
+ */
+async function feedDayOf(page: Page, title: string): Promise<Locator> {
+  const feed = await serviceData<{ items: Array<{ title: string; timelineAt: string }> }>('/users/me/home-feed?recentHours=24');
+  const entry = feed.items.find((item) => item.title === title);
+  assert.ok(entry, `${title} is in the home feed`);
+  const day = (at: number) => new Intl.DateTimeFormat('en-CA', { timeZone: DEMO_ZONE }).format(at);
+  const now = await page.evaluate(() => Date.now());
+  const label = day(Date.parse(entry.timelineAt)) === day(now) ? 'Today' : 'Yesterday';
+  return page.getByRole('region', { name: label, exact: true });
 }
 
 test('sign in, read the home board, open a gate decision in the reader', async () => {
@@ -36,8 +59,7 @@ test('sign in, read the home board, open a gate decision in the reader', async (
     assert.deepEqual(figures, ['5', format.format(stats.total), format.format(stats.drop)]);
   }
 
-  const feed = page.getByRole('region', { name: 'Today', exact: true });
-  const entry = feed.getByRole('link', { name: /QuantaCell opens its solid-state pilot line/ });
+  const entry = (await feedDayOf(page, QUANTACELL)).getByRole('link', { name: new RegExp(QUANTACELL) });
   assert.match((await entry.getAttribute('href')) ?? '', /\/app\/monitors\?monitor=5eed00020000000000000001$/);
 
   const matrix = page.getByRole('region', { name: 'Watch matrix' });
@@ -81,7 +103,8 @@ test('sign in, read the home board, open a gate decision in the reader', async (
 test('below 1024 px the board keeps one column with the clock beside the heading', async () => {
   const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 900, height: 800 } });
   await page.goto(pageUrl('/app/home'));
-  await page.getByRole('region', { name: 'Today', exact: true }).waitFor();
+  const newestDay = await feedDayOf(page, QUANTACELL);
+  await newestDay.waitFor();
   assert.equal(await page.getByRole('region', { name: "Today's board" }).count(), 1);
   assert.equal(await page.getByRole('region', { name: 'Heat' }).count(), 0);
   await page.getByTestId('live-clock').waitFor();
@@ -91,6 +114,6 @@ test('below 1024 px the board keeps one column with the clock beside the heading
   await page.setViewportSize({ width: 390, height: 844 });
   await page.getByRole('heading', { level: 1, name: 'What just happened on what you care about' }).waitFor();
   assert.equal(await page.getByTestId('nav-rail').count(), 0);
-  await page.getByRole('region', { name: 'Today', exact: true }).waitFor();
+  await newestDay.waitFor();
   await screenshot(page, 'home-phone');
 });
