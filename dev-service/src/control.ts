@@ -67,6 +67,15 @@ export function controlRoutes(state: ServiceState, realtime: Realtime): Router {
     return removed ? ok({ removed: true }) : fail(404, "No knob of that id");
   }));
 
+  // The calls that holding knobs keep waiting, and their release.
+  router.get("/held", handle(() => ok(state.knobs.held())));
+
+  router.post("/release", handle((req) => {
+    const knob = asObject(req.body).knob;
+    if (knob !== undefined && (typeof knob !== "number" || !Number.isInteger(knob))) return fail(400, ["knob must be a knob's id"]);
+    return ok({ released: state.knobs.release(knob) });
+  }));
+
   // Sparse answers for the calls signed in with `token`, or for every call without one.
   router.post("/sparse", handle((req) => {
     const problem = state.sparse.parseAndAdd(req.body);

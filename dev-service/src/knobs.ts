@@ -2,7 +2,7 @@ import type { RequestHandler } from "express";
 import { asObject, sleep, type JsonObject } from "./http.js";
 
 /**
- * A knob delays, fails or reshapes one named call, such as "POST /api/auth/login",
+ * A knob holds, delays, fails or reshapes one named call, such as "POST /api/auth/login",
  * for a number of times or until the next reset. Segments written as ":name"
  * or "*" in the route match any one segment; the method "*" matches any method.
  */
@@ -12,6 +12,8 @@ export interface Knob {
   method: string;
   segments: string[];
   delayMs: number;
+  /** When true, each matching call waits until the control API releases it; the rest of the knob applies after. */
+  hold?: boolean;
   /** 0 drops the connection without an answer; absent lets the call through after the delay. */
   failStatus?: number;
   failBody?: unknown;
@@ -55,6 +57,8 @@ export function parseKnob(value: unknown): KnobInput {
   if (replacesData && failStatus !== undefined) problems.push("data and failStatus exclude each other");
   const token = body.token;
   if (token !== undefined && (typeof token !== "string" || token === "")) problems.push("token must be a sign-in token");
+  const hold = body.hold;
+  if (hold !== undefined && typeof hold !== "boolean") problems.push("hold must be true or false");
   if (problems.length > 0 || !match) return { ok: false, message: problems };
 
   let path = match[2];
@@ -66,6 +70,7 @@ export function parseKnob(value: unknown): KnobInput {
       method: match[1].toUpperCase(),
       segments: splitPath(path),
       delayMs: delayMs as number,
+      ...(hold === true ? { hold: true } : {}),
       failStatus: failStatus as number | undefined,
       failBody: body.failBody,
       ...(replacesData ? { data: { value: body.data } } : {}),
@@ -97,9 +102,23 @@ export function knobMatches(
   });
 }
 
+/** A call kept waiting by a holding knob. */
+export interface HeldCall {
+  knob: number;
+  method: string;
+  path: string;
+}
+
+interface Waiting extends HeldCall {
+  release: () => void;
+  /** The caller has hung up. */
+  gone: () => boolean;
+}
+
 export class KnobTable {
   private knobs: Knob[] = [];
   private nextId = 1;
+  private waiting: Waiting[] = [];
 
   add(knob: Omit<Knob, "id">): Knob {
     const stored = { ...knob, id: this.nextId++ };
@@ -111,8 +130,28 @@ export class KnobTable {
     return [...this.knobs];
   }
 
+  /** Removes every knob and lets every held call go on, so a reset leaves none hanging. */
   clear(): void {
     this.knobs = [];
+    this.release();
+  }
+
+  /** Keeps a call of `knob` waiting; settles once it is released. */
+  hold(knob: Knob, method: string, path: string, gone: () => boolean): Promise<void> {
+    return new Promise((release) => this.waiting.push({ knob: knob.id, method, path, release, gone }));
+  }
+
+  /** The calls still waiting for a caller that is still there, oldest first. */
+  held(): HeldCall[] {
+    return this.waiting.filter((call) => !call.gone()).map(({ knob, method, path }) => ({ knob, method, path }));
+  }
+
+  /** Lets the held calls of one knob (of every knob without one) go on; answers how many. */
+  release(knob?: number): number {
+    const going = this.waiting.filter((call) => knob === undefined || call.knob === knob);
+    this.waiting = this.waiting.filter((call) => !going.includes(call));
+    for (const call of going) call.release();
+    return going.filter((call) => !call.gone()).length;
   }
 
   /** Removes one knob; false when there is none of that id. */
@@ -144,6 +183,11 @@ export function knobMiddleware(table: KnobTable): RequestHandler {
     if (req.method === "OPTIONS" || !(req.path === "/api" || req.path.startsWith("/api/"))) return next();
     const knob = table.take(req.method, req.path, req.get("authorization"));
     if (!knob) return next();
+    if (knob.hold) {
+      const gone = () => req.socket.destroyed;
+      await table.hold(knob, req.method, req.path, gone);
+      if (gone()) return;
+    }
     if (knob.delayMs > 0) await sleep(knob.delayMs);
     if (knob.data) {
       const { value } = knob.data;

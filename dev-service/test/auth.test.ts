@@ -267,6 +267,29 @@ describe("control knobs", () => {
     assertFailure(await h.control("DELETE", `/knobs/${set.body.data.id}`), 404);
   });
 
+  it("holds a call until it is released, then answers it as the knob says; a reset lets every held call go", async () => {
+    const token = await h.signIn(DEMO.account, DEMO.password);
+    const set = await h.control("POST", "/knobs", { route: "GET /users/me", hold: true, failStatus: 503, times: 2 });
+    const heldCalls = async () => (await h.control("GET", "/held")).body.data;
+    let answered = false;
+    const first = h.api("GET", "/users/me", { token }).then((answer) => {
+      answered = true;
+      return answer;
+    });
+    while ((await heldCalls()).length === 0);
+    assert.deepEqual(await heldCalls(), [{ knob: set.body.data.id, method: "GET", path: "/api/users/me" }]);
+    assert.equal(answered, false);
+    assert.equal((await h.control("POST", "/release", { knob: set.body.data.id })).body.data.released, 1);
+    assertFailure(await first, 503);
+    assert.deepEqual(await heldCalls(), []);
+
+    const second = h.api("GET", "/users/me", { token });
+    while ((await heldCalls()).length === 0);
+    await h.control("POST", "/reset");
+    assertFailure(await second, 503);
+    assertFailure(await h.control("POST", "/release", { knob: "1" }), 400);
+  });
+
   it("refuses a knob it cannot read", async () => {
     const answer = await h.control("POST", "/knobs", { route: "login", failStatus: 42 });
     assertFailure(answer, 400);

@@ -1,8 +1,10 @@
 // A user reads notifications: on the desktop from the list into the monitor's development at the
-// alert, on a phone on the notification's own page, where a deletion leaves the list at once.
+// alert, on a phone on the notification's own page, where a deletion leaves the list at once; a
+// deletion answered after the user went elsewhere leaves them there.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { DEMO, apiUrl, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+import type { Page, Request } from 'playwright-core';
+import { DEMO, apiUrl, control, controlRead, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
 
 const harness = useHarness();
 
@@ -76,3 +78,70 @@ test('on a phone a row opens its page, and deleting there leaves the list withou
   assert.equal(held.status, 404);
   assert.deepEqual(harness.pageErrors(page), []);
 });
+
+/** Waits until the stand-in holds a call of `knob`: the page's request has reached it. */
+async function untilHeld(knob: number): Promise<void> {
+  const deadline = Date.now() + 30_000;
+  while (!(await controlRead<Array<{ knob: number }>>('held')).some((call) => call.knob === knob)) {
+    if (Date.now() > deadline) throw new Error(`no call of knob ${knob} reached the stand-in`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+/**
+ * Settles once the page has acted on the answer of its DELETE: a page that has the answer asks
+ * for the unread count again, after the answer has come in.
+ */
+function deletionActedOn(page: Page, id: string): Promise<void> {
+  const isDelete = (request: Request) => request.method() === 'DELETE' && request.url() === apiUrl(`/notifications/${id}`);
+  let answered = false;
+  return new Promise((resolve) => {
+    page.on('requestfinished', (request) => {
+      if (isDelete(request)) answered = true;
+    });
+    page.on('request', (request) => {
+      if (answered && request.method() === 'GET' && request.url() === apiUrl('/notifications/unread-count')) resolve();
+    });
+  });
+}
+
+for (const { width, height, start } of [
+  { width: 1280, height: 800, start: `/app/notifications?n=${SAMPLES_NOTE}` },
+  { width: 390, height: 844, start: `/app/notifications/${SAMPLES_NOTE}` },
+]) {
+  test(`a deletion answered after the user left for Home leaves them on Home (${width} px)`, async () => {
+    const auth = await signInViaApi(DEMO.email, DEMO.password);
+    const page = await harness.newPage({ session: auth, viewport: { width, height } });
+    await page.goto(pageUrl(start));
+    await page.getByRole('heading', { level: 2, name: 'QuantaCell ships first samples' }).waitFor();
+    const knob = (await control<{ data: { id: number } }>('knobs', {
+      route: 'DELETE /notifications/:id',
+      hold: true,
+      token: auth.access_token,
+      times: 1,
+    })).data.id;
+
+    if (width < 768) {
+      await page.getByRole('button', { name: 'More actions' }).click();
+      await page.getByRole('dialog', { name: 'More' }).getByRole('button', { name: 'Delete notification' }).click();
+    } else {
+      await page.getByRole('button', { name: 'Delete notification' }).click();
+    }
+    await page.getByRole('dialog', { name: 'Delete notification' }).getByRole('button', { name: 'Delete', exact: true }).click();
+    await untilHeld(knob);
+
+    await page.getByRole('navigation', { name: 'Primary navigation' }).getByRole('link', { name: 'Home' }).click();
+    const home = page.getByRole('heading', { level: 1, name: 'What just happened on what you care about' });
+    await home.waitFor();
+    const actedOn = deletionActedOn(page, SAMPLES_NOTE);
+    await control('release', { knob });
+    await actedOn;
+
+    assert.equal(await page.evaluate(() => window.location.pathname + window.location.search), '/app/home');
+    assert.ok(await home.isVisible());
+    await screenshot(page, `notification-deleted-after-leaving-${width}`);
+    const held = await fetch(apiUrl(`/notifications/${SAMPLES_NOTE}`), { headers: { Authorization: `Bearer ${auth.access_token}` } });
+    assert.equal(held.status, 404);
+    assert.deepEqual(harness.pageErrors(page), []);
+  });
+}

@@ -11,15 +11,7 @@ import type { NotificationSocketHandlers } from '../runtime/notificationSocket';
 import { notificationRuntime } from '../runtime/notificationRuntime';
 import { useNotificationListStore } from '../stores/useNotificationListStore';
 
-vi.mock('../api/notificationsApi', () => ({
-  fetchNotifications: vi.fn(),
-  fetchUnreadNotifications: vi.fn(),
-  fetchNotification: vi.fn(),
-  fetchUnreadCount: vi.fn(async () => 0),
-  markNotificationRead: vi.fn(async () => undefined),
-  markAllNotificationsRead: vi.fn(async () => 0),
-  deleteNotification: vi.fn(async () => undefined),
-}));
+vi.mock('../api/notificationsApi', () => import('./notificationsApiFake'));
 
 // The channel: the handlers of the running start, which the test calls as the service would.
 const channel = vi.hoisted(() => ({ handlers: null as NotificationSocketHandlers | null }));

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, Navigate, useNavigate, useParams } from 'react-router';
 import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
+import { useMountedRef } from '../../foundation/hooks/useMountedRef';
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
 import { buttonClassNames } from '../../foundation/ui/Button';
 import { deleteNotification, fetchNotification, markNotificationRead } from '../api/notificationsApi';
@@ -29,6 +30,9 @@ function MobileNotificationDetail({ id }: { id: string }) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const confirmDelete = useConfirmDelete();
+  // Keyed by the id, so another notification's page is a new one: an answer for this page that
+  // comes after it was left changes the shared stores only.
+  const mounted = useMountedRef();
   const [item, setItem] = useState<NotificationItem | null>(null);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
@@ -39,6 +43,8 @@ function MobileNotificationDetail({ id }: { id: string }) {
     (async () => {
       try {
         let fetched = await fetchNotification(id);
+        // Left before it showed: the user has not read it here.
+        if (!live) return;
         if (!fetched.readAt) {
           await markNotificationRead(id);
           fetched = { ...fetched, readAt: new Date().toISOString() };
@@ -68,12 +74,13 @@ function MobileNotificationDetail({ id }: { id: string }) {
       // The list shows without it at once, not only after its next load.
       useNotificationListStore.getState().removeItem(id);
       void useNotificationUnreadStore.getState().refresh();
-      navigate(LIST_PATH, { replace: true, state: { focusList: true } });
+      if (mounted.current) navigate(LIST_PATH, { replace: true, state: { focusList: true } });
     } catch (failure) {
+      if (!mounted.current) return;
       setError(apiErrorText(failure, 'notifications.deleteFailed'));
       setDeleting(false);
     }
-  }, [confirmDelete, id, navigate]);
+  }, [confirmDelete, id, mounted, navigate]);
 
   // On a narrow phone the link is an arrow, so it never cuts the page's title.
   const back = (

@@ -109,7 +109,7 @@ export function NotificationsPage() {
             <div className="brief-slip-rule @container min-h-0 min-w-0 flex-1 overflow-y-auto border-t-0 border-l-[1.25px] border-dashed border-l-[rgb(42_24_16/0.28)] pl-8 @max-lg:pl-4">
               <NotificationDetailPane
                 detail={detail}
-                marking={actions.marking}
+                marking={actions.markingId !== null && actions.markingId === detail.item?.id}
                 deleting={actions.deletingId !== null && actions.deletingId === detail.item?.id}
                 onMarkRead={(id) => void actions.markOneRead(id)}
                 onDelete={(id) => void actions.remove(id)}

@@ -1,9 +1,11 @@
 // The list page's confirmed actions: mark all read, mark one read and delete. Each changes what
 // is shown only after the service agreed.
-import { useCallback, useRef, useState, type RefObject } from 'react';
+import { useCallback, useEffect, useRef, useState, type RefObject } from 'react';
 import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { LayoutMode } from '../../foundation/frame/useLayoutMode';
+import { useLatest } from '../../foundation/hooks/useLatest';
+import { useMountedRef } from '../../foundation/hooks/useMountedRef';
 import { useConfirm } from '../../foundation/ui/ConfirmProvider';
 import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
 import { focusedElement } from '../../foundation/ui/focusedElement';
@@ -17,20 +19,29 @@ import type { NotificationSelection } from './useNotificationSelection';
 
 const refreshUnread = () => void useNotificationUnreadStore.getState().refresh();
 
-/** The question asked before a notification is deleted, on the list and on the detail page. */
-export function useConfirmDelete(): () => Promise<boolean> {
+/**
+ * The question asked before a notification is deleted, on the list and on the detail page. It is
+ * withdrawn (answered "no") once the view that asked is left or, given `shown`, once that changes:
+ * a "Delete" pressed after that would delete what the user no longer looks at.
+ */
+export function useConfirmDelete(shown?: string | null): () => Promise<boolean> {
   const { t } = useTranslation();
   const { confirm } = useConfirm();
-  return useCallback(
-    () =>
-      confirm({
+  const question = useRef<AbortController | null>(null);
+  useEffect(() => () => question.current?.abort(), [shown]);
+  return useCallback(() => {
+    const withdraw = new AbortController();
+    question.current = withdraw;
+    return confirm(
+      {
         title: t('notifications.delete'),
         description: t('notifications.deleteConfirm'),
         confirmText: t('common.delete'),
         danger: true,
-      }),
-    [confirm, t],
-  );
+      },
+      { signal: withdraw.signal },
+    );
+  }, [confirm, t]);
 }
 
 /** The list's rows; each carries the id of the notification it shows. */
@@ -57,7 +68,8 @@ function focusAfterMarkingAll(pressed: HTMLElement | null, list: HTMLElement | n
 }
 
 export interface ListActions {
-  marking: boolean;
+  /** The notification whose "Mark read" is out, or null. */
+  markingId: string | null;
   /** "Mark all read" is out. */
   markingAll: boolean;
   deletingId: string | null;
@@ -66,19 +78,27 @@ export interface ListActions {
   remove(id: string): Promise<void>;
 }
 
+/** Clears a per-notification flag only when it still names `id`, not a later one. */
+const unless = (id: string) => (current: string | null) => (current === id ? null : current);
+
 export function useListActions(
   selection: NotificationSelection,
   detail: DetailCopy,
   layout: LayoutMode,
   listRef: RefObject<HTMLElement | null>,
 ): ListActions {
-  const confirmDelete = useConfirmDelete();
-  const [marking, setMarking] = useState(false);
+  const { selectedId, select } = selection;
+  const confirmDelete = useConfirmDelete(selectedId);
+  // Answers come after the page may have been left or another notification picked: the shared
+  // stores take them, but only the page still shown, on the notification still shown, moves
+  // the selection or the keyboard.
+  const mounted = useMountedRef();
+  const shown = useLatest({ selectedId, layout });
+  const [markingId, setMarkingId] = useState<string | null>(null);
   const [markingAll, setMarkingAll] = useState(false);
   // Also a ref, so two presses within one drawing cannot both send.
   const markAllOut = useRef(false);
   const [deletingId, setDeletingId] = useState<string | null>(null);
-  const { select } = selection;
   const { patch } = detail;
 
   const markAllRead = useCallback(async () => {
@@ -100,23 +120,24 @@ export function useListActions(
     } finally {
       markAllOut.current = false;
       flushSync(() => setMarkingAll(false));
-      focusAfterMarkingAll(pressed, listRef.current);
+      if (mounted.current) focusAfterMarkingAll(pressed, listRef.current);
     }
-  }, [listRef]);
+  }, [listRef, mounted]);
 
   const markOneRead = useCallback(
     async (id: string) => {
-      setMarking(true);
+      setMarkingId(id);
       try {
         await markNotificationRead(id);
         const now = new Date().toISOString();
         useNotificationListStore.getState().patchItem(id, { readAt: now });
+        // The copy takes it only while it still is this notification.
         patch(id, { readAt: now });
         refreshUnread();
       } catch (error) {
         useNotificationListStore.getState().setError(apiErrorText(error, 'notifications.markReadFailed'));
       } finally {
-        setMarking(false);
+        setMarkingId(unless(id));
       }
     },
     [patch],
@@ -130,28 +151,32 @@ export function useListActions(
       list.setError(null);
       try {
         await deleteNotification(id);
-        const { items, selectedId } = useNotificationListStore.getState();
-        const firstOther = items.find((item) => item.id !== id)?.id ?? null;
-        const spot = rememberListSpot(listRef.current, NOTIFICATION_ROW_SELECTOR, rowOf(listRef.current, id));
+        // Left, or another notification picked meanwhile: the list loses it all the same, but the
+        // keyboard, the selection and the pane stay where the user is.
+        const stillShown = mounted.current && shown.current.selectedId === id;
+        const firstOther = useNotificationListStore.getState().items.find((item) => item.id !== id)?.id ?? null;
+        const spot = stillShown ? rememberListSpot(listRef.current, NOTIFICATION_ROW_SELECTOR, rowOf(listRef.current, id)) : null;
         flushSync(() => {
           list.removeItem(id);
-          setDeletingId(null);
+          setDeletingId(unless(id));
         });
-        // The keyboard moves on to the neighbouring row (its own while the thread stays), not to
-        // the page body or the next card's Delete; on the desktop the selection goes with it, so
-        // the detail pane shows the row the keyboard is on. Without a row left in view, the first
-        // other held notification.
-        const landed = spot.restore();
-        if (id === selectedId) select(layout === 'desktop' ? (landed?.dataset.notificationId ?? firstOther) : null);
+        if (spot) {
+          // The keyboard moves on to the neighbouring row (its own while the thread stays), not
+          // to the page body or the next card's Delete; on the desktop the selection goes with
+          // it, so the detail pane shows the row the keyboard is on. Without a row left in view,
+          // the first other held notification.
+          const landed = spot.restore();
+          select(shown.current.layout === 'desktop' ? (landed?.dataset.notificationId ?? firstOther) : null);
+        }
         refreshUnread();
       } catch (error) {
         list.setError(apiErrorText(error, 'notifications.deleteFailed'));
       } finally {
-        setDeletingId(null);
+        setDeletingId(unless(id));
       }
     },
-    [confirmDelete, layout, listRef, select],
+    [confirmDelete, listRef, mounted, select, shown],
   );
 
-  return { marking, markingAll, deletingId, markAllRead, markOneRead, remove };
+  return { markingId, markingAll, deletingId, markAllRead, markOneRead, remove };
 }

@@ -17,14 +17,7 @@ import { useNotificationUnreadStore } from '../../stores/useNotificationUnreadSt
 import { deferred } from '../../../foundation/__tests__/deferred';
 import { item, renderPages, resetStores, settle } from './pageHarness';
 
-vi.mock('../../api/notificationsApi', () => ({
-  fetchNotifications: vi.fn(),
-  fetchNotification: vi.fn(),
-  fetchUnreadCount: vi.fn(async () => 0),
-  markNotificationRead: vi.fn(async () => undefined),
-  markAllNotificationsRead: vi.fn(async () => 0),
-  deleteNotification: vi.fn(async () => undefined),
-}));
+vi.mock('../../api/notificationsApi', () => import('../../__tests__/notificationsApiFake'));
 
 const subscribers = new Set<(payload: RealtimeNotification) => void>();
 vi.mock('../../runtime/notificationRuntime', () => ({

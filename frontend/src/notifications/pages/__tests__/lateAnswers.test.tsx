@@ -1,0 +1,238 @@
+// Answers that come after the user left the notification pages or moved on to another
+// notification: the shared stores may take them, but the address, the keyboard and what the
+// page shows stay where the user is.
+import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { deferred } from '../../../foundation/__tests__/deferred';
+import { installViewport, removeViewport } from '../../../foundation/frame/__tests__/fakeViewport';
+import {
+  deleteNotification,
+  fetchNotification,
+  fetchNotifications,
+  fetchUnreadCount,
+  markAllNotificationsRead,
+  markNotificationRead,
+} from '../../api/notificationsApi';
+import type { NotificationItem } from '../../api/notificationTypes';
+import { useNotificationListStore } from '../../stores/useNotificationListStore';
+import { item, renderPages, resetStores, settle } from './pageHarness';
+
+vi.mock('../../api/notificationsApi', () => import('../../__tests__/notificationsApiFake'));
+vi.mock('../../runtime/notificationRuntime', () => ({
+  notificationRuntime: { subscribe: () => () => undefined, watchStarts: () => () => undefined, generation: () => 1 },
+}));
+vi.mock('../../../monitoring/api/monitorsApi', () => ({ fetchFeedItem: vi.fn(() => new Promise(() => undefined)) }));
+
+// Three threads in the list's order d1-b, solo, wide; "x1" and "x2" are held by no list.
+const FIXTURE = [
+  item('d1-b', { developmentId: 'd1', createdAt: '2026-01-01T11:00:00Z' }),
+  item('solo', { monitorId: 'm2', monitorTitle: 'Shipping', createdAt: '2026-01-01T10:00:00Z' }),
+  item('wide', { monitorId: 'm2', monitorTitle: 'Shipping', createdAt: '2026-01-01T07:00:00Z', readAt: '2026-01-01T07:30:00Z' }),
+];
+
+const row = (id: string) => document.querySelector<HTMLElement>(`[data-notification-id="${id}"]`)!;
+const rowIds = () => Array.from(document.querySelectorAll<HTMLElement>('[data-notification-id]')).map((el) => el.dataset.notificationId);
+const press = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
+const heldIds = () => useNotificationListStore.getState().items.map((entry) => entry.id);
+const cardTitle = (id: string) => screen.findByRole('heading', { level: 2, name: `Title ${id}` });
+const unreadAsked = () => vi.mocked(fetchUnreadCount).mock.calls.length;
+/** The deleted notification left the shared list, and the shared count was asked for again. */
+const deletedFromStores = (before: number) => {
+  expect(heldIds()).toEqual(['d1-b', 'wide']);
+  expect(unreadAsked()).toBeGreaterThan(before);
+};
+
+function confirmDeletion() {
+  fireEvent.click(within(screen.getByRole('dialog', { name: 'Delete notification' })).getByRole('button', { name: 'Delete' }));
+}
+
+/** Presses Delete on the card shown, in the desktop pane or in a phone's sheet. */
+function askToDelete(width: number) {
+  if (width >= 768) {
+    press('Delete notification');
+    return;
+  }
+  press('More actions');
+  fireEvent.click(within(screen.getByRole('dialog', { name: 'More' })).getByRole('button', { name: 'Delete notification' }));
+}
+
+/** Opens the page, then holds the answer of the deletion pressed there; the answer releases it. */
+async function deleteHeld(open: () => void, width: number, id: string): Promise<() => void> {
+  open();
+  const held = deferred<void>();
+  vi.mocked(deleteNotification).mockReturnValueOnce(held.promise);
+  await cardTitle(id);
+  askToDelete(width);
+  confirmDeletion();
+  await waitFor(() => expect(deleteNotification).toHaveBeenCalledWith(id));
+  return () => held.resolve();
+}
+
+/** Holds the answer of the next notification fetched, then opens the page; the answer releases it. */
+async function loadHeld(open: () => void, id: string): Promise<() => void> {
+  const held = deferred<NotificationItem>();
+  vi.mocked(fetchNotification).mockReturnValueOnce(held.promise);
+  open();
+  await waitFor(() => expect(fetchNotification).toHaveBeenCalledWith(id));
+  return () => held.resolve(FIXTURE.find((entry) => entry.id === id)!);
+}
+
+beforeEach(() => {
+  resetStores();
+  const list = useNotificationListStore.getState();
+  list.setItems(FIXTURE, FIXTURE.length);
+  list.setInitialLoading(false);
+  vi.mocked(fetchNotifications).mockResolvedValue({ items: FIXTURE, total: FIXTURE.length });
+  vi.mocked(fetchNotification).mockImplementation(async (id) => FIXTURE.find((entry) => entry.id === id) ?? item(id));
+});
+
+afterEach(() => {
+  cleanup();
+  removeViewport();
+  vi.clearAllMocks();
+});
+
+interface LateCase {
+  width: number;
+  entry: string;
+  /** Opens the page at `entry` and sends the call whose answer is held; answers what releases it. */
+  send(open: () => void): Promise<() => void>;
+  /** Where the user goes while it is out. */
+  to: string;
+  /** What the page shows meanwhile and after the answer. */
+  shows?(): Promise<void> | void;
+  /** What the answer may still change: the shared stores, the service. Given the unread counts asked for before it. */
+  then?(unreadAsked: number): void;
+}
+
+const CASES: Array<[string, LateCase]> = [
+  ['a deletion on the desktop list, the user gone Home', {
+    width: 1280,
+    entry: '/app/notifications?n=solo',
+    send: (open) => deleteHeld(open, 1280, 'solo'),
+    to: '/app/home',
+    then: deletedFromStores,
+  }],
+  ['a deletion on a phone\'s page, the user gone Home', {
+    width: 390,
+    entry: '/app/notifications/solo',
+    send: (open) => deleteHeld(open, 390, 'solo'),
+    to: '/app/home',
+    then: deletedFromStores,
+  }],
+  ['a deletion on a phone\'s page, the user on another notification\'s page', {
+    width: 390,
+    entry: '/app/notifications/solo',
+    send: (open) => deleteHeld(open, 390, 'solo'),
+    to: '/app/notifications/d1-b',
+    shows: async () => void (await cardTitle('d1-b')),
+    then: deletedFromStores,
+  }],
+  ['a phone\'s page still loading, the user gone Home', {
+    width: 390,
+    entry: '/app/notifications/solo',
+    send: (open) => loadHeld(open, 'solo'),
+    to: '/app/home',
+    // Never shown, so not read.
+    then: () => expect(markNotificationRead).not.toHaveBeenCalled(),
+  }],
+  ['"Mark all read" on the desktop, the user gone Home', {
+    width: 1280,
+    entry: '/app/notifications',
+    async send(open) {
+      open();
+      const held = deferred<number>();
+      vi.mocked(markAllNotificationsRead).mockReturnValueOnce(held.promise);
+      await waitFor(() => expect(rowIds()).toHaveLength(3));
+      press('Mark all read');
+      return () => held.resolve(2);
+    },
+    to: '/app/home',
+    then: () => expect(useNotificationListStore.getState().items.every((entry) => entry.readAt)).toBe(true),
+  }],
+  ['the desktop pane loading one notification, the user picking another', {
+    width: 1280,
+    entry: '/app/notifications?n=solo',
+    send: (open) => loadHeld(open, 'solo'),
+    to: '/app/notifications?n=d1-b',
+    shows: async () => void (await cardTitle('d1-b')),
+  }],
+  ['"Mark read" on the desktop pane, the user picking another notification', {
+    width: 1280,
+    entry: '/app/notifications?n=x1',
+    async send(open) {
+      open();
+      await cardTitle('x1');
+      const held = deferred<void>();
+      vi.mocked(markNotificationRead).mockReturnValueOnce(held.promise);
+      press('Mark read');
+      return () => held.resolve();
+    },
+    to: '/app/notifications?n=x2',
+    // The other notification's card is not busy with the first one's request, nor read by its answer.
+    shows: async () => {
+      await cardTitle('x2');
+      expect(screen.getByRole('button', { name: 'Mark read' })).toBeEnabled();
+      expect(screen.getByRole('button', { name: 'Delete notification' })).toBeEnabled();
+    },
+  }],
+];
+
+describe('an answer that comes after the user moved on', () => {
+  it.each(CASES)('%s moves nothing', async (_, late) => {
+    installViewport(late.width);
+    let location!: ReturnType<typeof renderPages>;
+    const release = await late.send(() => {
+      location = renderPages(late.entry);
+    });
+    act(() => void location.navigate(late.to));
+    await waitFor(() => expect(location.current).toBe(late.to));
+    await late.shows?.();
+    const focused = document.activeElement;
+    const before = unreadAsked();
+
+    await act(async () => release());
+    await settle();
+    expect(location.current).toBe(late.to);
+    expect(document.activeElement).toBe(focused);
+    await late.shows?.();
+    late.then?.(before);
+  });
+
+  it.each([
+    ['the desktop list', 1280, '/app/notifications?n=solo'],
+    ['a phone\'s page', 390, '/app/notifications/solo'],
+  ])('the delete question on %s is withdrawn once the user left', async (_, width, entry) => {
+    installViewport(width);
+    const location = renderPages(entry);
+    await cardTitle('solo');
+    askToDelete(width);
+    expect(screen.getByRole('dialog', { name: 'Delete notification' })).toBeInTheDocument();
+    act(() => void location.navigate('/app/home'));
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Delete notification' })).toBeNull());
+    await settle();
+    expect(deleteNotification).not.toHaveBeenCalled();
+    expect(location.current).toBe('/app/home');
+  });
+});
+
+describe('picking another row while a deletion is out', () => {
+  it('leaves the picked row selected, focused and shown in the pane', async () => {
+    installViewport(1280);
+    let location!: ReturnType<typeof renderPages>;
+    const release = await deleteHeld(() => {
+      location = renderPages('/app/notifications?n=solo');
+    }, 1280, 'solo');
+    row('d1-b').focus();
+    fireEvent.click(row('d1-b'));
+    await cardTitle('d1-b');
+
+    await act(async () => release());
+    await settle();
+    expect(rowIds()).toEqual(['d1-b', 'wide']);
+    expect(location.current).toBe('/app/notifications?n=d1-b');
+    expect(row('d1-b')).toHaveAttribute('aria-current', 'true');
+    expect(row('d1-b')).toHaveFocus();
+    expect(screen.getByRole('heading', { level: 2, name: 'Title d1-b' })).toBeInTheDocument();
+  });
+});
