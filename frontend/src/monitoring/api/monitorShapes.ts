@@ -113,8 +113,11 @@ export const OfficialMonitorListShape: Shape<OfficialMonitor[]> = listOf(
   }),
 );
 
-/** An answer without `hasMonitors`, an empty one included, reads as no monitors. */
-export const HasMonitorsShape = orNoFields(record({ hasMonitors: unchecked }));
+/**
+ * Any answer: only a record whose `hasMonitors` is true says the user has monitors; anything else
+ * (an empty answer, a bare false, a text, a list, a record without the field) says they have none.
+ */
+export const HasMonitorsShape = unchecked;
 
 export const CreateStatusShape: Shape<CreateStatus> = record({
   createStatus: code(CREATE_STATUSES),

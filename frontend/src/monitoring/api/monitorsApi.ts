@@ -82,10 +82,13 @@ export async function fetchMonitors(query = ''): Promise<Monitor[]> {
   return requestChecked(MonitorListShape, `/monitors${asQuery(query) || MANAGE_MONITORS_QUERY}`);
 }
 
-/** Whether the user has monitors: only an answer whose `hasMonitors` is true says so. */
+/**
+ * Whether the user has monitors: only an answer whose `hasMonitors` is true says so. Whatever else
+ * the service answers means none; only a failed request fails.
+ */
 export async function fetchHasMonitors(): Promise<boolean> {
   const answer = await requestChecked(HasMonitorsShape, '/monitors/has-any');
-  return answer.hasMonitors === true;
+  return typeof answer === 'object' && answer !== null && (answer as { hasMonitors?: unknown }).hasMonitors === true;
 }
 
 export async function fetchMetricsSummary(query = HOME_WINDOW_QUERY): Promise<MetricsSummary> {

@@ -21,8 +21,8 @@ describe('wrong shapes', () => {
     shapeTable({
       fetchMonitors: [() => api.fetchMonitors(), LIST],
       fetchOfficialMonitors: [() => api.fetchOfficialMonitors(), LIST],
-      // An empty answer, or one without `hasMonitors`, says the user has none.
-      fetchHasMonitors: [() => api.fetchHasMonitors(), { ...looseRecord(false), null: false }],
+      // Any answer but a record whose `hasMonitors` is true says the user has none.
+      fetchHasMonitors: [() => api.fetchHasMonitors(), { null: false, 'an object': false, 'a text': false, 'a list with nulls': false, 'records without ids': false }],
       fetchMetricsSummary: [() => api.fetchMetricsSummary(), looseRecord(UNEXPECTED)],
       fetchGateTape: [() => api.fetchGateTape(), looseRecord({ ...UNEXPECTED, items: [] })],
       fetchHomeFeed: [() => api.fetchHomeFeed({ recentHours: 24 }), looseRecord(UNEXPECTED)],
