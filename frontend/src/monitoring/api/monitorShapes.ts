@@ -59,7 +59,7 @@ export const MonitorShape: Shape<Monitor> = record({
   // absent: no description shown
   description: optText,
   createdAt: text,
-  // absent: the last activity falls back to the creation time
+  // absent: no last change to fall back on for the last activity
   updatedAt: optText,
   // absent: not subscribed (rows sort by createdAt)
   subscribedAt: nullable(text),

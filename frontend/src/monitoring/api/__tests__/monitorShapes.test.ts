@@ -85,7 +85,7 @@ describe('sound answers are read leniently', () => {
   it('null fields read as absent, so the readers give their defaults; unknown fields pass', async () => {
     answer.data = { ...MONITOR, description: null, sourceIds: null, metrics: { newLast24h: null, heatIndex: 'hot' }, minCosine: 'x', judge: 'odd', extra: { kept: true } };
     const monitor = await api.fetchMonitor('m1');
-    expect([sourceCount(monitor), newLast24h(monitor), heatIndex(monitor), lastActivityAt(monitor)]).toEqual([0, 0, undefined, MONITOR.createdAt]);
+    expect([sourceCount(monitor), newLast24h(monitor), heatIndex(monitor), lastActivityAt(monitor)]).toEqual([0, 0, undefined, undefined]);
     expect(monitor).toMatchObject({ description: undefined, minCosine: undefined, judge: 'odd', extra: { kept: true } });
   });
 
@@ -154,7 +154,7 @@ describe('the sparsest answers the records allow', () => {
   it('the readers give the defaults of what a sparse record leaves out', async () => {
     answer.data = MONITOR;
     const monitor = await api.fetchMonitor('m1');
-    expect([sourceCount(monitor), newLast24h(monitor), heatIndex(monitor), lastActivityAt(monitor)]).toEqual([0, 0, undefined, MONITOR.createdAt]);
+    expect([sourceCount(monitor), newLast24h(monitor), heatIndex(monitor), lastActivityAt(monitor)]).toEqual([0, 0, undefined, undefined]);
     expect([readCreateHints(monitor), isCatchingUp(monitor.baselineStatus), monitor.isOfficial === true]).toEqual([[], false, false]);
     answer.data = { ...MONITOR, baselineStatus: 7 };
     expect(isCatchingUp((await api.fetchMonitor('m1')).baselineStatus)).toBe(false);
