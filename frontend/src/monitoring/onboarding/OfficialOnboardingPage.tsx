@@ -18,9 +18,11 @@ import {
   markOnboardingSkipped,
   rotatingWindow,
 } from './landing';
+import { catalogueTitle } from './catalogueTitle';
 import { subscribeInOrder } from './subscribeInOrder';
 
 function OnboardingEntry({ monitor, selected, onToggle }: { monitor: OfficialMonitor; selected: boolean; onToggle: () => void }) {
+  const title = catalogueTitle(monitor);
   return (
     <button
       type="button"
@@ -40,7 +42,9 @@ function OnboardingEntry({ monitor, selected, onToggle }: { monitor: OfficialMon
       >
         {selected && <Check size={12} strokeWidth={3} />}
       </span>
-      <span className={mergeClassNames('text-sm text-vel-text', selected && 'font-semibold')}>{monitor.title}</span>
+      <span className={mergeClassNames('text-sm', title.untitled ? 'text-vel-muted' : 'text-vel-text', selected && 'font-semibold')}>
+        {title.text}
+      </span>
     </button>
   );
 }
