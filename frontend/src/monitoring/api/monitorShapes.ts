@@ -243,6 +243,8 @@ export const RequestedGateDecisionShape: Shape<GateDecision> = record({ id: anyT
 export const DevelopmentPageShape: Shape<DevelopmentPage> = page(DevelopmentShape);
 export const GateDecisionPageShape: Shape<GateDecisionPage> = page(GateDecisionShape);
 export const FeedItemPageShape: Shape<FeedItemPage> = page(FeedItemShape);
+/** A page of gate decisions read for its count: the total as sent, absent when there is none. */
+export const GateDecisionCountShape = record({ items: withDefault(listOf(GateDecisionShape), []), total: figure });
 /** absent items: no other reports */
 export const ClusterItemListShape: Shape<ClusterItemList> = record({ items: withDefault(listOf(FeedItemShape), []) });
 

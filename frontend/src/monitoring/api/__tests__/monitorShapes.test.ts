@@ -40,6 +40,8 @@ describe('wrong shapes', () => {
       fetchAlert: [() => api.fetchAlert('m1', 'a1'), looseRecord(UNEXPECTED)],
       fetchGateDecisions: [() => api.fetchGateDecisions('m1'), looseRecord({ ...UNEXPECTED, items: [], total: 0 })],
       fetchGateDecision: [() => api.fetchGateDecision('m1', 'g1'), looseRecord({ ...UNEXPECTED, id: 'g1' })],
+      // Without a total the count is unknown.
+      fetchGateDecisionCount: [() => api.fetchGateDecisionCount('m1', 24), looseRecord(null)],
       fetchFeedItem: [() => api.fetchFeedItem('f1'), looseRecord({ ...UNEXPECTED, id: 'f1' })],
       fetchFeedItemTranslation: [() => api.fetchFeedItemTranslation('f1', 'en'), looseRecord(UNEXPECTED)],
       // Actions that took place: an empty answer is their success.
@@ -137,6 +139,8 @@ describe('the sparsest answers the records allow', () => {
       { items: [{ id: 'g1', stages: [{}, { stage: 'llm' }] }] },
       { items: [{ id: 'g1', stages: [{ stage: '' }, { stage: 'llm' }] }], total: 1 },
     ],
+    ['fetchGateDecisionCount (no total: unknown, not the items counted)', () => api.fetchGateDecisionCount('m1', 24), { items: [{ id: 'g1' }] }, null],
+    ['fetchGateDecisionCount (the total sent)', () => api.fetchGateDecisionCount('m1', 24), { items: [], total: 4 }, 4],
     ['fetchGateDecision (the id asked for)', () => api.fetchGateDecision('m1', 'g1'), {}, { id: 'g1' }],
     ['fetchFeedItem (the id asked for)', () => api.fetchFeedItem('f1'), {}, { id: 'f1' }],
     ['fetchFeedItemTranslation', () => api.fetchFeedItemTranslation('f1', 'en'), {}, {}],
