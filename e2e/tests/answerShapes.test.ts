@@ -220,12 +220,12 @@ function newErrors(page: Page, before: number): string[] {
 const isRecord = (data: unknown) => data !== null && typeof data === 'object' && !Array.isArray(data);
 
 /**
- * A has-any answer that is empty or an object without `hasMonitors` reads as "no monitors", as the
- * records say, and the landing then offers the official catalogue: that page is where such a case ends.
+ * A has-any answer of any shape but a record whose `hasMonitors` is true reads as "no monitors", as
+ * the records say, and the landing then offers the official catalogue: that page is where every
+ * reshaped has-any case ends.
  */
 function leadsToOnboarding(item: Case): boolean {
-  const data = SHAPES[item.shape];
-  return item.route === 'GET /monitors/has-any' && (data === null || isRecord(data));
+  return item.route === 'GET /monitors/has-any';
 }
 
 /**

@@ -286,7 +286,7 @@ export function heatIndex(monitor: Pick<Monitor, 'metrics'>): number | undefined
   return finiteNumber(monitor.metrics?.heatIndex);
 }
 
-/** When the monitor last saw activity: the metrics' time, else its last change, else its creation. */
-export function lastActivityAt(monitor: Pick<Monitor, 'metrics' | 'updatedAt' | 'createdAt'>): string | undefined {
-  return monitor.metrics?.lastActivityAt || monitor.updatedAt || monitor.createdAt || undefined;
+/** When the monitor last saw activity: the metrics' time, else its last change; with neither, none. */
+export function lastActivityAt(monitor: Pick<Monitor, 'metrics' | 'updatedAt'>): string | undefined {
+  return monitor.metrics?.lastActivityAt || monitor.updatedAt || undefined;
 }

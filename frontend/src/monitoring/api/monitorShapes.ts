@@ -59,7 +59,7 @@ export const MonitorShape: Shape<Monitor> = record({
   // absent: no description shown
   description: optText,
   createdAt: text,
-  // absent: the last activity falls back to the creation time
+  // absent: no last change to fall back on for the last activity
   updatedAt: optText,
   // absent: not subscribed (rows sort by createdAt)
   subscribedAt: nullable(text),
@@ -113,8 +113,11 @@ export const OfficialMonitorListShape: Shape<OfficialMonitor[]> = listOf(
   }),
 );
 
-/** An answer without `hasMonitors`, an empty one included, reads as no monitors. */
-export const HasMonitorsShape = orNoFields(record({ hasMonitors: unchecked }));
+/**
+ * Any answer: only a record whose `hasMonitors` is true says the user has monitors; anything else
+ * (an empty answer, a bare false, a text, a list, a record without the field) says they have none.
+ */
+export const HasMonitorsShape = unchecked;
 
 export const CreateStatusShape: Shape<CreateStatus> = record({
   createStatus: code(CREATE_STATUSES),
@@ -240,6 +243,8 @@ export const RequestedGateDecisionShape: Shape<GateDecision> = record({ id: anyT
 export const DevelopmentPageShape: Shape<DevelopmentPage> = page(DevelopmentShape);
 export const GateDecisionPageShape: Shape<GateDecisionPage> = page(GateDecisionShape);
 export const FeedItemPageShape: Shape<FeedItemPage> = page(FeedItemShape);
+/** A page of gate decisions read for its count: the total as sent, absent when there is none. */
+export const GateDecisionCountShape = record({ items: withDefault(listOf(GateDecisionShape), []), total: figure });
 /** absent items: no other reports */
 export const ClusterItemListShape: Shape<ClusterItemList> = record({ items: withDefault(listOf(FeedItemShape), []) });
 

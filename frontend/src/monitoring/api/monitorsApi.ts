@@ -40,6 +40,7 @@ import {
   FeedbackAnswerShape,
   FeedItemPageShape,
   FeedTranslationShape,
+  GateDecisionCountShape,
   GateDecisionPageShape,
   GateTapeShape,
   HasMonitorsShape,
@@ -82,10 +83,13 @@ export async function fetchMonitors(query = ''): Promise<Monitor[]> {
   return requestChecked(MonitorListShape, `/monitors${asQuery(query) || MANAGE_MONITORS_QUERY}`);
 }
 
-/** Whether the user has monitors: only an answer whose `hasMonitors` is true says so. */
+/**
+ * Whether the user has monitors: only an answer whose `hasMonitors` is true says so. Whatever else
+ * the service answers means none; only a failed request fails.
+ */
 export async function fetchHasMonitors(): Promise<boolean> {
   const answer = await requestChecked(HasMonitorsShape, '/monitors/has-any');
-  return answer.hasMonitors === true;
+  return typeof answer === 'object' && answer !== null && (answer as { hasMonitors?: unknown }).hasMonitors === true;
 }
 
 export async function fetchMetricsSummary(query = HOME_WINDOW_QUERY): Promise<MetricsSummary> {
@@ -183,12 +187,21 @@ export async function fetchAlert(id: string, alertId: string): Promise<MonitorAl
   return requestChecked(MonitorAlertShape, monitorPath(id, `/alerts/${idSegment(alertId)}`));
 }
 
+function gateDecisionsPath(id: string, { page, pageSize, recentHours, action }: GateDecisionsParams): string {
+  return monitorPath(id, `/gate-decisions${buildQueryString({ page, pageSize, recentHours, action })}`);
+}
+
 export async function fetchGateDecisions(id: string, params: GateDecisionsParams = {}): Promise<GateDecisionPage> {
-  const { page, pageSize, recentHours, action } = params;
-  return requestChecked(
-    GateDecisionPageShape,
-    monitorPath(id, `/gate-decisions${buildQueryString({ page, pageSize, recentHours, action })}`),
-  );
+  return requestChecked(GateDecisionPageShape, gateDecisionsPath(id, params));
+}
+
+/**
+ * How many gate decisions the last `recentHours` hold: the total of a page of one decision, or
+ * null when the answer carries no total (the items on the page are no count of the window).
+ */
+export async function fetchGateDecisionCount(id: string, recentHours: number): Promise<number | null> {
+  const answer = await requestChecked(GateDecisionCountShape, gateDecisionsPath(id, { page: 1, pageSize: 1, recentHours }));
+  return answer.total ?? null;
 }
 
 export async function fetchGateDecision(id: string, decisionId: string): Promise<GateDecision> {

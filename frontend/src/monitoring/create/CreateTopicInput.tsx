@@ -1,4 +1,4 @@
-import { useEffect, type FormEvent, type RefObject } from 'react';
+import { useEffect, useRef, type FormEvent, type RefObject } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button } from '../../foundation/ui/Button';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
@@ -36,10 +36,13 @@ export function CreateTopicInput({
 }: CreateTopicInputProps) {
   const { t } = useTranslation();
   const hero = variant === 'hero';
+  // The caller's ref when it passes one, so it still reaches the input; else one of its own.
+  const ownRef = useRef<HTMLInputElement>(null);
+  const fieldRef = inputRef ?? ownRef;
 
   useEffect(() => {
-    if (hero) inputRef?.current?.focus();
-  }, [hero, inputRef]);
+    if (hero) fieldRef.current?.focus();
+  }, [hero, fieldRef]);
 
   return (
     <form
@@ -53,7 +56,7 @@ export function CreateTopicInput({
       )}
     >
       <input
-        ref={inputRef}
+        ref={fieldRef}
         id={inputId}
         aria-labelledby={inputAriaLabelledBy}
         aria-label={inputAriaLabelledBy ? undefined : t('monitors.createPlaceholder')}

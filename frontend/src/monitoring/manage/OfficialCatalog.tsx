@@ -6,6 +6,7 @@ import { Link } from 'react-router';
 import { monitorOverviewPath } from '../../foundation/frame/monitorPaths';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import type { OfficialMonitor } from '../api/monitorRecords';
+import { catalogueTitle } from '../onboarding/catalogueTitle';
 import { activityLevel } from '../workspace/activityLevel';
 import { MonitorSpine } from '../workspace/MonitorSpine';
 import { CATALOG_PAGE_SIZE } from './useOfficialCatalogue';
@@ -89,12 +90,13 @@ function CatalogEntry({ item, subscribing, onSubscribe, inline }: { item: Offici
   const { t } = useTranslation();
   const fresh = typeof item.newLast24h === 'number' && Number.isFinite(item.newLast24h) ? item.newLast24h : 0;
   const heat = typeof item.heatIndex === 'number' && Number.isFinite(item.heatIndex) ? item.heatIndex : undefined;
+  const title = catalogueTitle(item);
   return (
     <li className="flex items-center gap-3 py-2">
       <MonitorSpine title={item.title} intensity={activityLevel(heat, fresh, false)} size="sm" />
       <div className="min-w-0 flex-1">
-        <p title={item.title} className="line-clamp-2 text-sm font-medium text-vel-text">
-          {item.title}
+        <p title={title.text} className={mergeClassNames('line-clamp-2 text-sm font-medium', title.untitled ? 'text-vel-muted' : 'text-vel-text')}>
+          {title.text}
         </p>
         {inline && item.description && (
           <p title={item.description} className="truncate text-xs text-vel-muted">

@@ -6,6 +6,7 @@ import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { monitorOverviewPath } from '../../foundation/frame/monitorPaths';
+import { useMountedRef } from '../../foundation/hooks/useMountedRef';
 import { useConfirm } from '../../foundation/ui/ConfirmProvider';
 import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
 import { deleteMonitor, subscribeOfficialMonitor, unsubscribeOfficialMonitor } from '../api/monitorsApi';
@@ -27,6 +28,12 @@ export const MANAGED_ROW_SELECTOR = '[data-monitor-id]';
 const rowOf = (list: HTMLElement | null, id: string) =>
   Array.from(list?.querySelectorAll<HTMLElement>(MANAGED_ROW_SELECTOR) ?? []).find((row) => row.dataset.monitorId === id) ?? null;
 
+/** Whether the keyboard is on the row, or on nothing (let go when the row's button was disabled). */
+function keyboardOn(row: HTMLElement | null): boolean {
+  const active = document.activeElement;
+  return !active || active === document.body || (row !== null && row.contains(active));
+}
+
 /** `listRef`: the area that holds the rows, where the focus goes once the last row is gone. */
 export function useManageActions(listRef: RefObject<HTMLElement | null>) {
   const { t } = useTranslation();
@@ -40,6 +47,7 @@ export function useManageActions(listRef: RefObject<HTMLElement | null>) {
   // The marks as refs too, so two clicks within one drawing cannot both start.
   const removing = useRef(false);
   const subscribing = useRef(false);
+  const mounted = useMountedRef();
   const { load: loadRows, setError, removeRow } = rows;
   const { load: loadCatalogue, setSubscribed } = catalogue;
 
@@ -83,15 +91,20 @@ export function useManageActions(listRef: RefObject<HTMLElement | null>) {
     setError(null);
     try {
       await removal.call(id);
-      // The keyboard moves on to the next row rather than to the page body.
-      const spot = rememberListSpot(listRef.current, MANAGED_ROW_SELECTOR, rowOf(listRef.current, id));
+      // Once the page is left, the answer changes nothing there, and the focus stays where it is.
+      if (!mounted.current) return;
+      const row = rowOf(listRef.current, id);
+      const keyboardOnRow = keyboardOn(row);
+      const spot = rememberListSpot(listRef.current, MANAGED_ROW_SELECTOR, row);
       flushSync(() => {
         removeRow(id);
         removal.afterwards?.(id);
       });
-      spot.restore();
+      // The keyboard moves on to the next row rather than to the page body, unless the user has
+      // taken it elsewhere while the removal was out.
+      if (keyboardOnRow) spot.restore();
     } catch (failure) {
-      setError(failureText(failure, removal.failureKey));
+      if (mounted.current) setError(failureText(failure, removal.failureKey));
     } finally {
       removing.current = false;
       setRemovingId(null);
@@ -122,10 +135,11 @@ export function useManageActions(listRef: RefObject<HTMLElement | null>) {
     setError(null);
     try {
       await subscribeOfficialMonitor(id);
+      if (!mounted.current) return;
       setSubscribed(id, true);
       loadRows(true);
     } catch (failure) {
-      setError(failureText(failure, 'monitors.official.subscribeFailed'));
+      if (mounted.current) setError(failureText(failure, 'monitors.official.subscribeFailed'));
     } finally {
       subscribing.current = false;
       setSubscribingId(null);

@@ -3,6 +3,7 @@ import { Check, Loader2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Navigate, useNavigate } from 'react-router';
+import { useMountedRef } from '../../foundation/hooks/useMountedRef';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
 import { Button } from '../../foundation/ui/Button';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
@@ -18,9 +19,11 @@ import {
   markOnboardingSkipped,
   rotatingWindow,
 } from './landing';
+import { catalogueTitle } from './catalogueTitle';
 import { subscribeInOrder } from './subscribeInOrder';
 
 function OnboardingEntry({ monitor, selected, onToggle }: { monitor: OfficialMonitor; selected: boolean; onToggle: () => void }) {
+  const title = catalogueTitle(monitor);
   return (
     <button
       type="button"
@@ -40,7 +43,9 @@ function OnboardingEntry({ monitor, selected, onToggle }: { monitor: OfficialMon
       >
         {selected && <Check size={12} strokeWidth={3} />}
       </span>
-      <span className={mergeClassNames('text-sm text-vel-text', selected && 'font-semibold')}>{monitor.title}</span>
+      <span className={mergeClassNames('text-sm', title.untitled ? 'text-vel-muted' : 'text-vel-text', selected && 'font-semibold')}>
+        {title.text}
+      </span>
     </button>
   );
 }
@@ -54,6 +59,7 @@ export function OfficialOnboardingPage() {
   const [offset, setOffset] = useState(0);
   const [selected, setSelected] = useState<string[]>([]);
   const [busy, setBusy] = useState(false);
+  const mounted = useMountedRef();
   const loading = !token || loaded?.token !== token;
   const catalogue = loaded?.catalogue ?? [];
 
@@ -84,10 +90,12 @@ export function OfficialOnboardingPage() {
   const toggle = (id: string) =>
     setSelected((current) => (current.includes(id) ? current.filter((other) => other !== id) : [...current, id]));
 
+  // Answers that arrive after the user left the page move nothing: no navigation, no toast.
   const subscribe = async () => {
     setBusy(true);
     try {
       const outcome = await subscribeInOrder(selected, subscribeOfficialMonitor);
+      if (!mounted.current) return;
       if (outcome.subscribed === 0) {
         toast.error(outcome.lastError ?? t('monitors.official.subscribeFailed'));
         return;
@@ -102,7 +110,7 @@ export function OfficialOnboardingPage() {
   const skip = async () => {
     if (busy) return;
     await markOnboardingSkipped();
-    navigate(DEFAULT_LANDING_PATH, { replace: true });
+    if (mounted.current) navigate(DEFAULT_LANDING_PATH, { replace: true });
   };
 
   return (

@@ -2,7 +2,7 @@
 // refresh, its developments and the gate count. Everything held is tagged with the monitor it
 // belongs to, so a change of monitor shows none of the previous one's answers.
 import { useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
-import { fetchDevelopments, fetchGateDecisions, fetchMonitorIntelligence } from '../api/monitorsApi';
+import { fetchDevelopments, fetchGateDecisionCount, fetchMonitorIntelligence } from '../api/monitorsApi';
 import { OVERVIEW_INTELLIGENCE_QUERY } from '../api/monitorQueries';
 import type { Development, Monitor, MonitorIntelligence } from '../api/monitorRecords';
 import { isBriefComputing, isCatchingUp, isStillPreparing } from '../create/createModel';
@@ -161,8 +161,8 @@ export function useOverviewData(
       (list) => patch((prev) => ({ list: keepListIfUnchanged(prev.list, list) })),
       () => patch((prev) => ({ list: prev.list ?? { items: [], total: 0, mode: sortMode } })),
     );
-    fetchGateDecisions(id, { recentHours: GATE_COUNT_WINDOW_HOURS, page: 1, pageSize: 1 }).then(
-      (page) => patch(() => ({ gateCount: page.total })),
+    fetchGateDecisionCount(id, GATE_COUNT_WINDOW_HOURS).then(
+      (gateCount) => patch(() => ({ gateCount })),
       () => {},
     );
     return () => {

@@ -1,5 +1,7 @@
 // A monitor's share button: a menu of the last developments and the weekly brief, each opening
-// the share preview.
+// the share preview. What it shares is always the shown monitor's: when the button is given
+// another monitor or goes away, a brief it held is dropped and a pick still on its way ends at
+// once, opening no preview and showing no toast.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
@@ -8,8 +10,8 @@ import { IconButton } from '../../foundation/ui/Button';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { toast } from '../../foundation/ui/toastStore';
 import type { MonitorIntelligence } from '../api/monitorRecords';
-import { WEEKLY_BRIEF_QUERY } from '../api/monitorQueries';
-import { fetchDevelopments, fetchMonitorIntelligence } from '../api/monitorsApi';
+import { fetchDevelopments } from '../api/monitorsApi';
+import { askBrief, briefToShare, startStay, type MonitorStay } from './monitorStay';
 import { buildBriefShareModel, buildDevelopmentsShareModel } from './shareBuilders';
 import { ShareIcon } from './ShareIcon';
 import { ShareMenu } from './ShareMenu';
@@ -23,6 +25,9 @@ export interface MonitorShareButtonProps {
   className?: string;
 }
 
+/** What a pick found: a card to preview, or the text saying there is nothing to share. */
+type Picked = { model: ShareCardModel } | { emptyKey: string };
+
 const hasParagraphs = (intelligence: MonitorIntelligence | null) =>
   Array.isArray(intelligence?.weeklyBrief) && intelligence.weeklyBrief.length > 0;
 
@@ -31,54 +36,69 @@ export function MonitorShareButton({ monitorId, monitorTitle, className }: Monit
   const zone = useUserTimeZone();
   const anchorRef = useRef<HTMLButtonElement>(null);
   const [open, setOpen] = useState(false);
-  const [intelligence, setIntelligence] = useState<MonitorIntelligence | null>(null);
+  // The brief the menu loaded, with the monitor it was loaded for.
+  const [loaded, setLoaded] = useState<{ monitorId: string; intelligence: MonitorIntelligence | null } | null>(null);
+  if (loaded && loaded.monitorId !== monitorId) setLoaded(null);
+  const intelligence = loaded?.monitorId === monitorId ? loaded.intelligence : null;
+  const stayRef = useRef<MonitorStay | null>(null);
+  const titleRef = useLatest(monitorTitle);
   const { busy, run } = useShareAction();
   const busyRef = useLatest(busy);
   const preview = useSharePreview();
 
   useEffect(() => {
-    if (!open || !monitorId) return undefined;
-    let current = true;
-    fetchMonitorIntelligence(monitorId, WEEKLY_BRIEF_QUERY).then(
-      (loaded) => current && setIntelligence(loaded),
-      () => current && setIntelligence(null),
-    );
-    return () => {
-      current = false;
-    };
+    const stay = startStay(monitorId);
+    stayRef.current = stay;
+    return () => stay.end();
+  }, [monitorId]);
+
+  useEffect(() => {
+    const stay = stayRef.current;
+    if (!open || !monitorId || !stay) return;
+    const request = askBrief(stay);
+    void request.then((answer) => {
+      if (!stay.over && stay.brief === request) setLoaded({ monitorId: stay.monitorId, intelligence: answer });
+    });
   }, [open, monitorId]);
 
   const close = useCallback(() => {
     if (!busyRef.current) setOpen(false);
   }, [busyRef]);
 
-  const share = (load: () => Promise<ShareCardModel | null>) =>
+  const share = (pick: (stay: MonitorStay) => Promise<Picked>) =>
     run(async () => {
-      const model = await load();
-      if (!model) return;
+      const stay = stayRef.current;
+      if (!stay) return;
+      let picked: Picked | null;
+      try {
+        picked = await Promise.race([pick(stay), stay.ended.then(() => null)]);
+      } catch (error) {
+        // A failure for a monitor that is no longer shown says nothing.
+        if (stay.over) return;
+        throw error;
+      }
+      if (!picked || stay.over) return;
+      if ('emptyKey' in picked) {
+        toast.info(t(picked.emptyKey));
+        return;
+      }
       setOpen(false);
-      await preview.shareModel(model);
+      await preview.shareModel(picked.model);
     });
 
   const pickDevelopments = () =>
-    share(async () => {
-      const page = await fetchDevelopments(monitorId, { page: 1, pageSize: SHARE_DEVELOPMENTS_COUNT, recentHours: SHARE_DEVELOPMENTS_HOURS });
+    share(async (stay) => {
+      const page = await fetchDevelopments(stay.monitorId, { page: 1, pageSize: SHARE_DEVELOPMENTS_COUNT, recentHours: SHARE_DEVELOPMENTS_HOURS });
       const items = page.items.slice(0, SHARE_DEVELOPMENTS_COUNT);
-      if (items.length === 0) {
-        toast.info(t('share.emptyDevelopments'));
-        return null;
-      }
-      return buildDevelopmentsShareModel(monitorTitle, items, zone);
+      if (items.length === 0) return { emptyKey: 'share.emptyDevelopments' };
+      return { model: buildDevelopmentsShareModel(titleRef.current, items, zone) };
     });
 
   const pickBrief = () =>
-    share(async () => {
-      const loaded = intelligence ?? (await fetchMonitorIntelligence(monitorId, WEEKLY_BRIEF_QUERY));
-      if (!hasParagraphs(loaded)) {
-        toast.info(t('share.emptyBrief'));
-        return null;
-      }
-      return buildBriefShareModel(monitorTitle, loaded, zone);
+    share(async (stay) => {
+      const brief = await briefToShare(stay);
+      if (!hasParagraphs(brief)) return { emptyKey: 'share.emptyBrief' };
+      return { model: buildBriefShareModel(titleRef.current, brief, zone) };
     });
 
   if (!monitorId) return null;

@@ -24,7 +24,8 @@ describe('monitor readers', () => {
   it.each([
     [{ ...bare, updatedAt: '2026-02-01T00:00:00Z', metrics: { lastActivityAt: '2026-03-01T00:00:00Z' } }, '2026-03-01T00:00:00Z'],
     [{ ...bare, updatedAt: '2026-02-01T00:00:00Z', metrics: {} }, '2026-02-01T00:00:00Z'],
-    [bare, '2026-01-01T00:00:00Z'],
+    // The creation time is no activity.
+    [bare, undefined],
   ])('last activity of %o is %s', (monitor, expected) => {
     expect(lastActivityAt(monitor)).toBe(expected);
   });

@@ -21,8 +21,8 @@ describe('wrong shapes', () => {
     shapeTable({
       fetchMonitors: [() => api.fetchMonitors(), LIST],
       fetchOfficialMonitors: [() => api.fetchOfficialMonitors(), LIST],
-      // An empty answer, or one without `hasMonitors`, says the user has none.
-      fetchHasMonitors: [() => api.fetchHasMonitors(), { ...looseRecord(false), null: false }],
+      // Any answer but a record whose `hasMonitors` is true says the user has none.
+      fetchHasMonitors: [() => api.fetchHasMonitors(), { null: false, 'an object': false, 'a text': false, 'a list with nulls': false, 'records without ids': false }],
       fetchMetricsSummary: [() => api.fetchMetricsSummary(), looseRecord(UNEXPECTED)],
       fetchGateTape: [() => api.fetchGateTape(), looseRecord({ ...UNEXPECTED, items: [] })],
       fetchHomeFeed: [() => api.fetchHomeFeed({ recentHours: 24 }), looseRecord(UNEXPECTED)],
@@ -40,6 +40,8 @@ describe('wrong shapes', () => {
       fetchAlert: [() => api.fetchAlert('m1', 'a1'), looseRecord(UNEXPECTED)],
       fetchGateDecisions: [() => api.fetchGateDecisions('m1'), looseRecord({ ...UNEXPECTED, items: [], total: 0 })],
       fetchGateDecision: [() => api.fetchGateDecision('m1', 'g1'), looseRecord({ ...UNEXPECTED, id: 'g1' })],
+      // Without a total the count is unknown.
+      fetchGateDecisionCount: [() => api.fetchGateDecisionCount('m1', 24), looseRecord(null)],
       fetchFeedItem: [() => api.fetchFeedItem('f1'), looseRecord({ ...UNEXPECTED, id: 'f1' })],
       fetchFeedItemTranslation: [() => api.fetchFeedItemTranslation('f1', 'en'), looseRecord(UNEXPECTED)],
       // Actions that took place: an empty answer is their success.
@@ -85,7 +87,7 @@ describe('sound answers are read leniently', () => {
   it('null fields read as absent, so the readers give their defaults; unknown fields pass', async () => {
     answer.data = { ...MONITOR, description: null, sourceIds: null, metrics: { newLast24h: null, heatIndex: 'hot' }, minCosine: 'x', judge: 'odd', extra: { kept: true } };
     const monitor = await api.fetchMonitor('m1');
-    expect([sourceCount(monitor), newLast24h(monitor), heatIndex(monitor), lastActivityAt(monitor)]).toEqual([0, 0, undefined, MONITOR.createdAt]);
+    expect([sourceCount(monitor), newLast24h(monitor), heatIndex(monitor), lastActivityAt(monitor)]).toEqual([0, 0, undefined, undefined]);
     expect(monitor).toMatchObject({ description: undefined, minCosine: undefined, judge: 'odd', extra: { kept: true } });
   });
 
@@ -137,6 +139,8 @@ describe('the sparsest answers the records allow', () => {
       { items: [{ id: 'g1', stages: [{}, { stage: 'llm' }] }] },
       { items: [{ id: 'g1', stages: [{ stage: '' }, { stage: 'llm' }] }], total: 1 },
     ],
+    ['fetchGateDecisionCount (no total: unknown, not the items counted)', () => api.fetchGateDecisionCount('m1', 24), { items: [{ id: 'g1' }] }, null],
+    ['fetchGateDecisionCount (the total sent)', () => api.fetchGateDecisionCount('m1', 24), { items: [], total: 4 }, 4],
     ['fetchGateDecision (the id asked for)', () => api.fetchGateDecision('m1', 'g1'), {}, { id: 'g1' }],
     ['fetchFeedItem (the id asked for)', () => api.fetchFeedItem('f1'), {}, { id: 'f1' }],
     ['fetchFeedItemTranslation', () => api.fetchFeedItemTranslation('f1', 'en'), {}, {}],
@@ -154,7 +158,7 @@ describe('the sparsest answers the records allow', () => {
   it('the readers give the defaults of what a sparse record leaves out', async () => {
     answer.data = MONITOR;
     const monitor = await api.fetchMonitor('m1');
-    expect([sourceCount(monitor), newLast24h(monitor), heatIndex(monitor), lastActivityAt(monitor)]).toEqual([0, 0, undefined, MONITOR.createdAt]);
+    expect([sourceCount(monitor), newLast24h(monitor), heatIndex(monitor), lastActivityAt(monitor)]).toEqual([0, 0, undefined, undefined]);
     expect([readCreateHints(monitor), isCatchingUp(monitor.baselineStatus), monitor.isOfficial === true]).toEqual([[], false, false]);
     answer.data = { ...MONITOR, baselineStatus: 7 };
     expect(isCatchingUp((await api.fetchMonitor('m1')).baselineStatus)).toBe(false);

@@ -54,6 +54,7 @@ describe('requests', () => {
     [() => api.fetchAlert('m1', 'a1'), 'get', '/monitors/m1/alerts/a1'],
     [() => api.fetchGateDecisions('m1', { action: null, recentHours: 168 }), 'get', '/monitors/m1/gate-decisions?recentHours=168'],
     [() => api.fetchGateDecision('m1', 'd1'), 'get', '/monitors/m1/gate-decisions/d1'],
+    [() => api.fetchGateDecisionCount('m1', 24), 'get', '/monitors/m1/gate-decisions?page=1&pageSize=1&recentHours=24'],
     [() => api.fetchHomeFeed({ recentHours: 24 }), 'get', '/users/me/home-feed?recentHours=24'],
     [() => api.fetchFeedItem('f1'), 'get', '/feed-items/f1'],
     [() => api.fetchFeedItem('f1', 'm 1'), 'get', '/feed-items/f1?monitorId=m+1'],

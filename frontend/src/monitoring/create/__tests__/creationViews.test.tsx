@@ -32,14 +32,20 @@ describe('CreateTopicInput', () => {
     expect(onSubmit).toHaveBeenCalledTimes(1);
   });
 
-  it('focuses its input on mount only in the hero variant', () => {
+  it('focuses its input on mount only in the hero variant, and hands it to a caller\'s ref', () => {
     const hero = createRef<HTMLInputElement>();
     renderEn(<CreateTopicInput variant="hero" inputRef={hero} topicDraft="" setTopicDraft={() => {}} onSubmit={() => {}} creating={false} />);
     expect(document.activeElement).toBe(hero.current);
     cleanup();
     const plain = createRef<HTMLInputElement>();
     renderEn(<CreateTopicInput inputRef={plain} topicDraft="" setTopicDraft={() => {}} onSubmit={() => {}} creating={false} />);
+    expect(plain.current).toBeInstanceOf(HTMLInputElement);
     expect(document.activeElement).not.toBe(plain.current);
+  });
+
+  it('focuses its own input in the hero variant without a ref', () => {
+    renderEn(<CreateTopicInput variant="hero" topicDraft="" setTopicDraft={() => {}} onSubmit={() => {}} creating={false} />);
+    expect(screen.getByRole('textbox', { name: 'Topic to monitor…' })).toHaveFocus();
   });
 });
 

@@ -151,6 +151,13 @@ describe('the catalogue', () => {
     }
   });
 
+  it('lists an entry sent without a title as an untitled monitor', async () => {
+    vi.mocked(fetchOfficialMonitors).mockResolvedValue([{ id: 'o7', title: '' }]);
+    renderPage();
+    const entry = within(await screen.findByRole('region', { name: 'Hot topics' })).getByRole('listitem');
+    expect(within(entry).getByTitle('Untitled monitor')).toHaveTextContent('Untitled monitor');
+  });
+
   it('stands in a rail from 1024 px and inline, with descriptions, below', async () => {
     vi.mocked(fetchOfficialMonitors).mockResolvedValue([{ id: 'o9', title: 'Official 9', description: 'About nine' }]);
     installViewport(1000);

@@ -87,6 +87,15 @@ describe('catalogue', () => {
     expect(screen.queryByRole('button', { name: translate('monitors.official.onboardingShuffle') })).toBeNull();
   });
 
+  it('names the switch of an entry sent without a title (as an id alone reads) as an untitled monitor', async () => {
+    // What the catalogue call resolves to for the entries {id: "o1"}, {id: "o2", title: "  "} and a titled one.
+    vi.mocked(fetchOfficialMonitors).mockResolvedValue([{ id: 'o1', title: '' }, { id: 'o2', title: '  ' }, { id: 'o3', title: 'Grid storage' }]);
+    await renderPage();
+    const untitled = screen.getAllByRole('button', { name: 'Untitled monitor' });
+    expect(untitled.map((entry) => entry.getAttribute('aria-pressed'))).toEqual(['true', 'true']);
+    expect(screen.getByRole('button', { name: 'Grid storage', pressed: false })).toBeInTheDocument();
+  });
+
   it.each([
     ['empty', () => vi.mocked(fetchOfficialMonitors).mockResolvedValue([])],
     ['failing', () => vi.mocked(fetchOfficialMonitors).mockRejectedValue(new Error('down'))],

@@ -5,7 +5,7 @@ import { MemoryRouter, Outlet, Route, Routes, useLocation, useNavigationType } f
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
 import { useWorkspaceLayoutStore } from '../../../foundation/workspace/useWorkspaceLayoutStore';
-import { fetchCreateStatus, fetchDevelopments, fetchGateDecisions, fetchMonitorIntelligence } from '../../api/monitorsApi';
+import { fetchCreateStatus, fetchDevelopments, fetchGateDecisionCount, fetchMonitorIntelligence } from '../../api/monitorsApi';
 import type { Development, Monitor } from '../../api/monitorRecords';
 import type { WorkspaceOutletContext } from '../../workspace/workspaceOutlet';
 import { deferred } from '../../../foundation/__tests__/deferred';
@@ -16,7 +16,7 @@ vi.mock('../../api/monitorsApi', () => ({
   fetchMonitors: vi.fn(async () => []),
   fetchMonitorIntelligence: vi.fn(),
   fetchDevelopments: vi.fn(),
-  fetchGateDecisions: vi.fn(),
+  fetchGateDecisionCount: vi.fn(),
 }));
 
 const ROWS: Monitor[] = [
@@ -58,7 +58,7 @@ beforeEach(() => {
     briefMeta: { completedAt: '2024-05-01T00:00:00Z', runId: 'r1', changeType: 'escalation' },
   }));
   vi.mocked(fetchDevelopments).mockResolvedValue({ items: [], total: 0 });
-  vi.mocked(fetchGateDecisions).mockResolvedValue({ items: [], total: 0 });
+  vi.mocked(fetchGateDecisionCount).mockResolvedValue(0);
   useWorkspaceLayoutStore.setState({ lastMonitorId: null });
 });
 

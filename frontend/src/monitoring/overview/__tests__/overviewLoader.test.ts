@@ -7,7 +7,7 @@ import { translate } from '../../../foundation/i18n/i18n';
 import {
   fetchCreateStatus,
   fetchDevelopments,
-  fetchGateDecisions,
+  fetchGateDecisionCount,
   fetchMonitorIntelligence,
   fetchMonitors,
 } from '../../api/monitorsApi';
@@ -20,7 +20,7 @@ vi.mock('../../api/monitorsApi', () => ({
   fetchMonitors: vi.fn(),
   fetchMonitorIntelligence: vi.fn(),
   fetchDevelopments: vi.fn(),
-  fetchGateDecisions: vi.fn(),
+  fetchGateDecisionCount: vi.fn(),
 }));
 
 const createStatus = vi.mocked(fetchCreateStatus);
@@ -39,7 +39,7 @@ const brief = (monitorId: string, fields: Partial<MonitorIntelligence> = {}): Mo
 beforeEach(() => {
   vi.useFakeTimers();
   vi.mocked(fetchDevelopments).mockResolvedValue({ items: [], total: 0 });
-  vi.mocked(fetchGateDecisions).mockResolvedValue({ items: [], total: 3 });
+  vi.mocked(fetchGateDecisionCount).mockResolvedValue(3);
 });
 
 afterEach(() => {

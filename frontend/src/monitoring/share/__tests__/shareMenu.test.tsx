@@ -1,6 +1,7 @@
-import { cleanup, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { deferred } from '../../../foundation/__tests__/deferred';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
 import { useToastStore } from '../../../foundation/ui/toastStore';
 import type { NotificationItem } from '../../../notifications/api/notificationTypes';
@@ -78,6 +79,78 @@ describe('MonitorShareButton', () => {
     await user.click(screen.getByRole('menuitem', { name: 'Last 5 developments' }));
     await waitFor(() => expect(toastShown()).toEqual({ type: 'error', message: 'Could not share' }));
     expect(screen.getByRole('menuitem', { name: 'Last 5 developments' })).toBeEnabled();
+  });
+});
+
+describe('MonitorShareButton given another monitor', () => {
+  const TITLES: Record<string, string> = { a: 'Grid storage', b: 'Port congestion' };
+  const button = (id: string) => <MonitorShareButton monitorId={id} monitorTitle={TITLES[id]} />;
+  const never = () => new Promise<never>(() => undefined);
+  const menuItem = (name: string) => screen.getByRole('menuitem', { name });
+
+  // [pick, how the button moves on, how the held answer ends]: the pick opens no preview and shows
+  // no toast, and the menu of the monitor now shown is free at once.
+  const moves = ['is given another monitor', 'goes away'] as const;
+  const endings = ['arrives', 'fails'] as const;
+  const cases = (['Last 5 developments', 'Weekly brief'] as const).flatMap((pick) =>
+    moves.flatMap((move) => endings.map((ending) => [pick, move, ending] as const)),
+  );
+
+  it.each(cases)('a "%s" pick still out when the button %s, whose answer then %s, shows nothing', async (pick, move, ending) => {
+    const held = deferred<unknown>();
+    if (pick === 'Weekly brief') api.fetchMonitorIntelligence.mockReturnValueOnce(held.promise).mockImplementation(never);
+    else api.fetchMonitorIntelligence.mockImplementation(never);
+    api.fetchDevelopments.mockReturnValueOnce(held.promise).mockImplementation(never);
+    const user = userEvent.setup();
+    const view = renderWithTexts(button('a'));
+    await user.click(screen.getByRole('button', { name: 'Share' }));
+    await user.click(menuItem(pick));
+    expect(menuItem(pick)).toBeDisabled();
+
+    if (move === 'goes away') view.unmount();
+    else {
+      view.rerender(button('b'));
+      await waitFor(() => expect(menuItem('Last 5 developments')).toBeEnabled());
+    }
+    await act(async () => {
+      if (ending === 'fails') held.reject(new Error('offline'));
+      else held.resolve(pick === 'Weekly brief' ? { monitorId: 'a', weeklyBrief: ['The brief of A.'] } : { items: [{ id: 'd1', title: 'A development of A' }], total: 1 });
+    });
+
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(toastShown()).toBeNull();
+    // Nothing more was asked for the monitor left behind.
+    expect(api.fetchMonitorIntelligence.mock.calls.filter(([id]) => id === 'a')).toHaveLength(1);
+  });
+
+  it('drops the brief it held for the previous monitor, whose emptiness no longer disables the item', async () => {
+    api.fetchMonitorIntelligence.mockResolvedValueOnce({ monitorId: 'a', weeklyBrief: [] }).mockImplementation(never);
+    const user = userEvent.setup();
+    const view = renderWithTexts(button('a'));
+    await user.click(screen.getByRole('button', { name: 'Share' }));
+    await waitFor(() => expect(menuItem('Weekly brief')).toBeDisabled());
+    view.rerender(button('b'));
+    expect(menuItem('Weekly brief')).toBeEnabled();
+    expect(api.fetchMonitorIntelligence).toHaveBeenLastCalledWith('b', '?recentHours=2160&briefProfile=weekly_rolling');
+  });
+
+  it.each([
+    ['asks again and shares the brief that is its own', { monitorId: 'a', weeklyBrief: ['The brief of A.'] }, 'The brief of A.'],
+    ['shares nothing when the next answer names another monitor too', { monitorId: 'z', weeklyBrief: ['Not this one.'] }, null],
+  ])('takes a brief naming another monitor for none: the item stays enabled, and a pick %s', async (_name, next, shared) => {
+    api.fetchMonitorIntelligence.mockResolvedValueOnce({ monitorId: 'z', weeklyBrief: [] }).mockResolvedValueOnce(next);
+    const user = userEvent.setup();
+    renderWithTexts(button('a'));
+    await user.click(screen.getByRole('button', { name: 'Share' }));
+    await waitFor(() => expect(api.fetchMonitorIntelligence).toHaveBeenCalledTimes(1));
+    expect(menuItem('Weekly brief')).toBeEnabled();
+    await user.click(menuItem('Weekly brief'));
+    if (shared) expect(await screen.findByRole('dialog', { name: 'Share preview' })).toHaveTextContent(shared);
+    else {
+      await waitFor(() => expect(toastShown()).toEqual({ type: 'error', message: 'Could not share' }));
+      expect(screen.queryByRole('dialog')).toBeNull();
+    }
+    expect(api.fetchMonitorIntelligence).toHaveBeenCalledTimes(2);
   });
 });
 

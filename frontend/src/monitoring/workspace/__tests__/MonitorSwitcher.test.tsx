@@ -12,12 +12,14 @@ const monitors: Monitor[] = [
   { id: 'c', title: 'Chip export rules', createdAt: '2026-01-01T00:00:00Z' },
 ];
 
-function renderSwitcher(currentId: string | null, onSelect = vi.fn()) {
+const hoursAgo = (hours: number) => new Date(Date.now() - hours * 3_600_000).toISOString();
+
+function renderSwitcher(currentId: string | null, onSelect = vi.fn(), shown: Monitor[] = monitors) {
   render(
     <MemoryRouter>
       <EnglishTexts>
         <button type="button">elsewhere</button>
-        <MonitorSwitcher monitors={monitors} currentId={currentId} onSelect={onSelect} />
+        <MonitorSwitcher monitors={shown} currentId={currentId} onSelect={onSelect} />
       </EnglishTexts>
     </MemoryRouter>,
   );
@@ -52,6 +54,17 @@ describe('MonitorSwitcher', () => {
     fireEvent.click(screen.getByRole('option', { name: /Port congestion/ }));
     expect(onSelect).toHaveBeenCalledWith('b');
     expect(popup()).toBeNull();
+  });
+
+  it.each([
+    ['the activity time', { updatedAt: '2026-01-01T00:00:00Z', metrics: { lastActivityAt: hoursAgo(2) } }, 'Updated 2 h ago'],
+    ['the last change without an activity time', { updatedAt: hoursAgo(5), metrics: {} }, 'Updated 5 h ago'],
+    // The creation time (minutes ago here) is no update.
+    ['a dash with neither', { createdAt: hoursAgo(0) }, 'Updated —'],
+  ])('dates an option by %s', (_name, fields, shown) => {
+    renderSwitcher('a', vi.fn(), [{ id: 'a', title: 'Grid storage', createdAt: '2026-01-01T00:00:00Z', ...fields }]);
+    fireEvent.click(trigger());
+    expect(screen.getByRole('option', { name: /Grid storage/ })).toHaveTextContent(shown);
   });
 
   it.each([
