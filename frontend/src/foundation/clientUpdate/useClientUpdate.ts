@@ -9,6 +9,7 @@ import { toast } from '../ui/toastStore';
 import { useLatest } from '../hooks/useLatest';
 import { fetchClientUpdate, type ClientUpdateInfo } from './clientUpdateApi';
 import { DOWNLOAD_NOT_STARTED, nextDownloadProgress } from './downloadProgress';
+import { isInstalledUpdate, rememberInstalledUpdate } from './installedUpdate';
 import { isClientUpdateSnoozed, snoozeClientUpdate } from './snooze';
 
 /**
@@ -20,6 +21,9 @@ export type ClientUpdatePhase = 'prompt' | 'downloading' | 'installing' | 'insta
 
 /** The updater is at work: the update cannot be put off, and checks wait. */
 export const isWorkingPhase = (phase: ClientUpdatePhase) => phase === 'downloading' || phase === 'installing';
+
+/** Whether the shown update may be put off (Later, the backdrop): not while working, not once installed. */
+export const canPutOff = (phase: ClientUpdatePhase) => !isWorkingPhase(phase) && phase !== 'installed';
 
 /** Automatic checks on the document becoming visible come at most this often after an answered one. */
 export const CLIENT_UPDATE_RECHECK_MS = 600_000;
@@ -111,6 +115,11 @@ export function useClientUpdate(): ClientUpdateController {
       if (answer.status === 'none') {
         setInfo(null);
         if (options.notify) toast.success(translate('clientUpdate.upToDate'));
+      } else if (isInstalledUpdate(answer.latestVersion)) {
+        // This client installed that version already: it needs a new start, not a second download.
+        setPhase('installed');
+        setPercent(null);
+        setInfo(answer);
       } else if (answer.status === 'soft' && !options.ignoreSnooze && isClientUpdateSnoozed()) {
         setInfo(null);
       } else {
@@ -146,7 +155,7 @@ export function useClientUpdate(): ClientUpdateController {
 
   const later = () => {
     const shown = infoRef.current;
-    if (shown?.status !== 'soft' || isWorkingPhase(phaseRef.current)) return;
+    if (shown?.status !== 'soft' || !canPutOff(phaseRef.current)) return;
     snoozeClientUpdate(shown.softSnoozeHours);
     setInfo(null);
     setPhase('prompt');
@@ -154,6 +163,7 @@ export function useClientUpdate(): ClientUpdateController {
 
   const update = async () => {
     if (!infoRef.current) return;
+    const offered = infoRef.current.latestVersion;
     const mine = ++attempt.current;
     // A cancel, or a newer attempt after one, leaves this attempt behind; read after every await.
     const abandoned = () => cancelled.current || attempt.current !== mine;
@@ -186,6 +196,7 @@ export function useClientUpdate(): ClientUpdateController {
       }
       setPhase('installing');
       await found.install();
+      rememberInstalledUpdate(offered || found.version);
       // Where installing returns, the new program starts only through this
       // relaunch; should it fail, the user starts the client again.
       const relaunched = await relaunchDesktopApp().then(
