@@ -22,8 +22,11 @@ export type ClientUpdatePhase = 'prompt' | 'downloading' | 'installing' | 'insta
 /** The updater is at work: the update cannot be put off, and checks wait. */
 export const isWorkingPhase = (phase: ClientUpdatePhase) => phase === 'downloading' || phase === 'installing';
 
-/** Whether the shown update may be put off (Later, the backdrop): not while working, not once installed. */
-export const canPutOff = (phase: ClientUpdatePhase) => !isWorkingPhase(phase) && phase !== 'installed';
+/**
+ * The dialog offers the update (prompt, or failed): only then may it be put off, and only then may a
+ * check's answer replace it. Not while the updater works, and not once the update is installed.
+ */
+export const isOfferPhase = (phase: ClientUpdatePhase) => phase === 'prompt' || phase === 'failed';
 
 /** Automatic checks on the document becoming visible come at most this often after an answered one. */
 export const CLIENT_UPDATE_RECHECK_MS = 600_000;
@@ -104,7 +107,7 @@ export function useClientUpdate(): ClientUpdateController {
   const check = async (options: CheckOptions) => {
     if (!isDesktopShell() || checking.current) return;
     // Once installed the new version is there: nothing to ask until the client starts again.
-    if (isWorkingPhase(phaseRef.current) || phaseRef.current === 'installed') return;
+    if (!isOfferPhase(phaseRef.current)) return;
     if (!options.force && Date.now() - lastAnsweredAt.current < CLIENT_UPDATE_RECHECK_MS) return;
     checking.current = true;
     setBusy(true);
@@ -112,6 +115,8 @@ export function useClientUpdate(): ClientUpdateController {
       const answer = await withTimeout(askService(), CLIENT_UPDATE_CHECK_TIMEOUT_MS);
       if (!answer) return;
       lastAnsweredAt.current = Date.now();
+      // An update started (or installed) while the check was out: what the updater shows stands.
+      if (!isOfferPhase(phaseRef.current)) return;
       if (answer.status === 'none') {
         setInfo(null);
         if (options.notify) toast.success(translate('clientUpdate.upToDate'));
@@ -155,7 +160,7 @@ export function useClientUpdate(): ClientUpdateController {
 
   const later = () => {
     const shown = infoRef.current;
-    if (shown?.status !== 'soft' || !canPutOff(phaseRef.current)) return;
+    if (shown?.status !== 'soft' || !isOfferPhase(phaseRef.current)) return;
     snoozeClientUpdate(shown.softSnoozeHours);
     setInfo(null);
     setPhase('prompt');

@@ -4,6 +4,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { shellModules } from '../../desktop/shellModules';
 import { useClientUpdateStore } from '../../desktop/clientUpdateStore';
 import { type FakeShell, installFakeShell, removeFakeShell } from '../../desktop/__tests__/fakeShell';
+import { deferred } from '../../__tests__/deferred';
 import { useToastStore } from '../../ui/toastStore';
 import type { ClientUpdateInfo } from '../clientUpdateApi';
 import { ClientUpdateDialog } from '../ClientUpdateDialog';
@@ -366,5 +367,29 @@ describe('once installed without a new start', () => {
     await mountWith({ ...SOFT, latestVersion: '2.0.1' });
     expect(screen.getByRole('dialog', { name: 'Update available' })).toHaveTextContent('Version 2.0.1 is available.');
     expect(screen.getByRole('button', { name: 'Update' })).toBeInTheDocument();
+  });
+});
+
+describe('a check answered after the update started', () => {
+  it.each([
+    ['the download runs', () => shell.answer('plugin:updater|download', () => new Promise(() => {})), /^Downloading update…$/],
+    ['the update is installed', () => undefined, /^The update is installed/],
+  ])('leaves what the dialog shows while %s', async (_, prepare, shown) => {
+    await mountWith(SOFT);
+    const held = deferred<ClientUpdateInfo>();
+    fetchClientUpdate.mockReturnValueOnce(held.promise);
+    act(() => useClientUpdateStore.getState().requestManualCheck());
+    shell.answer('plugin:updater|check', RELEASE);
+    shell.answer('plugin:updater|download', () => 8);
+    shell.fail('plugin:process|restart', 'process: restart failed');
+    prepare();
+    fireEvent.click(screen.getByRole('button', { name: 'Update' }));
+    await flush();
+
+    await act(async () => held.resolve(SOFT));
+    await flush();
+    expect(screen.getByRole('status')).toHaveTextContent(shown);
+    expect(screen.queryByRole('button', { name: 'Update' })).toBeNull();
+    expect(shell.callsOf('plugin:updater|check')).toHaveLength(1);
   });
 });
