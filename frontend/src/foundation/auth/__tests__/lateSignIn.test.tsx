@@ -3,6 +3,7 @@ import { act, cleanup, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, type Deferred } from '../../__tests__/deferred';
+import { ApiError } from '../../api/apiEnvelope';
 import { GuestOnly } from '../../frame/guards';
 import { translate } from '../../i18n/i18n';
 import { useSessionStore } from '../../session/useSessionStore';
@@ -70,8 +71,9 @@ interface LateCase {
   leave(user: User, routes: RenderedRoutes): Promise<void>;
   /** Where leaving took the user. */
   left: string;
-  /** What `held` is settled with. */
+  /** What `held` is settled with: a value, or a refusal to reject it with. */
   answer: unknown;
+  refused?: boolean;
   /** The session token once the answer is in. */
   token: string | null;
 }
@@ -88,6 +90,21 @@ const CASES: Array<[string, LateCase]> = [
       leave: (user) => user.click(link('auth.noAccount')),
       left: '/register',
       answer: SIGNED_IN,
+      token: null,
+    },
+  ],
+  [
+    'a refused password sign-in',
+    {
+      start: '/login',
+      begin: async (user) => {
+        api.loginWithPassword.mockReturnValue(held.promise);
+        await signInByPassword(user);
+      },
+      leave: (user) => user.click(link('auth.noAccount')),
+      left: '/register',
+      answer: new ApiError('Wrong email or password', 401),
+      refused: true,
       token: null,
     },
   ],
@@ -213,10 +230,14 @@ describe('an answer that arrives after the user left', () => {
     await late.leave(user, routes);
     expect(routes.current().path).toBe(late.left);
     const visited = routes.visits.length;
+    // Where the keyboard is on the page the user went to.
+    const focused = screen.queryAllByRole('textbox')[0] ?? document.body;
+    focused.focus();
 
-    await act(async () => held.resolve(late.answer));
+    await act(async () => (late.refused ? held.reject(late.answer) : held.resolve(late.answer)));
     await act(async () => {});
     expect(routes.visits.slice(visited)).toEqual([]);
+    expect(document.activeElement).toBe(focused);
     expect(routes.current().path).toBe(late.left);
     expect(useSessionStore.getState().token).toBe(late.token);
     expect(api.loginWithGoogle).not.toHaveBeenCalled();
