@@ -1,6 +1,6 @@
 // The one end of every sign-in: store the session, speak the user's language, ask where to
 // land and go there.
-import { useCallback, useEffect, useRef } from 'react';
+import { useEffect, useRef } from 'react';
 import { useNavigate, type NavigateFunction } from 'react-router';
 import { useMountedRef } from '../hooks/useMountedRef';
 import { resolveLandingRoute } from './landingRoute';
@@ -49,11 +49,8 @@ export function useCompleteSignIn(): CompleteSignIn {
     },
     [],
   );
-  return useCallback(
-    (result, returnPath) => {
-      if (mounted.current) started.current = result.access_token;
-      return completeSignIn(result, returnPath, navigate, () => mounted.current);
-    },
-    [navigate, mounted],
-  );
+  return (result, returnPath) => {
+    if (mounted.current) started.current = result.access_token;
+    return completeSignIn(result, returnPath, navigate, () => mounted.current);
+  };
 }

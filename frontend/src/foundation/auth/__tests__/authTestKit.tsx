@@ -41,7 +41,10 @@ export function renderRoutes(
   let navigate: NavigateFunction | null = null;
   function Probe() {
     const location = useLocation();
-    navigate = useNavigate();
+    const go = useNavigate();
+    useLayoutEffect(() => {
+      navigate = go;
+    });
     // Recorded as the location is committed, so a page found on screen is already a visit.
     useLayoutEffect(() => {
       visits.push({ path: location.pathname + location.search, hash: location.hash });
