@@ -34,6 +34,7 @@ export function ForgotPasswordPage() {
 
   async function send(): Promise<boolean> {
     const outcome = await sender.send(email.trim());
+    if (!outcome) return false;
     if (outcome.ok) setInfo(translate('auth.resetCodeSent'));
     else setError(failureText(outcome.failure, 'auth.sendFailed'));
     return outcome.ok;

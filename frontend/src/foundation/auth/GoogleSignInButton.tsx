@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLatest } from '../hooks/useLatest';
+import { useMountedRef } from '../hooks/useMountedRef';
 import { buildSettings } from '../config/buildSettings';
 import { translate } from '../i18n/i18n';
 import { joinClassNames } from '../ui/mergeClassNames';
@@ -55,6 +56,7 @@ function GoogleSignIn({ clientId, from }: { clientId: string; from?: string }) {
   const busyRef = useRef(false);
   const initialisedRef = useRef(false);
   const timerRef = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const mounted = useMountedRef();
   // Google calls back long after the click; it must see the current return path and navigation.
   const latest = useLatest({ from, completeSignIn });
 
@@ -71,6 +73,8 @@ function GoogleSignIn({ clientId, from }: { clientId: string; from?: string }) {
   }
 
   async function handleCredential(response: GoogleCredentialResponse | undefined) {
+    // Google's flow may end after the user left the sign-in page: nobody is signed in then.
+    if (!mounted.current) return;
     const credential = response?.credential;
     if (!credential) {
       setError(translate('auth.googleLoginFailed'));

@@ -98,7 +98,8 @@ export function LoginPage() {
     if (sender.sending) return;
     setError('');
     const outcome = await sender.send(codeEmail.trim());
-    if (!outcome.ok) setError(failureText(outcome.failure, 'auth.sendFailed'));
+    // A send answered after a switch of tabs belongs to the form that was left.
+    if (outcome && !outcome.ok) setError(failureText(outcome.failure, 'auth.sendFailed'));
   }
 
   return (

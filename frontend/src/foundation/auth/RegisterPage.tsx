@@ -47,7 +47,7 @@ export function RegisterPage() {
     setError('');
     setAlreadyRegistered(false);
     const outcome = await sender.send(email.trim());
-    if (outcome.ok) return;
+    if (!outcome || outcome.ok) return;
     if (failureStatus(outcome.failure) === 409) setAlreadyRegistered(true);
     else setError(failureText(outcome.failure, 'auth.sendFailed'));
   }

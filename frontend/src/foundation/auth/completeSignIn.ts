@@ -1,7 +1,8 @@
 // The one end of every sign-in: store the session, speak the user's language, ask where to
 // land and go there.
-import { useCallback } from 'react';
+import { useEffect, useRef } from 'react';
 import { useNavigate, type NavigateFunction } from 'react-router';
+import { useMountedRef } from '../hooks/useMountedRef';
 import { resolveLandingRoute } from './landingRoute';
 import { changeLocale } from '../i18n/i18n';
 import { toSessionUser, type AuthResult } from '../session/authSession';
@@ -10,26 +11,46 @@ import { holdGuestPages, releaseGuestPages } from './signInHold';
 
 export type CompleteSignIn = (result: AuthResult, returnPath?: string) => Promise<void>;
 
-/** A failure in any step reaches the caller. */
+/**
+ * A failure in any step reaches the caller. `shown` tells whether the page that signed in is still
+ * the one shown. A sign-in answered after the user left that page signs nobody in: its session
+ * would make the guest-only guard move them off the page they went to. A user who leaves while the
+ * landing decision runs is signed in already and stays where they went.
+ */
 export async function completeSignIn(
   result: AuthResult,
   returnPath: string | undefined,
   navigate: NavigateFunction,
+  shown: () => boolean = () => true,
 ): Promise<void> {
+  if (!shown()) return;
   const user = toSessionUser(result);
   holdGuestPages(result.access_token);
   try {
     useSessionStore.getState().setSession(result.access_token, user);
     await changeLocale(user.locale);
     const target = await resolveLandingRoute(returnPath);
-    navigate(target, { replace: true });
+    if (shown()) navigate(target, { replace: true });
   } catch (error) {
-    releaseGuestPages();
+    releaseGuestPages(result.access_token);
     throw error;
   }
 }
 
 export function useCompleteSignIn(): CompleteSignIn {
   const navigate = useNavigate();
-  return useCallback((result, returnPath) => completeSignIn(result, returnPath, navigate), [navigate]);
+  const mounted = useMountedRef();
+  const started = useRef<string | null>(null);
+  // Leaving the page ends the hold of its sign-in on the guest-only pages: the guard then treats
+  // the signed-in user as it treats any, when they leave, not when the landing decision answers.
+  useEffect(
+    () => () => {
+      if (started.current !== null) releaseGuestPages(started.current);
+    },
+    [],
+  );
+  return (result, returnPath) => {
+    if (mounted.current) started.current = result.access_token;
+    return completeSignIn(result, returnPath, navigate, () => mounted.current);
+  };
 }

@@ -16,7 +16,9 @@ export function holdGuestPages(token: string): void {
   useSignInHoldStore.setState({ token });
 }
 
-export function releaseGuestPages(): void {
+/** Ends the hold; given a token, only the hold of that token's sign-in. */
+export function releaseGuestPages(token?: string): void {
+  if (token !== undefined && useSignInHoldStore.getState().token !== token) return;
   useSignInHoldStore.setState({ token: null });
 }
 
@@ -27,6 +29,6 @@ export function releaseGuestPages(): void {
  */
 export function useSignInCompleting(token: string | null): boolean {
   const held = useSignInHoldStore((state) => state.token);
-  useEffect(() => releaseGuestPages, []);
+  useEffect(() => () => releaseGuestPages(), []);
   return token !== null && held === token;
 }

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { failureStatus } from './failureText';
 import { useResendCooldown } from './useResendCooldown';
 
@@ -10,9 +10,12 @@ export interface CodeSender {
   sent: boolean;
   /** Whole seconds before another send. */
   cooldown: number;
-  /** Asks the service for a code; the failure comes back for the screen to show. */
-  send(email: string): Promise<SendOutcome>;
-  /** Forgets the sent code and ends the cooldown. */
+  /**
+   * Asks the service for a code; the failure comes back for the screen to show. Null when the
+   * sender was reset while the request was out: that answer belongs to a form no longer shown.
+   */
+  send(email: string): Promise<SendOutcome | null>;
+  /** Forgets the sent code and ends the cooldown; a send still out is then left unanswered. */
   reset(): void;
 }
 
@@ -24,15 +27,19 @@ export function useCodeSender(request: (email: string) => Promise<void>): CodeSe
   const cooldown = useResendCooldown();
   const [sending, setSending] = useState(false);
   const [sent, setSent] = useState(false);
+  const round = useRef(0);
 
-  async function send(email: string): Promise<SendOutcome> {
+  async function send(email: string): Promise<SendOutcome | null> {
+    const mine = round.current;
     setSending(true);
     try {
       await request(email);
+      if (round.current !== mine) return null;
       setSent(true);
       cooldown.startCooldown();
       return { ok: true };
     } catch (failure) {
+      if (round.current !== mine) return null;
       if (failureStatus(failure) === 429) cooldown.startCooldown();
       return { ok: false, failure };
     } finally {
@@ -41,6 +48,7 @@ export function useCodeSender(request: (email: string) => Promise<void>): CodeSe
   }
 
   function reset() {
+    round.current += 1;
     setSent(false);
     cooldown.resetCooldown();
   }

@@ -8,7 +8,7 @@ import { OverlayBackdrop } from '../ui/OverlayBackdrop';
 import { OVERLAY_LAYER } from '../ui/overlayLayers';
 import { useFocusLayer } from '../ui/useFocusLayer';
 import { UpdateProgressBar } from './UpdateProgressBar';
-import { isWorkingPhase, useClientUpdate } from './useClientUpdate';
+import { isOfferPhase, isWorkingPhase, useClientUpdate } from './useClientUpdate';
 
 export function ClientUpdateDialog() {
   const { t } = useTranslation();
@@ -35,7 +35,8 @@ export function ClientUpdateDialog() {
 
   return createPortal(
     <div className={`fixed inset-0 ${OVERLAY_LAYER.clientUpdate} flex items-center justify-center p-6`}>
-      {forced || working ? (
+      {/* Inert for a forced update, while the updater works and once installed (Quit is the way out). */}
+      {forced || !isOfferPhase(phase) ? (
         <div aria-hidden="true" className="absolute inset-0 bg-vel-text/35 backdrop-blur-[2px]" />
       ) : (
         <OverlayBackdrop label={t('clientUpdate.later')} onClose={later} className="bg-vel-text/35 backdrop-blur-[2px]" />

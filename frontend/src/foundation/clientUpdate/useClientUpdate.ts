@@ -9,6 +9,7 @@ import { toast } from '../ui/toastStore';
 import { useLatest } from '../hooks/useLatest';
 import { fetchClientUpdate, type ClientUpdateInfo } from './clientUpdateApi';
 import { DOWNLOAD_NOT_STARTED, nextDownloadProgress } from './downloadProgress';
+import { isInstalledUpdate, rememberInstalledUpdate } from './installedUpdate';
 import { isClientUpdateSnoozed, snoozeClientUpdate } from './snooze';
 
 /**
@@ -20,6 +21,12 @@ export type ClientUpdatePhase = 'prompt' | 'downloading' | 'installing' | 'insta
 
 /** The updater is at work: the update cannot be put off, and checks wait. */
 export const isWorkingPhase = (phase: ClientUpdatePhase) => phase === 'downloading' || phase === 'installing';
+
+/**
+ * The dialog offers the update (prompt, or failed): only then may it be put off, and only then may a
+ * check's answer replace it. Not while the updater works, and not once the update is installed.
+ */
+export const isOfferPhase = (phase: ClientUpdatePhase) => phase === 'prompt' || phase === 'failed';
 
 /** Automatic checks on the document becoming visible come at most this often after an answered one. */
 export const CLIENT_UPDATE_RECHECK_MS = 600_000;
@@ -100,7 +107,7 @@ export function useClientUpdate(): ClientUpdateController {
   const check = async (options: CheckOptions) => {
     if (!isDesktopShell() || checking.current) return;
     // Once installed the new version is there: nothing to ask until the client starts again.
-    if (isWorkingPhase(phaseRef.current) || phaseRef.current === 'installed') return;
+    if (!isOfferPhase(phaseRef.current)) return;
     if (!options.force && Date.now() - lastAnsweredAt.current < CLIENT_UPDATE_RECHECK_MS) return;
     checking.current = true;
     setBusy(true);
@@ -108,9 +115,16 @@ export function useClientUpdate(): ClientUpdateController {
       const answer = await withTimeout(askService(), CLIENT_UPDATE_CHECK_TIMEOUT_MS);
       if (!answer) return;
       lastAnsweredAt.current = Date.now();
+      // An update started (or installed) while the check was out: what the updater shows stands.
+      if (!isOfferPhase(phaseRef.current)) return;
       if (answer.status === 'none') {
         setInfo(null);
         if (options.notify) toast.success(translate('clientUpdate.upToDate'));
+      } else if (isInstalledUpdate(answer.latestVersion)) {
+        // This client installed that version already: it needs a new start, not a second download.
+        setPhase('installed');
+        setPercent(null);
+        setInfo(answer);
       } else if (answer.status === 'soft' && !options.ignoreSnooze && isClientUpdateSnoozed()) {
         setInfo(null);
       } else {
@@ -146,7 +160,7 @@ export function useClientUpdate(): ClientUpdateController {
 
   const later = () => {
     const shown = infoRef.current;
-    if (shown?.status !== 'soft' || isWorkingPhase(phaseRef.current)) return;
+    if (shown?.status !== 'soft' || !isOfferPhase(phaseRef.current)) return;
     snoozeClientUpdate(shown.softSnoozeHours);
     setInfo(null);
     setPhase('prompt');
@@ -154,6 +168,7 @@ export function useClientUpdate(): ClientUpdateController {
 
   const update = async () => {
     if (!infoRef.current) return;
+    const offered = infoRef.current.latestVersion;
     const mine = ++attempt.current;
     // A cancel, or a newer attempt after one, leaves this attempt behind; read after every await.
     const abandoned = () => cancelled.current || attempt.current !== mine;
@@ -186,6 +201,7 @@ export function useClientUpdate(): ClientUpdateController {
       }
       setPhase('installing');
       await found.install();
+      rememberInstalledUpdate(offered || found.version);
       // Where installing returns, the new program starts only through this
       // relaunch; should it fail, the user starts the client again.
       const relaunched = await relaunchDesktopApp().then(

@@ -12,11 +12,16 @@ export interface ProfileDrafts {
 
 type ProfileFields = Partial<Pick<UserProfile, 'username' | 'timeZone' | 'locale' | 'email'>>;
 
+/** The profile's zone, else the session user's; the zone draft starts from it too. */
+export function savedTimeZone(profile: ProfileFields | null, user: SessionUser | null): string {
+  return normalizeTimeZone(profile?.timeZone || user?.timeZone);
+}
+
 /** Each field from the profile, else from the session user. */
 export function savedProfileValues(profile: ProfileFields | null, user: SessionUser | null): ProfileDrafts {
   return {
     username: (profile?.username || user?.username || '').trim(),
-    timeZone: normalizeTimeZone(profile?.timeZone || user?.timeZone),
+    timeZone: savedTimeZone(profile, user),
     locale: normalizeLocale(profile?.locale || user?.locale || detectLocale()),
   };
 }

@@ -1,6 +1,7 @@
 // The password form: a change that returns a token keeps the session going with it.
 import { useState, type FormEvent } from 'react';
 import { translate } from '../i18n/i18n';
+import { captureSignedInUser } from '../session/signedInUser';
 import { useSessionStore } from '../session/useSessionStore';
 import { changePassword } from '../user/userApi';
 import { failureText, type FormMessages } from './useProfileForm';
@@ -15,8 +16,11 @@ export function usePasswordForm() {
     event?.preventDefault();
     setMessages({ error: null, success: null });
     setBusy(true);
+    // The new token belongs to the user who changed the password, also once the page was left.
+    const sameUser = captureSignedInUser();
     try {
       const answer = await changePassword({ oldPassword, newPassword });
+      if (!sameUser()) return;
       const { user, setSession } = useSessionStore.getState();
       if (answer?.access_token && user) setSession(answer.access_token, user);
       setMessages({ error: null, success: translate('profile.passwordUpdated') });

@@ -3,10 +3,18 @@ import { useEffect, useState, type FormEvent } from 'react';
 import { overSent } from '../api/answerShape';
 import { changeLocale, translate } from '../i18n/i18n';
 import { detectLocale, type LocaleCode } from '../i18n/locales';
+import { captureSignedInUser } from '../session/signedInUser';
 import { useSessionStore } from '../session/useSessionStore';
 import { normalizeTimeZone } from '../time/timeZone';
 import { fetchCurrentUser, updateProfile, type UserProfile } from '../user/userApi';
-import { isProfileDirty, profileEmail, profileLocale, savedProfileValues, type ProfileDrafts } from './profileValues';
+import {
+  isProfileDirty,
+  profileEmail,
+  profileLocale,
+  savedProfileValues,
+  savedTimeZone,
+  type ProfileDrafts,
+} from './profileValues';
 
 export interface FormMessages {
   error: string | null;
@@ -27,12 +35,20 @@ export function useProfileForm() {
   const [messages, setMessages] = useState<FormMessages>(NO_MESSAGES);
   const [saving, setSaving] = useState(false);
 
-  const takeAnswer = (answer: UserProfile) => {
-    const locale = profileLocale(answer);
+  /**
+   * Takes a profile from the service into the drafts. A profile without a zone keeps the session
+   * user's, for the drafts and the session alike, so a field the answer lacks is never a change.
+   */
+  const takeAnswer = (answer: UserProfile): ProfileDrafts => {
+    const drafts = {
+      username: answer.username ?? '',
+      timeZone: savedTimeZone(answer, useSessionStore.getState().user),
+      locale: profileLocale(answer),
+    };
     setProfile(answer);
-    setDrafts({ username: answer.username ?? '', timeZone: normalizeTimeZone(answer.timeZone), locale });
-    void changeLocale(locale);
-    return locale;
+    setDrafts(drafts);
+    void changeLocale(drafts.locale);
+    return drafts;
   };
 
   useEffect(() => {
@@ -40,8 +56,8 @@ export function useProfileForm() {
     fetchCurrentUser().then(
       (answer) => {
         if (!mounted) return;
-        const locale = takeAnswer(answer);
-        patchUser({ username: answer.username, email: answer.email, timeZone: answer.timeZone, locale });
+        const taken = takeAnswer(answer);
+        patchUser({ username: answer.username, email: answer.email, timeZone: taken.timeZone, locale: taken.locale });
       },
       () => {
         // Nothing shown: the drafts stay empty and saving stays unavailable.
@@ -78,11 +94,15 @@ export function useProfileForm() {
     }
     if (!dirty) return;
     setSaving(true);
+    // A save answered after the page was left still reaches the session and the language, but
+    // only the session of the user who saved.
+    const sameUser = captureSignedInUser();
     try {
       const sent = { username, timeZone, locale: drafts.locale };
       const answer = overSent(sent, await updateProfile(sent));
-      const locale = takeAnswer(answer);
-      patchUser({ username: answer.username, timeZone: answer.timeZone, locale });
+      if (!sameUser()) return;
+      const taken = takeAnswer(answer);
+      patchUser({ username: answer.username, timeZone: taken.timeZone, locale: taken.locale });
       setMessages({ error: null, success: translate('profile.saved') });
     } catch (error) {
       setMessages({ error: failureText(error, 'Save failed'), success: null });

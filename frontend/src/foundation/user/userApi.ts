@@ -27,8 +27,8 @@ export interface PasswordChangeResult {
   access_token?: string;
 }
 
-// Every field may be absent or null: the form takes the session user's e-mail, an empty name, the
-// default zone and the detected language; an absent (or odd) skip mark reads as not skipped.
+// Every field may be absent or null: the form takes the session user's e-mail and zone, an empty
+// name and the detected language; an absent (or odd) skip mark reads as not skipped.
 const UserProfileShape: Shape<UserProfile> = record({
   _id: optText,
   email: optText,

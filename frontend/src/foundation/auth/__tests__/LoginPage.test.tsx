@@ -145,6 +145,27 @@ it('switching tabs ends the countdown, hides the sent line and empties the code,
   expect(sendButton()).toBeEnabled();
 });
 
+it.each([
+  ['refused', new ApiError('Unknown address', 400)],
+  ['refused as too frequent', new ApiError('Slow down', 429)],
+])('a code send %s after a switch of tabs shows nothing on either tab', async (_, refusal) => {
+  const user = userEvent.setup();
+  const held = deferred<void>();
+  api.sendLoginCode.mockReturnValue(held.promise);
+  renderLogin();
+  await openCodeTab(user);
+  await user.click(sendButton());
+  await user.click(screen.getByRole('button', { name: translate('auth.passwordMode') }));
+
+  await act(async () => held.reject(refusal));
+  expect(screen.queryByRole('alert')).toBeNull();
+  await user.click(screen.getByRole('button', { name: translate('auth.otpMode') }));
+  expect(screen.queryByRole('alert')).toBeNull();
+  expect(screen.queryByText(translate('auth.codeSentLogin'))).toBeNull();
+  expect(sendButton()).toHaveTextContent(translate('auth.sendCode'));
+  expect(sendButton()).toBeEnabled();
+});
+
 describe('a refused sign-in', () => {
   const emailField = () => screen.getByRole('textbox', { name: translate('auth.email') });
   const passwordField = () => screen.getByLabelText(new RegExp(`^${translate('auth.password')}`), { selector: 'input' });

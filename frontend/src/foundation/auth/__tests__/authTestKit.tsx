@@ -3,7 +3,7 @@
 import { act, render } from '@testing-library/react';
 import { StrictMode, useLayoutEffect, type ReactElement } from 'react';
 import { vi } from 'vitest';
-import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
+import { MemoryRouter, Route, Routes, useLocation, useNavigate, type NavigateFunction } from 'react-router';
 import { changeLocale } from '../../i18n/i18n';
 import { useSessionStore } from '../../session/useSessionStore';
 import { releaseGuestPages } from '../signInHold';
@@ -24,6 +24,8 @@ export interface RenderedRoutes {
   visits: Visit[];
   /** The location now shown. */
   current(): Visit;
+  /** Goes to `path` as a link elsewhere on the page would. */
+  go(path: string): void;
 }
 
 /**
@@ -36,8 +38,13 @@ export function renderRoutes(
   options: { strict?: boolean } = {},
 ): RenderedRoutes {
   const visits: Visit[] = [];
+  let navigate: NavigateFunction | null = null;
   function Probe() {
     const location = useLocation();
+    const go = useNavigate();
+    useLayoutEffect(() => {
+      navigate = go;
+    });
     // Recorded as the location is committed, so a page found on screen is already a visit.
     useLayoutEffect(() => {
       visits.push({ path: location.pathname + location.search, hash: location.hash });
@@ -51,7 +58,15 @@ export function renderRoutes(
     </MemoryRouter>
   );
   render(options.strict ? <StrictMode>{tree}</StrictMode> : tree);
-  return { visits, current: () => visits[visits.length - 1] };
+  return {
+    visits,
+    current: () => visits[visits.length - 1],
+    go: (path) => {
+      act(() => {
+        void navigate?.(path);
+      });
+    },
+  };
 }
 
 /** A page that only says where it is. */

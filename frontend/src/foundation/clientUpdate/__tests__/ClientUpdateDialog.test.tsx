@@ -4,6 +4,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { shellModules } from '../../desktop/shellModules';
 import { useClientUpdateStore } from '../../desktop/clientUpdateStore';
 import { type FakeShell, installFakeShell, removeFakeShell } from '../../desktop/__tests__/fakeShell';
+import { deferred } from '../../__tests__/deferred';
 import { useToastStore } from '../../ui/toastStore';
 import type { ClientUpdateInfo } from '../clientUpdateApi';
 import { ClientUpdateDialog } from '../ClientUpdateDialog';
@@ -61,7 +62,20 @@ afterEach(() => {
   vi.useRealTimers();
   removeFakeShell();
   window.localStorage.clear();
+  window.sessionStorage.clear();
 });
+
+/** Installs `answer`'s update through the shell's updater, whose relaunch then fails. */
+async function installWithFailedRelaunch(answer: ClientUpdateInfo) {
+  await mountWith(answer);
+  shell.answer('plugin:updater|check', RELEASE);
+  shell.answer('plugin:updater|download', () => 8);
+  shell.fail('plugin:process|restart', 'process: restart failed: starting /opt/quorvel/quorvel-desktop failed: No such file or directory');
+  fireEvent.click(screen.getByRole('button', { name: 'Update' }));
+  await flush();
+}
+
+const installedMessage = () => screen.getByText(/^The update is installed, but Quorvel could not start again by itself\./);
 
 describe('checks', () => {
   it('asks with the shell platform and version and offers a soft update with its notes', async () => {
@@ -273,23 +287,18 @@ describe('updating', () => {
   });
 
   it.each([
-    ['soft', SOFT, ['Later', 'Quit']],
-    ['forced', FORCE, ['Quit']],
-  ])('a %s update whose relaunch fails after the install says so and offers Quit', async (_, answer, buttons) => {
-    await mountWith(answer);
-    shell.answer('plugin:updater|check', RELEASE);
-    shell.answer('plugin:updater|download', () => 8);
-    shell.fail('plugin:process|restart', 'process: restart failed: starting /opt/quorvel/quorvel-desktop failed: No such file or directory');
-    fireEvent.click(screen.getByRole('button', { name: 'Update' }));
-    await flush();
+    ['soft', SOFT],
+    ['forced', FORCE],
+  ])('a %s update whose relaunch fails after the install says so and offers Quit', async (_, answer) => {
+    await installWithFailedRelaunch(answer);
     expect(shell.callsOf('plugin:updater|install')).toHaveLength(1);
-    expect(screen.getByRole('status')).toHaveTextContent('The update is installed, but Quorvel could not start again by itself.');
+    expect(installedMessage()).toBeInTheDocument();
     expect(screen.queryByRole('progressbar')).toBeNull();
     expect(screen.queryByRole('alert')).toBeNull();
-    // Only the way out (and, for a soft update, the backdrop that puts it off).
-    expect(screen.getAllByRole('button').map((button) => button.getAttribute('aria-label') ?? button.textContent)).toEqual(
-      buttons,
-    );
+    // Only the way out: the backdrop no longer puts a soft update off.
+    expect(screen.getAllByRole('button').map((button) => button.getAttribute('aria-label') ?? button.textContent)).toEqual([
+      'Quit',
+    ]);
     expect(useClientUpdateStore.getState().busy).toBe(false);
 
     // No check replaces what it says while the client waits to be started again.
@@ -308,5 +317,79 @@ describe('updating', () => {
     await flush();
     expect(screen.getByRole('alert')).toHaveTextContent('Update failed.');
     expect(screen.getByRole('button', { name: 'Update' })).toBeInTheDocument();
+  });
+});
+
+describe('once installed without a new start', () => {
+  it.each([
+    ['a click on the backdrop', (dialog: HTMLElement) => fireEvent.click(dialog.parentElement!.firstElementChild!)],
+    ['Escape', () => fireEvent.keyDown(window, { key: 'Escape' })],
+  ])('%s leaves the message to quit in place, and a manual check then downloads nothing', async (_, dismiss) => {
+    await installWithFailedRelaunch(SOFT);
+    dismiss(screen.getByRole('dialog', { name: 'Update available' }));
+    await flush();
+    expect(installedMessage()).toBeInTheDocument();
+    expect(window.localStorage.getItem(CLIENT_UPDATE_SNOOZE_KEY)).toBeNull();
+
+    act(() => useClientUpdateStore.getState().requestManualCheck());
+    await flush();
+    expect(installedMessage()).toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: 'Update' })).toBeNull();
+    expect(shell.callsOf('plugin:updater|check')).toHaveLength(1);
+  });
+
+  it.each([
+    ['the start check of the reloaded page', false],
+    ['a manual check of the reloaded page, whose start check failed', true],
+  ])('%s offered the installed version again: the message to quit, no second download', async (_, manual) => {
+    await installWithFailedRelaunch(SOFT);
+    // The page loads afresh (a 401 does) while the old program still runs.
+    cleanup();
+    fetchClientUpdate.mockResolvedValue(SOFT);
+    if (manual) fetchClientUpdate.mockRejectedValueOnce(new Error('offline'));
+    render(<ClientUpdateDialog />);
+    await flush();
+    if (manual) {
+      expect(screen.queryByRole('dialog')).toBeNull();
+      act(() => useClientUpdateStore.getState().requestManualCheck());
+      await flush();
+    }
+    expect(installedMessage()).toBeInTheDocument();
+    expect(screen.getAllByRole('button').map((button) => button.textContent)).toEqual(['Quit']);
+    expect(shell.callsOf('plugin:updater|check')).toHaveLength(1);
+    expect(shell.callsOf('plugin:updater|download')).toHaveLength(1);
+    expect(useToastStore.getState().visible).toBe(false);
+  });
+
+  it('a newer version than the installed one is offered as usual', async () => {
+    await installWithFailedRelaunch(SOFT);
+    cleanup();
+    await mountWith({ ...SOFT, latestVersion: '2.0.1' });
+    expect(screen.getByRole('dialog', { name: 'Update available' })).toHaveTextContent('Version 2.0.1 is available.');
+    expect(screen.getByRole('button', { name: 'Update' })).toBeInTheDocument();
+  });
+});
+
+describe('a check answered after the update started', () => {
+  it.each([
+    ['the download runs', () => shell.answer('plugin:updater|download', () => new Promise(() => {})), /^Downloading update…$/],
+    ['the update is installed', () => undefined, /^The update is installed/],
+  ])('leaves what the dialog shows while %s', async (_, prepare, shown) => {
+    await mountWith(SOFT);
+    const held = deferred<ClientUpdateInfo>();
+    fetchClientUpdate.mockReturnValueOnce(held.promise);
+    act(() => useClientUpdateStore.getState().requestManualCheck());
+    shell.answer('plugin:updater|check', RELEASE);
+    shell.answer('plugin:updater|download', () => 8);
+    shell.fail('plugin:process|restart', 'process: restart failed');
+    prepare();
+    fireEvent.click(screen.getByRole('button', { name: 'Update' }));
+    await flush();
+
+    await act(async () => held.resolve(SOFT));
+    await flush();
+    expect(screen.getByRole('status')).toHaveTextContent(shown);
+    expect(screen.queryByRole('button', { name: 'Update' })).toBeNull();
+    expect(shell.callsOf('plugin:updater|check')).toHaveLength(1);
   });
 });

@@ -10,6 +10,7 @@ import { installViewport } from '../../frame/__tests__/fakeViewport';
 import { AppTopBarProvider } from '../../frame/appTopBar';
 import { changeLocale, i18n } from '../../i18n/i18n';
 import { useSessionStore } from '../../session/useSessionStore';
+import { deferred } from '../../__tests__/deferred';
 import { ProfilePage } from '../ProfilePage';
 
 interface Sent {
@@ -29,14 +30,15 @@ const PROFILE = {
 };
 
 let sent: Sent[];
-let routes: Record<string, (body: Record<string, unknown>) => { status: number; data: unknown }>;
+type Answer = { status: number; data: unknown };
+let routes: Record<string, (body: Record<string, unknown>) => Answer | Promise<Answer>>;
 const originalAdapter = apiClient.defaults.adapter;
 
 const adapter: AxiosAdapter = async (config: InternalAxiosRequestConfig) => {
   const body = config.data ? JSON.parse(String(config.data)) : undefined;
   sent.push({ method: config.method, url: config.url, body, authorization: String(config.headers?.Authorization ?? '') });
   const route = routes[`${config.method?.toUpperCase()} ${config.url}`];
-  const { status, data } = route ? route(body) : { status: 404, data: null };
+  const { status, data } = route ? await route(body) : { status: 404, data: null };
   const envelope = status === 200 ? { code: 200, message: 'ok', data } : { code: status, message: String(data), data: null };
   return { data: JSON.stringify(envelope), status, statusText: '', headers: {}, config };
 };
@@ -177,6 +179,41 @@ describe('the profile form', () => {
   });
 });
 
+describe('a profile that lacks fields', () => {
+  const FULL = { _id: 'u1', email: 'ada@quorvel.test', username: 'Ada', timeZone: 'Asia/Tokyo', locale: 'en' };
+  const without = (...fields: Array<keyof typeof FULL>) =>
+    Object.fromEntries(Object.entries(FULL).filter(([field]) => !fields.includes(field as keyof typeof FULL)));
+
+  it.each([
+    ['no field at all', {}, 'Europe/Berlin'],
+    ['no zone', without('timeZone'), 'Europe/Berlin'],
+    ['a null zone', { ...FULL, timeZone: null }, 'Europe/Berlin'],
+    ['no language', without('locale'), 'Asia/Tokyo'],
+    ['no username', without('username'), 'Asia/Tokyo'],
+  ])('with %s loads clean: nothing unsaved, nothing to save', async (_name, answer, zone) => {
+    // A session user whose zone and language are not the defaults.
+    useSessionStore.getState().patchUser({ timeZone: 'Europe/Berlin', locale: 'ja' });
+    routes['GET /users/me'] = () => ({ status: 200, data: answer });
+    render(
+      <AppTopBarProvider>
+        <ProfilePage />
+      </AppTopBarProvider>,
+    );
+    // The identity card shows the zone draft once the profile is in.
+    await waitFor(() => expect(screen.queryByText('—')).toBeNull());
+    expect(screen.getByLabelText('Time zone')).toHaveTextContent(zone);
+    expect(screen.queryByText('Unsaved')).toBeNull();
+    expect(saveButton()).toBeDisabled();
+    expect(useSessionStore.getState().user?.timeZone).toBe(zone);
+
+    // Enter in a field submits the form whatever the button shows: still nothing is sent.
+    fireEvent.submit(screen.getByLabelText('Username').closest('form')!);
+    await act(async () => {});
+    expect(sent.map((request) => request.method)).toEqual(['get']);
+    expect(useSessionStore.getState().user?.timeZone).toBe(zone);
+  });
+});
+
 describe('the password form', () => {
   it('takes a returned token for the next request and empties the fields', async () => {
     await openPage();
@@ -215,6 +252,54 @@ describe('the password form', () => {
     await openPage();
     expect(screen.queryByLabelText('Current password')).toBeNull();
     expect(screen.getByLabelText('Username')).toBeInTheDocument();
+  });
+});
+
+describe('answers that arrive after the page was left', () => {
+  const GRACE = { id: 'u2', email: 'grace@quorvel.test', username: 'Grace', role: 'user', timeZone: 'America/Chicago', locale: 'en' };
+  const submitProfile = () => {
+    fireEvent.change(screen.getByLabelText('Username'), { target: { value: 'Ada L.' } });
+    choose('Time zone', 'Asia/Tokyo');
+    fireEvent.click(saveButton());
+  };
+  const submitPassword = () => {
+    fireEvent.change(screen.getByLabelText('Current password'), { target: { value: 'old-secret' } });
+    fireEvent.change(screen.getByLabelText('New password'), { target: { value: 'new-secret' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Update password' }));
+  };
+
+  it.each([
+    ['a profile save', 'PUT /users/me/profile', submitProfile],
+    ['a password change', 'POST /users/me/password', submitPassword],
+  ])("%s answered once another account signed in leaves that account's session alone", async (_, route, submit) => {
+    const held = deferred<Answer>();
+    const answer = routes[route];
+    routes[route] = (body) => held.promise.then(() => answer(body));
+    const view = await openPage();
+    submit();
+    await waitFor(() => expect(sent.at(-1)?.url).toBe(route.split(' ')[1]));
+
+    // Signed out from the page, then another account signed in.
+    view.unmount();
+    await useSessionStore.getState().clear();
+    useSessionStore.getState().setSession('tok-grace', GRACE);
+    await act(async () => held.resolve({ status: 200, data: null }));
+
+    expect(useSessionStore.getState()).toMatchObject({ token: 'tok-grace', user: GRACE });
+    expect(JSON.parse(window.localStorage.getItem('quorvel_auth') ?? 'null')).toMatchObject({ token: 'tok-grace', user: GRACE });
+    expect(i18n.language).toBe('en');
+  });
+
+  it("a profile save answered after the user went elsewhere still reaches the user's session", async () => {
+    const held = deferred<Answer>();
+    const answer = routes['PUT /users/me/profile'];
+    routes['PUT /users/me/profile'] = (body) => held.promise.then(() => answer(body));
+    const view = await openPage();
+    submitProfile();
+    await waitFor(() => expect(sent.at(-1)?.method).toBe('put'));
+    view.unmount();
+    await act(async () => held.resolve({ status: 200, data: null }));
+    expect(useSessionStore.getState().user).toMatchObject({ id: 'u1', username: 'Ada L.', timeZone: 'Asia/Tokyo' });
   });
 });
 

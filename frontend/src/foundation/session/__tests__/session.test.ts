@@ -11,11 +11,19 @@ const shell = vi.hoisted(() => ({
   file: new Map<string, string>(),
   setGate: null as Promise<void> | null,
   failRemovals: 0,
+  /** Runs as a read or a write of the file begins, while it is out. */
+  onGet: null as (() => void) | null,
+  onSet: null as (() => void) | null,
 }));
 
 const bridge = vi.hoisted(() => ({
-  secureStorageGet: async (key: string) => shell.file.get(key) ?? null,
+  secureStorageGet: async (key: string) => {
+    const value = shell.file.get(key) ?? null;
+    shell.onGet?.();
+    return value;
+  },
   secureStorageSet: async (key: string, value: string) => {
+    shell.onSet?.();
     if (shell.setGate) await shell.setGate;
     shell.file.set(key, value);
     return true;
@@ -48,6 +56,8 @@ beforeEach(() => {
   shell.file.clear();
   shell.setGate = null;
   shell.failRemovals = 0;
+  shell.onGet = null;
+  shell.onSet = null;
   useSessionStore.setState({ token: null, user: null, impersonation: false });
 });
 
@@ -220,6 +230,28 @@ describe('restoring the session at the shell start', () => {
 
     expect(await runDesktopAuthRestore()).toBe(false);
     expect(useSessionStore.getState().token).toBeNull();
+  });
+
+  const signOut = () => void useSessionStore.getState().clear();
+  const signInBob = () => useSessionStore.getState().setSession('bob-t', BOB);
+  it.each([
+    ['a sign-out while the file is read', 'onGet', record('ada-t', ADA), record('ada-t', ADA), signOut, null],
+    ['another account signing in while the file is read', 'onGet', null, record('ada-t', ADA), signInBob, record('bob-t', BOB)],
+    ['a sign-out while the local session is copied into the file', 'onSet', record('ada-t', ADA), null, signOut, null],
+  ] as const)('%s stands: the restore brings no older session back', async (_name, step, local, file, act, after) => {
+    shell.inside = true;
+    startWith(local, file);
+    shell[step] = () => {
+      shell[step] = null;
+      act();
+    };
+
+    await runDesktopAuthRestore();
+    await flushSessionMirror();
+
+    expect(useSessionStore.getState().token).toBe(after === null ? null : 'bob-t');
+    expect(stored()).toBe(after);
+    expect(shell.file.get('quorvel_auth') ?? null).toBe(after);
   });
 
   it('answers false outside the shell without touching the file', async () => {
