@@ -16,6 +16,7 @@ import {
   type AuthSession,
 } from '../../frontend/src/foundation/session/authSession.ts';
 import { ENV, resultsDir } from './settings.ts';
+import { WAIT_MS } from './waits.ts';
 
 export type { AuthResult, AuthSession };
 
@@ -223,7 +224,7 @@ export function useHarness(): Harness {
           : undefined,
       });
       contexts.push(context);
-      context.setDefaultTimeout(10_000);
+      context.setDefaultTimeout(WAIT_MS);
       // Nothing leaves the machine (web fonts and the like fail at once instead of waiting).
       await context.route((url) => !isLoopback(url), (route) => route.abort('internetdisconnected'));
       const page = await context.newPage();

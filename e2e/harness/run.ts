@@ -18,6 +18,7 @@ import {
   frontendDir,
   frontendDist,
   HOST,
+  LONGEST_TEST_MS,
   PAGE_PORT,
   repoRoot,
   resultsDir,
@@ -124,9 +125,9 @@ async function setUp(): Promise<Record<string, string>> {
 async function runTests(files: string[]): Promise<{ passed: number; failed: number }> {
   let passed = 0;
   let failed = 0;
-  // A file that hangs fails after this long; a single test may set its own `timeout`, shorter than
-  // this (the answer-shape matrix allows itself 15 minutes on a loaded machine, and takes about 4).
-  const stream = run({ files, concurrency: 1, timeout: 16 * 60_000, signal: interrupt.signal });
+  // A file that hangs fails after this long; a single test may set its own `timeout`, up to
+  // LONGEST_TEST_MS (the answer-shape matrix allows itself that much on a loaded machine).
+  const stream = run({ files, concurrency: 1, timeout: LONGEST_TEST_MS + 60_000, signal: interrupt.signal });
   stream.on('test:pass', (event) => {
     if (event.details.type !== 'suite' && !event.skip && !event.todo) passed += 1;
   });

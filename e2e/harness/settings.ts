@@ -15,6 +15,12 @@ export const SERVICE_PORT = 8787;
 /** One of the page origins the stand-in service allows. */
 export const PAGE_PORT = 4173;
 
+/**
+ * The longest one test may run before it fails as hung: the answer-shape matrix, about 4 minutes
+ * on an idle machine, took 14 at a load average of 48 on 8 cores. A file may run a minute longer.
+ */
+export const LONGEST_TEST_MS = 30 * 60_000;
+
 /** Set by the runner for the test processes. */
 export const ENV = {
   pageUrl: 'QUORVEL_E2E_PAGE_URL',

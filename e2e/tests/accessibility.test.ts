@@ -9,6 +9,7 @@ import { AxeBuilder } from '@axe-core/playwright';
 import type { Page } from 'playwright-core';
 import { DEMO, pageUrl, signInViaApi, useHarness } from '../harness/fixtures.ts';
 import { resultsDir } from '../harness/settings.ts';
+import { waitForQuietPage } from '../harness/waits.ts';
 
 const harness = useHarness();
 
@@ -48,16 +49,11 @@ interface Finding {
 const scanner = (page: Page) =>
   new AxeBuilder({ page }).withTags(['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa']).disableRules(['color-contrast']);
 
-async function settle(page: Page) {
-  await page.waitForLoadState('networkidle', { timeout: 3_000 }).catch(() => {});
-  await page.waitForTimeout(300);
-}
-
 async function scanRoutes(page: Page, routes: string[]): Promise<Finding[]> {
   const findings: Finding[] = [];
   for (const route of routes) {
     await page.goto(pageUrl(route));
-    await settle(page);
+    await waitForQuietPage(page, route);
     const { violations } = await scanner(page).analyze();
     for (const violation of violations) {
       findings.push({

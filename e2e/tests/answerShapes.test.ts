@@ -1,6 +1,6 @@
 // Every GET of the main pages, answered in a wrong shape (null, an object where a list belongs, a
 // text, a list of nulls, records without ids, a page of such items): the page ends in its error or
-// empty state within a few seconds, the navigation still leads to another page, no page error is
+// empty state once the answer is in, the navigation still leads to another page, no page error is
 // raised, and once the answer is mended a reload shows the normal page. At 1280 and 390 px. Where
 // the records give such an answer a meaning, the page follows it: a has-any answer that is empty
 // or names nothing offers the onboarding, and an intelligence answer naming no monitor leaves the
@@ -15,7 +15,8 @@ import path from 'node:path';
 import { test } from 'node:test';
 import type { Page } from 'playwright-core';
 import { apiUrl, control, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
-import { ENV, resultsDir } from '../harness/settings.ts';
+import { ENV, LONGEST_TEST_MS, resultsDir } from '../harness/settings.ts';
+import { WAIT_MS } from '../harness/waits.ts';
 
 const harness = useHarness();
 
@@ -25,8 +26,8 @@ const SAMPLES_NOTE = '5eed00070000000000000004';
 const MONITOR = `/monitors/${BATTERY}`;
 const WIDTHS = [1280, 390] as const;
 const WORKERS = Math.max(1, Number(process.env.QUORVEL_E2E_SHAPE_WORKERS) || 4);
-/** How long a page may take to reach its error, empty or normal state. */
-const SETTLE_MS = 5_000;
+/** How long a page may take to reach its error, empty or normal state once its answer is in. */
+const SETTLE_MS = WAIT_MS;
 
 const NO_ID = { title: 'A record without its id' };
 const SHAPES: Record<string, unknown> = {
@@ -247,7 +248,7 @@ async function waitsQuietly(page: Page): Promise<string | null> {
 /** Loads the page with the reshaped answer: why it failed, or null. */
 async function withBadAnswer(page: Page, item: Case, errorsBefore: number): Promise<string | null> {
   const matches = routeMatcher(item.route);
-  const reshaped = page.waitForResponse((response) => matches(response.url()), { timeout: 8_000 }).catch(() => null);
+  const reshaped = page.waitForResponse((response) => matches(response.url()), { timeout: WAIT_MS }).catch(() => null);
   await page.goto(pageUrl(item.page.path));
   if (!(await reshaped)) return `${item.route} was not requested`;
   if (leadsToOnboarding(item)) {
@@ -267,10 +268,12 @@ async function withBadAnswer(page: Page, item: Case, errorsBefore: number): Prom
 
   const target = item.page.path === '/app/me' ? { label: 'Home', path: '/app/home' } : { label: 'Settings', path: '/app/me' };
   try {
-    await page.getByRole('navigation', { name: 'Primary navigation' }).getByRole('link', { name: target.label, exact: true }).click({ timeout: 3_000 });
-    await page.waitForURL((url) => url.pathname === target.path, { timeout: 3_000 });
-  } catch {
-    return `the navigation did not reach ${target.path}`;
+    await page.getByRole('navigation', { name: 'Primary navigation' }).getByRole('link', { name: target.label, exact: true }).click();
+    await page.waitForURL((url) => url.pathname === target.path);
+  } catch (error) {
+    const shot = `answer-shape-failed-${++failedShots}`;
+    await screenshot(page, shot);
+    return `the navigation did not reach ${target.path}: ${(error as Error).message.split('\n')[0]} (${shot}.png)`;
   }
   await settle(page, `after moving to ${target.path}`);
   errors = newErrors(page, errorsBefore);
@@ -335,7 +338,7 @@ function summary(outcomes: Outcome[]): string {
   return lines.join('\n');
 }
 
-test('no answer of the wrong shape blanks a page or leaves it loading', { timeout: 15 * 60_000 }, async () => {
+test('no answer of the wrong shape blanks a page or leaves it loading', { timeout: LONGEST_TEST_MS }, async () => {
   const cases: Case[] = [];
   for (const page of PAGES) {
     for (const route of page.routes) {

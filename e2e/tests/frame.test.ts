@@ -49,7 +49,7 @@ test('the mobile tab bar reaches its pages and marks the current one', async () 
     await page.waitForURL((url) => url.pathname === stop.path);
     // The address changes as soon as the link is followed; the mark follows the next render.
     const marked = tabs.locator('a[aria-current="page"]');
-    await marked.filter({ hasText: stop.label }).waitFor({ timeout: 5000 });
+    await marked.filter({ hasText: stop.label }).waitFor();
     assert.equal(await marked.count(), 1, `only ${stop.label} is marked`);
     await screenshot(page, `tabs${stop.path.replaceAll('/', '-')}`);
   }

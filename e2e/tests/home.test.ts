@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Locator, Page } from 'playwright-core';
 import { apiUrl, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+import { eventuallyEqual } from '../harness/waits.ts';
 
 const harness = useHarness();
 
@@ -52,19 +53,19 @@ test('sign in, read the home board, open a gate decision in the reader', async (
   assert.match(page.url(), /\/app\/home$/);
 
   // The main card and the side column both count; the monitor whose creation failed is left out.
+  // The heading stands before the answers are in: each figure is read once they have arrived.
   const stats = await gateStats();
   const format = new Intl.NumberFormat('en-US');
-  for (const board of await page.getByRole('region', { name: "Today's board" }).all()) {
-    const figures = await board.getByRole('definition').allTextContents();
-    assert.deepEqual(figures, ['5', format.format(stats.total), format.format(stats.drop)]);
-  }
+  const day = ['5', format.format(stats.total), format.format(stats.drop)];
+  const boards = page.getByRole('region', { name: "Today's board" });
+  await eventuallyEqual(async () => Promise.all((await boards.all()).map((board) => board.getByRole('definition').allTextContents())), [day, day]);
 
   const entry = (await feedDayOf(page, QUANTACELL)).getByRole('link', { name: new RegExp(QUANTACELL) });
   assert.match((await entry.getAttribute('href')) ?? '', /\/app\/monitors\?monitor=5eed00020000000000000001$/);
 
   const matrix = page.getByRole('region', { name: 'Watch matrix' });
-  assert.deepEqual(
-    (await matrix.getByRole('link').allTextContents()).map((text) => text.replace(/(Ready|Computing).*/, ' $1')),
+  await eventuallyEqual(
+    async () => (await matrix.getByRole('link').allTextContents()).map((text) => text.replace(/(Ready|Computing).*/, ' $1')),
     [
       'Solid-state battery supply chain Ready',
       'Central bank digital currencies Ready',
@@ -73,8 +74,8 @@ test('sign in, read the home board, open a gate decision in the reader', async (
     ],
   );
   const heat = page.getByRole('region', { name: 'Heat' });
-  const widths = await heat.getByTestId('heat-bar').evaluateAll((bars) => bars.map((bar) => parseFloat((bar as HTMLElement).style.width)));
-  assert.deepEqual(widths.map(Math.round), [100, 67, 29]);
+  const widths = () => heat.getByTestId('heat-bar').evaluateAll((bars) => bars.map((bar) => Math.round(parseFloat((bar as HTMLElement).style.width))));
+  await eventuallyEqual(widths, [100, 67, 29]);
   assert.equal(await page.getByText('Quarterly zinc tariff rulings').count(), 0);
 
   // The newest decision leads the tape between the oldest and the next one; 3.8 s later the

@@ -10,6 +10,7 @@ import type { Locator, Page } from 'playwright-core';
 import { control, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
 import { inspectHostile, watchHostile } from '../harness/hostileWatch.ts';
 import { resultsDir } from '../harness/settings.ts';
+import { waitForQuietPage } from '../harness/waits.ts';
 
 const harness = useHarness();
 
@@ -227,11 +228,6 @@ const OVERLAYS: Overlay[] = [
   { name: 'sign-out confirmation', route: PROFILE, open: (page) => clickFirst(page.getByRole('button', { name: 'Log out' })) },
 ];
 
-async function settle(page: Page) {
-  await page.waitForLoadState('networkidle', { timeout: 3_000 }).catch(() => {});
-  await page.waitForTimeout(250);
-}
-
 interface Stop {
   stop: string;
   scriptsRun: string[];
@@ -256,7 +252,7 @@ async function walk(viewport: { width: number; height: number }) {
   const watch = await watchHostile(page);
   const stops: Stop[] = [];
   const look = async (stop: string) => {
-    await settle(page);
+    await waitForQuietPage(page, stop);
     const found = await inspectHostile(page);
     await screenshot(page, `hostile-${viewport.width}-${stop}`);
     stops.push({ stop, ...found, unsafeOpened: found.opened.filter((url) => !isHttp(url)), httpOpened: found.opened.filter(isHttp) });
@@ -274,7 +270,7 @@ async function walk(viewport: { width: number; height: number }) {
       }
       if (new URL(page.url()).pathname + new URL(page.url()).search !== route) {
         await page.goto(pageUrl(route));
-        await settle(page);
+        await waitForQuietPage(page, route);
       }
     }
   }

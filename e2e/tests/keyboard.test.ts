@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Locator, Page } from 'playwright-core';
 import { control, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+import { CREATION_WAIT_MS, poll } from '../harness/waits.ts';
 
 const harness = useHarness();
 
@@ -26,10 +27,7 @@ const focusedName = (page: Page) =>
   });
 
 async function waitForFocus(page: Page, check: () => Promise<boolean>, what: string) {
-  for (let tries = 0; tries < 40; tries += 1) {
-    if (await check()) return;
-    await page.waitForTimeout(50);
-  }
+  if ((await poll(check, Boolean)).held) return;
   assert.fail(`${what}; the focus is on ${await focusedName(page)}`);
 }
 
@@ -340,7 +338,7 @@ test('at 1280×800 the creation overlay holds the focus, and deleting a monitor 
   const overlay = page.getByRole('dialog', { name: 'Hydrogen pipeline permits' });
   await openWithEnter(page, topic, overlay, 'creation overlay');
   await screenshot(page, 'keyboard-creation-overlay');
-  await overlay.waitFor({ state: 'detached', timeout: 30_000 });
+  await overlay.waitFor({ state: 'detached', timeout: CREATION_WAIT_MS });
   // The new monitor opens; the focus waits in the page, not on its body.
   await page.waitForURL((url) => url.pathname === '/app/monitors' && url.searchParams.has('monitor'));
   await waitForFocus(page, async () => (await focusedName(page)) !== '<body>', 'the focus stays in the page');

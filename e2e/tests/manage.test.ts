@@ -3,11 +3,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { control, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+import { CREATION_WAIT_MS } from '../harness/waits.ts';
 
 const harness = useHarness();
-
-// The page asks for the creation status every 10 s; the stand-in's pipeline is done well before the second ask.
-const CREATION_WAIT_MS = 25_000;
 
 test('subscribe, create and delete on the manage page, and the list after a reload', async () => {
   await control('creation', { stepMs: 250 });

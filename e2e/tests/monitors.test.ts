@@ -3,17 +3,16 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { control, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+import { CREATION_WAIT_MS } from '../harness/waits.ts';
 
 const harness = useHarness();
-
-// The page asks for the creation status every 10 s; the stand-in's pipeline is done well before the second ask.
-const CREATION_WAIT_MS = 25_000;
 
 async function openWorkspace() {
   const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password) });
   await page.goto(pageUrl('/app/monitors'));
   const list = page.getByRole('listbox', { name: 'Topics' });
-  await list.waitFor();
+  // Counted once the monitors are in, not while the list is still asking for them.
+  await list.getByRole('option').first().waitFor();
   return { page, list };
 }
 
@@ -45,7 +44,7 @@ test('a topic the service cannot understand shows its hint and can be closed', a
   const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password) });
   await page.goto(pageUrl('/app/monitors/manage'));
   const list = page.getByRole('list', { name: 'Watchdesk' });
-  await list.waitFor();
+  await list.getByRole('listitem').first().waitFor();
   const before = await list.getByRole('listitem').count();
   await page.getByRole('textbox', { name: 'Topic to monitor…' }).fill('?? 42 !!');
   await page.getByRole('button', { name: 'Create' }).click();

@@ -22,7 +22,8 @@ test('a notification opened from the list leads to its development at the alert'
 
   const row = page.locator(ROW(SAMPLES_NOTE));
   await row.getByText('3 updates').waitFor();
-  assert.match(await page.getByTestId('notifications-counts').innerText(), /^3 unread$/);
+  // The count comes with its own answer, which may arrive after the list's.
+  await page.getByTestId('notifications-counts').filter({ hasText: /^3 unread$/ }).waitFor();
   await page.getByText('Select a notification', { exact: true }).waitFor();
   await row.click();
 

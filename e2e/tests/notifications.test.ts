@@ -2,8 +2,9 @@
 // rail's badge, and a count asked for before signing out never comes back afterwards.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import type { Page } from 'playwright-core';
+import type { Page, Request } from 'playwright-core';
 import { DEMO, apiUrl, control, controlRead, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+import { poll } from '../harness/waits.ts';
 
 const harness = useHarness();
 
@@ -14,11 +15,8 @@ async function serviceUnreadCount(token: string): Promise<number> {
 
 /** Waits until the page's realtime connection is open at the service. */
 async function connected(token: string): Promise<void> {
-  const deadline = Date.now() + 10_000;
-  while ((await controlRead<unknown[]>('realtime/connections', { token })).length !== 1) {
-    if (Date.now() > deadline) throw new Error('the page never connected to the realtime channel');
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
+  const { held } = await poll(() => controlRead<unknown[]>('realtime/connections', { token }), (connections) => connections.length === 1);
+  if (!held) throw new Error('the page never connected to the realtime channel');
 }
 
 const railBadge = (page: Page) => page.getByTestId('nav-rail').getByTestId('unread-badge');
@@ -59,11 +57,27 @@ test('a count still on its way when the user signs out is not shown after the ne
   await connected(auth.access_token);
   await railBadge(page).waitFor();
 
-  // The refresh that the next notification starts answers only after the user has left.
-  await control('knobs', { route: 'GET /api/notifications/unread-count', delayMs: 6000, times: 1 });
-  const asked = Date.now();
+  // The count refresh that the next notification starts reaches the service at once, but its
+  // answer is held until the user has left and signed in again, however long that takes (the
+  // alert waits for the count, so none shows meanwhile).
+  const countAsked = (request: Request) => request.method() === 'GET' && request.url().endsWith('/notifications/unread-count');
+  const oldSessionRefresh = (request: Request) => countAsked(request) && request.headers().authorization === `Bearer ${auth.access_token}`;
+  let release = () => {};
+  const released = new Promise<void>((resolve) => {
+    release = resolve;
+  });
+  await page.route(
+    (url) => url.pathname.endsWith('/notifications/unread-count'),
+    async (route) => {
+      if (!oldSessionRefresh(route.request())) return route.continue();
+      const answer = await route.fetch();
+      await released;
+      return route.fulfill({ response: answer });
+    },
+  );
+  const refresh = page.waitForRequest(oldSessionRefresh);
   await control('emit', { email: DEMO.email, notification: { title: 'Late news' } });
-  await page.getByRole('status').filter({ hasText: 'Late news' }).waitFor();
+  const late = await refresh;
 
   await page.getByRole('button', { name: 'Log out' }).click();
   await page.getByRole('dialog').getByRole('button', { name: 'Log out' }).click();
@@ -74,10 +88,16 @@ test('a count still on its way when the user signs out is not shown after the ne
   await fetch(apiUrl('/notifications/read-all'), { method: 'PATCH', headers: { Authorization: `Bearer ${other.access_token}` } });
   await page.getByRole('textbox', { name: 'Email' }).fill(DEMO.email);
   await page.getByLabel('Password', { exact: false }).fill(DEMO.password);
+  const newSessionCount = page.waitForResponse((response) => countAsked(response.request()) && !oldSessionRefresh(response.request()));
   await page.getByRole('button', { name: 'Sign in', exact: true }).click();
   await page.getByTestId('nav-rail').waitFor();
+  await newSessionCount;
 
-  await page.waitForTimeout(Math.max(0, asked + 7000 - Date.now()));
+  // The old count arrives after the new session's; once it is in, the page is given a second to
+  // show it before the badge is looked at.
+  release();
+  await (await late.response())?.finished();
+  await page.waitForTimeout(1_000);
   assert.equal(await railBadge(page).count(), 0, 'the old session\'s count came back');
   await screenshot(page, 'notifications-after-sign-out');
   assert.deepEqual(harness.pageErrors(page), []);

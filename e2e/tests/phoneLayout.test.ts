@@ -15,6 +15,7 @@ import type { Locator, Page } from 'playwright-core';
 import { control, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
 import { inspectHostile, watchHostile } from '../harness/hostileWatch.ts';
 import { frontendDir } from '../harness/settings.ts';
+import { waitForQuietPage } from '../harness/waits.ts';
 
 const harness = useHarness();
 
@@ -82,11 +83,6 @@ async function boxOf(target: Locator) {
 
 const overlap = (a: { x: number; y: number; width: number; height: number }, b: typeof a) =>
   a.x < b.x + b.width - 0.5 && b.x < a.x + a.width - 0.5 && a.y < b.y + b.height - 0.5 && b.y < a.y + a.height - 0.5;
-
-async function settle(page: Page) {
-  await page.waitForLoadState('networkidle', { timeout: 3_000 }).catch(() => {});
-  await page.waitForTimeout(200);
-}
 
 async function useLocale(page: Page, locale: Locale, width: number) {
   await page.setViewportSize({ width, height: 844 });
@@ -184,7 +180,7 @@ test('at 768 px beside the expanded rail and the monitor list, the workspace and
     const page = await harness.newPage({ viewport: { width: 768, height: 800 }, session: auth });
     await watchHostile(page);
     const look = async (stop: string, rows: Locator, labels: Locator) => {
-      await settle(page);
+      await waitForQuietPage(page, `${who} ${stop}`);
       const found = await inspectHostile(page);
       faults.push(...[...found.overflowing, ...found.spills].map((fault) => `${who} ${stop}: ${fault}`));
       faults.push(...(await faultsIn(rows)).map((fault) => `${who} ${stop}: ${fault}`));
@@ -234,14 +230,21 @@ test('at 768 px beside the expanded rail and the monitor list, the workspace and
 /**
  * The offset of the region that scrolls the intelligence list's page (the shell's main region on
  * a phone, the workspace pane on the desktop), or null before the list is there; sets it first
- * when given a number.
+ * when given a number, and then answers once the region has heard its scroll (the page notes
+ * the offset it will return to when it hears it, a frame or more later).
  */
 function regionOffset(page: Page, set?: number): Promise<number | null> {
-  return page.evaluate((top) => {
+  return page.evaluate(async (top) => {
     let region = document.getElementById('monitor-feed-scroll')?.parentElement ?? null;
     while (region && getComputedStyle(region).overflowY !== 'auto') region = region.parentElement;
     if (!region) return null;
-    if (top !== undefined) region.scrollTop = top === -1 ? region.scrollHeight : top;
+    if (top !== undefined) {
+      const scrolled = region;
+      const heard = new Promise((resolve) => scrolled.addEventListener('scroll', resolve, { once: true }));
+      const before = scrolled.scrollTop;
+      scrolled.scrollTop = top === -1 ? scrolled.scrollHeight : top;
+      if (scrolled.scrollTop !== before) await heard;
+    }
     return region.scrollTop;
   }, set);
 }
@@ -259,7 +262,7 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
     const page = await harness.newPage({ viewport, session: await signInViaApi(DEMO.email, DEMO.password) });
     await page.goto(pageUrl(DECISIONS));
     await page.getByText('Page 1 / 3').waitFor();
-    await settle(page);
+    await waitForQuietPage(page, 'the gate log');
 
     // At the bottom of the list, Next shows the next page from its first row.
     await regionOffset(page, -1);
@@ -277,7 +280,6 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
     // Another tab, opened from far down the page (a click that does not scroll the tabs into view
     // first), starts at its top; Back returns to the offset left.
     await regionOffset(page, 700);
-    await page.waitForTimeout(100);
     await page.getByRole('navigation', { name: 'Intelligence tools' }).getByRole('button', { name: 'Evidence' }).dispatchEvent('click');
     await page.waitForURL((url) => url.pathname.endsWith('/evidence'));
     await page.getByTestId('evidence-row').first().waitFor();

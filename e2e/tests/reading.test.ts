@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+import { WAIT_MS } from '../harness/waits.ts';
 
 const harness = useHarness();
 
@@ -66,8 +67,8 @@ test('a monitor being created shows its creation step, then its overview', async
   await page.goto(pageUrl('/app/monitors?monitor=5eed00020000000000000003'));
   await page.getByText('Semiconductor export controls').first().waitFor();
   await screenshot(page, 'overview-creating');
-  // The seeded creation walks on at 4 s a step; the loader follows it to the overview.
-  await page.getByRole('region', { name: 'Weekly brief' }).waitFor({ timeout: 40_000 });
+  // The seeded creation walks on at 4 s a step, seven steps at most; the loader follows it to the overview.
+  await page.getByRole('region', { name: 'Weekly brief' }).waitFor({ timeout: 7 * 4_000 + WAIT_MS });
   await screenshot(page, 'overview-created');
   assert.deepEqual(harness.pageErrors(page), []);
 });

@@ -9,6 +9,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { DEMO, apiUrl, control, controlRead, pageUrl, signInViaApi, useHarness } from '../harness/fixtures.ts';
 import { resultsDir } from '../harness/settings.ts';
+import { poll, WAIT_MS } from '../harness/waits.ts';
 
 const harness = useHarness();
 const CYCLES = 20;
@@ -17,12 +18,7 @@ const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const randomMs = (max: number) => Math.round(Math.random() * max);
 
 async function until(check: () => Promise<boolean>, timeoutMs: number): Promise<boolean> {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    if (await check()) return true;
-    await pause(50);
-  }
-  return false;
+  return (await poll(check, Boolean, timeoutMs)).held;
 }
 
 test('the badge follows the service across 20 cuts and no notification sent while connected is lost', {
@@ -45,7 +41,7 @@ test('the badge follows the service across 20 cuts and no notification sent whil
     }),
   );
   await page.goto(pageUrl('/app/home'));
-  assert.ok(await until(connected, 10_000), 'the page never connected');
+  assert.ok(await until(connected, WAIT_MS), 'the page never connected');
 
   const badgeCount = async () => {
     const badge = page.getByTestId('nav-rail').getByTestId('unread-badge');
@@ -80,7 +76,7 @@ test('the badge follows the service across 20 cuts and no notification sent whil
     restoreToCorrectMs.push(Date.now() - restoredAt);
   }
 
-  await until(async () => sentWhileConnected.every((id) => received.has(id)), 5_000);
+  await until(async () => sentWhileConnected.every((id) => received.has(id)), WAIT_MS);
   const missed = sentWhileConnected.filter((id) => !received.has(id));
   const figures = {
     cycles: CYCLES,

@@ -82,8 +82,6 @@ test('on a short phone the help opens at its section, and the feedback link sits
       const wanted = Math.min(section.getBoundingClientRect().top - list.getBoundingClientRect().top + list.scrollTop, list.scrollHeight - list.clientHeight);
       return wanted > 0 && Math.abs(list.scrollTop - wanted) <= 1;
     },
-    undefined,
-    { timeout: 3000 },
   );
   await screenshot(page, 'settings-help-phone');
   await page.keyboard.press('Escape');

@@ -10,6 +10,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Page } from 'playwright-core';
 import { apiUrl, control, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+import { settledOrWhy, WAIT_MS } from '../harness/waits.ts';
 
 const harness = useHarness();
 
@@ -21,8 +22,6 @@ const SIZES = [
   { width: 1280, height: 800 },
   { width: 390, height: 844 },
 ] as const;
-/** How long a page may take to show what it was given. */
-const SETTLE_MS = 8_000;
 /** Texts of a load that failed or an answer that was refused. */
 const FAILURE_TEXTS = ['The service sent an unexpected answer', 'Load failed', 'Could not load this article.', 'Failed to load monitor details', 'Invalid monitor ID'];
 
@@ -51,26 +50,6 @@ async function startWalk(mode: Mode, size: { width: number; height: number }, ac
   return { page, mode, width: size.width, answer, apiWarnings };
 }
 
-/**
- * What keeps the page from being settled: "" once nothing shown is busy or says it is loading.
- * (Runs in the page: no named inner functions.)
- */
-function unsettled(): string {
-  const root = document.getElementById('root');
-  if (!root || root.childElementCount === 0) return 'the window is blank';
-  for (const el of document.querySelectorAll('[aria-busy="true"]')) {
-    const box = el.getBoundingClientRect();
-    if (box.width > 0 && box.height > 0) return `busy: ${el.outerHTML.slice(0, 120)}`;
-  }
-  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-    if ((node.textContent ?? '').trim() !== 'Loading…') continue;
-    const box = node.parentElement?.getBoundingClientRect();
-    if (box && box.width > 0 && box.height > 0) return 'Loading…';
-  }
-  return '';
-}
-
 /** Visible error lines and failure texts. (Runs in the page: no named inner functions.) */
 function failuresShown(failureTexts: string[]): string[] {
   const found: string[] = [];
@@ -93,12 +72,8 @@ let shots = 0;
 /** Waits until the page has settled, then finds no failure shown, no page error and no refused answer. */
 async function settled(walk: Walker, what: string): Promise<void> {
   const where = `${walk.mode} ${walk.width}: ${what}`;
-  try {
-    await walk.page.waitForFunction(`!(${unsettled.toString()})()`, null, { timeout: SETTLE_MS, polling: 100 });
-  } catch {
-    const state = await walk.page.evaluate(unsettled).catch((error: Error) => error.message);
-    throw new Error(`${where}: ${state} after ${SETTLE_MS / 1000} s (${await shot(walk, what)})`);
-  }
+  const state = await settledOrWhy(walk.page);
+  if (state) throw new Error(`${where}: ${state} after ${WAIT_MS / 1000} s (${await shot(walk, what)})`);
   const failures = await walk.page.evaluate(failuresShown, FAILURE_TEXTS);
   assert.deepEqual(failures, [], `${where} shows a failure (${failures.length > 0 ? await shot(walk, what) : ''})`);
   assert.deepEqual(harness.pageErrors(walk.page).map((error) => error.message), [], `${where}: page errors`);
