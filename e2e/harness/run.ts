@@ -5,7 +5,8 @@
 //   node --import tsx harness/run.ts [name ...]   (only test files whose name contains one of the names)
 //
 // The last line printed is "<n> passed, <n> failed".
-import { existsSync, mkdirSync, readdirSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { run } from 'node:test';
 import { spec } from 'node:test/reporters';
@@ -100,7 +101,13 @@ async function setUp(): Promise<Record<string, string>> {
   closers.push({ name: 'the stand-in service', close: () => started.stop() });
   await started.waitForUrl(`${serviceUrl}/api/health`, 120_000);
 
-  const page = await startStaticServer(frontendDist, HOST, PAGE_PORT);
+  // The run serves a copy of the page as built at its start: a build of the same checkout
+  // running beside it (a developer's, or the machine kept busy on purpose) rewrites dist/
+  // file by file and would otherwise hand the browser a half-written page.
+  const servedDir = mkdtempSync(path.join(os.tmpdir(), 'quorvel-e2e-page-'));
+  closers.push({ name: 'the copy of the page', close: async () => rmSync(servedDir, { recursive: true, force: true }) });
+  cpSync(frontendDist, servedDir, { recursive: true });
+  const page = await startStaticServer(servedDir, HOST, PAGE_PORT);
   closers.push({ name: 'the page server', close: () => page.close() });
 
   browserServer = await chromium.launchServer({
