@@ -229,3 +229,17 @@ it.each(Object.keys(PLACES))('%s: an answer released after the user moved on mov
   expect(screen.queryByRole('dialog')).toBeNull();
   expect(useToastStore.getState().visible).toBe(false);
 });
+
+it('withdraws the manage page\'s delete question once the user left, and deletes nothing', async () => {
+  const user = userEvent.setup();
+  renderApp('/app/monitors/manage');
+  const row = (await screen.findByRole('link', { name: 'Grid storage' })).closest('li') as HTMLElement;
+  await user.click(within(row).getByRole('button', { name: 'Delete' }));
+  expect(screen.getByRole('dialog')).toBeInTheDocument();
+
+  // A Back, or a notification's View, while the question is open.
+  await act(async () => screen.getByRole('link', { name: 'Leave' }).click());
+  await screen.findByRole('heading', { name: 'Elsewhere' });
+  await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+  expect(deleteMonitor).not.toHaveBeenCalled();
+});

@@ -50,6 +50,10 @@ export function useManageActions(listRef: RefObject<HTMLElement | null>) {
   const mounted = useMountedRef();
   const { load: loadRows, setError, removeRow } = rows;
   const { load: loadCatalogue, setSubscribed } = catalogue;
+  // The question before a removal is withdrawn once the page is left (a Back, a notification's
+  // View): a "Delete" pressed after that would remove a monitor the user no longer looks at.
+  const question = useRef<AbortController | null>(null);
+  useEffect(() => () => question.current?.abort(), []);
 
   useEffect(() => {
     loadRows(false);
@@ -79,13 +83,18 @@ export function useManageActions(listRef: RefObject<HTMLElement | null>) {
   const remove = async (id: string, title: string, removal: Removal) => {
     if (removing.current) return;
     const confirmText = t(removal.confirmTitleKey);
-    const agreed = await confirm({
-      title: confirmText,
-      description: t(removal.confirmTextKey, { title }),
-      confirmText,
-      danger: true,
-    });
-    if (!agreed || removing.current) return;
+    const withdraw = new AbortController();
+    question.current = withdraw;
+    const agreed = await confirm(
+      {
+        title: confirmText,
+        description: t(removal.confirmTextKey, { title }),
+        confirmText,
+        danger: true,
+      },
+      { signal: withdraw.signal },
+    );
+    if (!agreed || removing.current || !mounted.current) return;
     removing.current = true;
     setRemovingId(id);
     setError(null);

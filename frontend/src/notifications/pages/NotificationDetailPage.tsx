@@ -13,6 +13,7 @@ import type { NotificationItem } from '../api/notificationTypes';
 import { NotificationDetailCard } from '../detail/NotificationDetailCard';
 import { SELECTED_NOTIFICATION_PARAM, useNotificationListStore } from '../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
+import { captureSessionScope } from '../utils/sessionScope';
 import { apiErrorText } from './listRules';
 import { useConfirmDelete } from './useListActions';
 
@@ -69,8 +70,11 @@ function MobileNotificationDetail({ id }: { id: string }) {
     if (!(await confirmDelete())) return;
     setDeleting(true);
     setError(null);
+    const scope = captureSessionScope();
     try {
       await deleteNotification(id);
+      // Another account's list and count are not this answer's to change.
+      if (!scope.isCurrent()) return;
       // The list shows without it at once, not only after its next load.
       useNotificationListStore.getState().removeItem(id);
       void useNotificationUnreadStore.getState().refresh();

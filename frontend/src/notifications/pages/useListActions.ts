@@ -13,6 +13,7 @@ import { deleteNotification, markAllNotificationsRead, markNotificationRead } fr
 import { useNotificationListStore } from '../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
 import { findThreadOf, groupNotificationThreads } from '../threads/notificationThreads';
+import { captureSessionScope } from '../utils/sessionScope';
 import { apiErrorText } from './listRules';
 import type { DetailCopy } from './useDetailCopy';
 import type { NotificationSelection } from './useNotificationSelection';
@@ -91,7 +92,8 @@ export function useListActions(
   const confirmDelete = useConfirmDelete(selectedId);
   // Answers come after the page may have been left or another notification picked: the shared
   // stores take them, but only the page still shown, on the notification still shown, moves
-  // the selection or the keyboard.
+  // the selection or the keyboard. An answer for a session that has ended since (a sign-out,
+  // another account) changes nothing: the list now is another account's.
   const mounted = useMountedRef();
   const shown = useLatest({ selectedId, layout });
   const [markingId, setMarkingId] = useState<string | null>(null);
@@ -108,15 +110,17 @@ export function useListActions(
     const pressed = focusedElement();
     setMarkingAll(true);
     const list = useNotificationListStore.getState();
+    const scope = captureSessionScope();
     try {
       await markAllNotificationsRead();
+      if (!scope.isCurrent()) return;
       const now = new Date().toISOString();
       const { items } = useNotificationListStore.getState();
       // With the last unread notification the button goes away.
       flushSync(() => list.setItems(items.map((item) => (item.readAt ? item : { ...item, readAt: now }))));
       refreshUnread();
     } catch (error) {
-      list.setError(apiErrorText(error, 'notifications.operationFailed'));
+      if (scope.isCurrent()) list.setError(apiErrorText(error, 'notifications.operationFailed'));
     } finally {
       markAllOut.current = false;
       flushSync(() => setMarkingAll(false));
@@ -127,15 +131,17 @@ export function useListActions(
   const markOneRead = useCallback(
     async (id: string) => {
       setMarkingId(id);
+      const scope = captureSessionScope();
       try {
         await markNotificationRead(id);
+        if (!scope.isCurrent()) return;
         const now = new Date().toISOString();
         useNotificationListStore.getState().patchItem(id, { readAt: now });
         // The copy takes it only while it still is this notification.
         patch(id, { readAt: now });
         refreshUnread();
       } catch (error) {
-        useNotificationListStore.getState().setError(apiErrorText(error, 'notifications.markReadFailed'));
+        if (scope.isCurrent()) useNotificationListStore.getState().setError(apiErrorText(error, 'notifications.markReadFailed'));
       } finally {
         setMarkingId(unless(id));
       }
@@ -149,8 +155,10 @@ export function useListActions(
       setDeletingId(id);
       const list = useNotificationListStore.getState();
       list.setError(null);
+      const scope = captureSessionScope();
       try {
         await deleteNotification(id);
+        if (!scope.isCurrent()) return;
         // Left, or another notification picked meanwhile: the list loses it all the same, but the
         // keyboard, the selection and the pane stay where the user is.
         const stillShown = mounted.current && shown.current.selectedId === id;
@@ -170,7 +178,7 @@ export function useListActions(
         }
         refreshUnread();
       } catch (error) {
-        list.setError(apiErrorText(error, 'notifications.deleteFailed'));
+        if (scope.isCurrent()) list.setError(apiErrorText(error, 'notifications.deleteFailed'));
       } finally {
         setDeletingId(unless(id));
       }

@@ -14,7 +14,9 @@ import {
   markNotificationRead,
 } from '../../api/notificationsApi';
 import type { NotificationItem } from '../../api/notificationTypes';
+import { useSessionStore } from '../../../foundation/session/useSessionStore';
 import { useNotificationListStore } from '../../stores/useNotificationListStore';
+import { endSessionScopes } from '../../utils/sessionScope';
 import { item, renderPages, resetStores, settle } from './pageHarness';
 
 vi.mock('../../api/notificationsApi', () => import('../../__tests__/notificationsApiFake'));
@@ -234,5 +236,51 @@ describe('picking another row while a deletion is out', () => {
     expect(row('d1-b')).toHaveAttribute('aria-current', 'true');
     expect(row('d1-b')).toHaveFocus();
     expect(screen.getByRole('heading', { level: 2, name: 'Title d1-b' })).toBeInTheDocument();
+  });
+});
+
+describe('an answer that comes after the account changed', () => {
+  // The old account signs out while the call is out and another signs in; its list is loaded.
+  const OTHER = [item('o1'), item('o2')];
+  function switchAccount(location: ReturnType<typeof renderPages>) {
+    act(() => {
+      location.navigate('/app/home');
+      endSessionScopes();
+      resetStores();
+      useSessionStore.setState({ token: 'token-2' });
+      useNotificationListStore.getState().setItems(OTHER, 7);
+    });
+  }
+
+  it.each([
+    ['"Mark all read" on the desktop list', 1280, '/app/notifications', async () => {
+      const held = deferred<number>();
+      vi.mocked(markAllNotificationsRead).mockReturnValueOnce(held.promise);
+      await waitFor(() => expect(rowIds()).toHaveLength(3));
+      press('Mark all read');
+      return () => held.resolve(2);
+    }],
+    ['"Mark read" on the desktop pane', 1280, '/app/notifications?n=x1', async () => {
+      await cardTitle('x1');
+      const held = deferred<void>();
+      vi.mocked(markNotificationRead).mockReturnValueOnce(held.promise);
+      press('Mark read');
+      return () => held.reject(new Error('gone'));
+    }],
+    ['a deletion on the desktop list', 1280, '/app/notifications?n=solo', () => deleteHeld(() => undefined, 1280, 'solo')],
+    ['a deletion on a phone\'s page', 390, '/app/notifications/solo', () => deleteHeld(() => undefined, 390, 'solo')],
+  ])('%s leaves the other account\'s list as it is', async (_, width, entry, send) => {
+    installViewport(width);
+    const location = renderPages(entry);
+    const release = await send();
+    switchAccount(location);
+
+    await act(async () => release());
+    await settle();
+    const list = useNotificationListStore.getState();
+    expect(list.items).toEqual(OTHER);
+    expect(list.total).toBe(7);
+    expect(list.error).toBeNull();
+    expect(location.current).toBe('/app/home');
   });
 });
