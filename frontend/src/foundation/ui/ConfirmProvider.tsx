@@ -101,6 +101,25 @@ export function useConfirm(): ConfirmApi {
   return api;
 }
 
+/**
+ * `confirm` for a question that belongs to a view: it is withdrawn (answered "no") once the view
+ * unmounts or, given `shown`, once that changes, since a "yes" given after that would act on what
+ * the user no longer looks at.
+ */
+export function useViewConfirm(shown?: unknown): (options: ConfirmOptions) => Promise<boolean> {
+  const { confirm } = useConfirm();
+  const question = useRef<AbortController | null>(null);
+  useEffect(() => () => question.current?.abort(), [shown]);
+  return useCallback(
+    (options: ConfirmOptions) => {
+      const withdraw = new AbortController();
+      question.current = withdraw;
+      return confirm(options, { signal: withdraw.signal });
+    },
+    [confirm],
+  );
+}
+
 function ConfirmDialog({
   options,
   onAnswer,

@@ -7,8 +7,9 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { monitorOverviewPath } from '../../foundation/frame/monitorPaths';
 import { useMountedRef } from '../../foundation/hooks/useMountedRef';
-import { useConfirm } from '../../foundation/ui/ConfirmProvider';
+import { useViewConfirm } from '../../foundation/ui/ConfirmProvider';
 import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
+import { focusedElement } from '../../foundation/ui/focusedElement';
 import { deleteMonitor, subscribeOfficialMonitor, unsubscribeOfficialMonitor } from '../api/monitorsApi';
 import { useCreateMonitorFlow } from '../create/useCreateMonitorFlow';
 import { failureText, useManagedMonitors } from './useManagedMonitors';
@@ -30,15 +31,17 @@ const rowOf = (list: HTMLElement | null, id: string) =>
 
 /** Whether the keyboard is on the row, or on nothing (let go when the row's button was disabled). */
 function keyboardOn(row: HTMLElement | null): boolean {
-  const active = document.activeElement;
-  return !active || active === document.body || (row !== null && row.contains(active));
+  const focused = focusedElement();
+  return !focused || (row?.contains(focused) ?? false);
 }
 
 /** `listRef`: the area that holds the rows, where the focus goes once the last row is gone. */
 export function useManageActions(listRef: RefObject<HTMLElement | null>) {
   const { t } = useTranslation();
   const navigate = useNavigate();
-  const { confirm } = useConfirm();
+  // The question before a removal is withdrawn once the page is left (a Back, a notification's
+  // View): a "Delete" pressed after that would remove a monitor the user no longer looks at.
+  const confirm = useViewConfirm();
   const rows = useManagedMonitors();
   const catalogue = useOfficialCatalogue();
   const [topicDraft, setTopicDraft] = useState('');
@@ -50,10 +53,6 @@ export function useManageActions(listRef: RefObject<HTMLElement | null>) {
   const mounted = useMountedRef();
   const { load: loadRows, setError, removeRow } = rows;
   const { load: loadCatalogue, setSubscribed } = catalogue;
-  // The question before a removal is withdrawn once the page is left (a Back, a notification's
-  // View): a "Delete" pressed after that would remove a monitor the user no longer looks at.
-  const question = useRef<AbortController | null>(null);
-  useEffect(() => () => question.current?.abort(), []);
 
   useEffect(() => {
     loadRows(false);
@@ -83,17 +82,12 @@ export function useManageActions(listRef: RefObject<HTMLElement | null>) {
   const remove = async (id: string, title: string, removal: Removal) => {
     if (removing.current) return;
     const confirmText = t(removal.confirmTitleKey);
-    const withdraw = new AbortController();
-    question.current = withdraw;
-    const agreed = await confirm(
-      {
-        title: confirmText,
-        description: t(removal.confirmTextKey, { title }),
-        confirmText,
-        danger: true,
-      },
-      { signal: withdraw.signal },
-    );
+    const agreed = await confirm({
+      title: confirmText,
+      description: t(removal.confirmTextKey, { title }),
+      confirmText,
+      danger: true,
+    });
     if (!agreed || removing.current || !mounted.current) return;
     removing.current = true;
     setRemovingId(id);

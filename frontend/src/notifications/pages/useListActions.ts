@@ -1,12 +1,12 @@
 // The list page's confirmed actions: mark all read, mark one read and delete. Each changes what
 // is shown only after the service agreed.
-import { useCallback, useEffect, useRef, useState, type RefObject } from 'react';
+import { useCallback, useRef, useState, type RefObject } from 'react';
 import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { LayoutMode } from '../../foundation/frame/useLayoutMode';
 import { useLatest } from '../../foundation/hooks/useLatest';
 import { useMountedRef } from '../../foundation/hooks/useMountedRef';
-import { useConfirm } from '../../foundation/ui/ConfirmProvider';
+import { useViewConfirm } from '../../foundation/ui/ConfirmProvider';
 import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
 import { focusedElement } from '../../foundation/ui/focusedElement';
 import { deleteNotification, markAllNotificationsRead, markNotificationRead } from '../api/notificationsApi';
@@ -22,27 +22,21 @@ const refreshUnread = () => void useNotificationUnreadStore.getState().refresh()
 
 /**
  * The question asked before a notification is deleted, on the list and on the detail page. It is
- * withdrawn (answered "no") once the view that asked is left or, given `shown`, once that changes:
- * a "Delete" pressed after that would delete what the user no longer looks at.
+ * withdrawn once the view that asked is left or, given `shown`, once that changes.
  */
 export function useConfirmDelete(shown?: string | null): () => Promise<boolean> {
   const { t } = useTranslation();
-  const { confirm } = useConfirm();
-  const question = useRef<AbortController | null>(null);
-  useEffect(() => () => question.current?.abort(), [shown]);
-  return useCallback(() => {
-    const withdraw = new AbortController();
-    question.current = withdraw;
-    return confirm(
-      {
+  const confirm = useViewConfirm(shown);
+  return useCallback(
+    () =>
+      confirm({
         title: t('notifications.delete'),
         description: t('notifications.deleteConfirm'),
         confirmText: t('common.delete'),
         danger: true,
-      },
-      { signal: withdraw.signal },
-    );
-  }, [confirm, t]);
+      }),
+    [confirm, t],
+  );
 }
 
 /** The list's rows; each carries the id of the notification it shows. */
