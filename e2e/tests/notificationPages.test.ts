@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Page, Request } from 'playwright-core';
 import { DEMO, apiUrl, control, controlRead, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
+import { poll } from '../harness/waits.ts';
 
 const harness = useHarness();
 
@@ -82,11 +83,9 @@ test('on a phone a row opens its page, and deleting there leaves the list withou
 
 /** Waits until the stand-in holds a call of `knob`: the page's request has reached it. */
 async function untilHeld(knob: number): Promise<void> {
-  const deadline = Date.now() + 30_000;
-  while (!(await controlRead<Array<{ knob: number }>>('held')).some((call) => call.knob === knob)) {
-    if (Date.now() > deadline) throw new Error(`no call of knob ${knob} reached the stand-in`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
+  const heldCalls = () => controlRead<Array<{ knob: number }>>('held');
+  const { held } = await poll(heldCalls, (calls) => calls.some((call) => call.knob === knob), 30_000);
+  if (!held) throw new Error(`no call of knob ${knob} reached the stand-in`);
 }
 
 /**
