@@ -105,6 +105,8 @@ export function MonitorsPage() {
   // A failed creation brings nothing more: its skeleton stays, silent, under the error and the way
   // to the manage page, where the monitor can be deleted.
   const failed = monitor?.createStatus === 'failed';
+  // One panel, and one share button, for the monitor while it is created, loads and is shown: a
+  // preview opened from it stays open, and a pick still out completes, when the body changes.
   let body;
   if (!monitor) {
     body = (
@@ -112,21 +114,29 @@ export function MonitorsPage() {
         <p className="text-sm text-vel-muted">{t('common.loading')}</p>
       </BoardPanel>
     );
-  } else if (!data.intelligence && monitor.createStatus === 'processing') {
+  } else {
+    let content;
+    if (!data.intelligence && monitor.createStatus === 'processing') {
+      content = (
+        <div>
+          <CreationStatusLine createStep={monitor.createStep} createStatus={monitor.createStatus} />
+          <CreateHints hints={monitor.createHints} className="mt-3" />
+        </div>
+      );
+    } else if (!data.intelligence) {
+      content = <OverviewSkeleton monitor={monitor} busy={!failed} />;
+    } else {
+      content = <OverviewPanel monitor={monitor} intelligence={data.intelligence} data={data} zone={zone} onFeedback={openFeedback} />;
+    }
     body = (
       <BoardPanel
         variant="plain"
         headerTitle={monitor.title}
         headerExtra={<MonitorShareButton monitorId={monitor.id} monitorTitle={monitor.title} />}
       >
-        <CreationStatusLine createStep={monitor.createStep} createStatus={monitor.createStatus} />
-        <CreateHints hints={monitor.createHints} className="mt-3" />
+        {content}
       </BoardPanel>
     );
-  } else if (!data.intelligence) {
-    body = <OverviewSkeleton monitor={monitor} busy={!failed} />;
-  } else {
-    body = <OverviewPanel monitor={monitor} intelligence={data.intelligence} data={data} zone={zone} onFeedback={openFeedback} />;
   }
 
   return (

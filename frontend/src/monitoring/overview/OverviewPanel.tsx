@@ -1,16 +1,14 @@
-// The full overview of one monitor once its intelligence is loaded.
+// The body of one monitor's overview once its intelligence is loaded.
 import { Clock, MessageSquare } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { decisionsPath, developmentsPath, evidencePath } from '../../foundation/frame/monitorPaths';
 import { formatRelativeTime } from '../../foundation/time/formatTime';
-import { BoardPanel } from '../../foundation/ui/BoardPanel';
 import type { Monitor, MonitorIntelligence } from '../api/monitorRecords';
 import { CoverageEmptyNotice, CreateHints, CreationStatusLine } from '../create/CreationNotices';
 import { sourceCount } from '../api/monitorRecords';
 import { MonitorTags } from './MonitorTags';
 import { buildMonitorTags } from './monitorTags';
-import { MonitorShareButton } from '../share/MonitorShareButton';
 import { OverviewBrief } from './OverviewBrief';
 import { OverviewDevelopments } from './OverviewDevelopments';
 import { isCoverageEmpty, keyChanges, lastUpdatedAt } from './overviewDerived';
@@ -66,42 +64,36 @@ export function OverviewPanel({ monitor, intelligence, data, zone, onFeedback }:
   const { developments } = data;
   const coverageEmpty = isCoverageEmpty(intelligence, developments, monitor);
   return (
-    <BoardPanel
-      variant="plain"
-      headerTitle={monitor.title}
-      headerExtra={<MonitorShareButton monitorId={monitor.id} monitorTitle={monitor.title} />}
-    >
-      <div className="flex min-h-0 flex-1 flex-col gap-4">
-        {monitor.createStatus === 'processing' && (
-          <CreationStatusLine createStep={monitor.createStep} createStatus={monitor.createStatus} />
-        )}
-        <CreateHints hints={monitor.createHints} />
-        <p className="flex items-center gap-1.5 text-xs text-vel-muted">
-          <Clock aria-hidden="true" size={12} />
-          {t('monitors.lastUpdated', { time: formatRelativeTime(lastUpdatedAt(intelligence, developments, monitor), zone) })}
-        </p>
-        <OverviewNav monitor={monitor} intelligence={intelligence} gateCount={data.gateCount} onFeedback={() => onFeedback(false)} />
-        {monitor.description && <p className="text-sm leading-relaxed text-vel-muted">{monitor.description}</p>}
-        <MonitorTags tags={buildMonitorTags(monitor.entities, monitor.keywords)} />
-        {coverageEmpty ? (
-          <CoverageEmptyNotice onFeedbackClick={() => onFeedback(true)} />
-        ) : (
-          <div className="grid min-h-0 flex-1 gap-6 xl:grid-cols-[minmax(0,1fr)_minmax(0,1fr)]">
-            <OverviewDevelopments
-              monitor={monitor}
-              developments={developments}
-              total={data.total}
-              zone={zone}
-              sortMode={data.sortMode}
-              listSortMode={data.developmentsSortMode}
-              onSortChange={data.setSortMode}
-            />
-            <div className="border-t border-dashed border-vel-border/40 pt-6 xl:border-t-0 xl:border-l xl:pt-0 xl:pl-6">
-              <OverviewBrief monitor={monitor} intelligence={intelligence} keyChanges={keyChanges(developments, intelligence)} />
-            </div>
+    <div className="flex min-h-0 flex-1 flex-col gap-4">
+      {monitor.createStatus === 'processing' && (
+        <CreationStatusLine createStep={monitor.createStep} createStatus={monitor.createStatus} />
+      )}
+      <CreateHints hints={monitor.createHints} />
+      <p className="flex items-center gap-1.5 text-xs text-vel-muted">
+        <Clock aria-hidden="true" size={12} />
+        {t('monitors.lastUpdated', { time: formatRelativeTime(lastUpdatedAt(intelligence, developments, monitor), zone) })}
+      </p>
+      <OverviewNav monitor={monitor} intelligence={intelligence} gateCount={data.gateCount} onFeedback={() => onFeedback(false)} />
+      {monitor.description && <p className="text-sm leading-relaxed text-vel-muted">{monitor.description}</p>}
+      <MonitorTags tags={buildMonitorTags(monitor.entities, monitor.keywords)} />
+      {coverageEmpty ? (
+        <CoverageEmptyNotice onFeedbackClick={() => onFeedback(true)} />
+      ) : (
+        <div className="grid min-h-0 flex-1 gap-6 xl:grid-cols-[minmax(0,1fr)_minmax(0,1fr)]">
+          <OverviewDevelopments
+            monitor={monitor}
+            developments={developments}
+            total={data.total}
+            zone={zone}
+            sortMode={data.sortMode}
+            listSortMode={data.developmentsSortMode}
+            onSortChange={data.setSortMode}
+          />
+          <div className="border-t border-dashed border-vel-border/40 pt-6 xl:border-t-0 xl:border-l xl:pt-0 xl:pl-6">
+            <OverviewBrief monitor={monitor} intelligence={intelligence} keyChanges={keyChanges(developments, intelligence)} />
           </div>
-        )}
-      </div>
-    </BoardPanel>
+        </div>
+      )}
+    </div>
   );
 }
