@@ -140,10 +140,11 @@ const PLACES: Record<string, Place> = {
       await user.click(screen.getByRole('button', { name: 'Save' }));
       expect(updateMonitorSources).toHaveBeenCalled();
     },
+    // Edits on their way to the service are not lost: the way out asks nothing.
     move: async (user) => {
       await user.click(screen.getByRole('link', { name: 'Leave' }));
-      await user.click(within(await screen.findByRole('dialog')).getByRole('button', { name: 'Leave' }));
       await screen.findByRole('heading', { name: 'Elsewhere' });
+      expect(screen.queryByRole('dialog')).toBeNull();
     },
     answer: MONITORS[0],
   },

@@ -37,8 +37,9 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
   const navigate = useNavigate();
   const settings = useMonitorSettings(monitorId);
   const { monitor, official, loading, dirty } = settings;
-  // Any way out with unsaved edits asks first; Save and Cancel (which discards) do not.
-  useLeaveGuard(settings.anyDirty, () => ({
+  // Any way out with unsaved edits asks first; Save and Cancel (which discards) do not, and edits
+  // on their way to the service are being saved, not lost: the user goes where they clicked.
+  useLeaveGuard(settings.anyDirty && !settings.saving, () => ({
     title: t('monitors.settingsLeave.title'),
     description: t('monitors.settingsLeave.desc'),
     confirmText: t('monitors.settingsLeave.leave'),
