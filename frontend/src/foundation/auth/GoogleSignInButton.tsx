@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLatest } from '../hooks/useLatest';
-import { useMountedRef } from '../hooks/useMountedRef';
+import { useMountedRef } from '../hooks/viewStay';
 import { buildSettings } from '../config/buildSettings';
 import { translate } from '../i18n/i18n';
 import { joinClassNames } from '../ui/mergeClassNames';

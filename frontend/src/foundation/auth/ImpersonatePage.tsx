@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router';
+import { useMountedRef } from '../hooks/viewStay';
 import { changeLocale, translate } from '../i18n/i18n';
 import { toSessionUser, type AuthResult } from '../session/authSession';
 import { useSessionStore } from '../session/useSessionStore';
@@ -24,6 +25,7 @@ export function ImpersonatePage() {
   const [error, setError] = useState('');
   // Kept across the effect's second run in development, so the one-time code is spent once.
   const exchange = useRef<Exchange | null>(null);
+  const mounted = useMountedRef();
 
   useEffect(() => {
     if (!exchange.current) {
@@ -39,21 +41,23 @@ export function ImpersonatePage() {
       return undefined;
     }
 
-    let active = true;
+    let live = true;
+    // Also over from the commit that draws the next page, before this effect's cleanup runs.
+    const active = () => live && mounted.current;
     void (async () => {
       try {
         const result = await answer;
-        if (!active) return;
+        if (!active()) return;
         const user = toSessionUser(result);
         useSessionStore.getState().setSession(result.access_token, user, { impersonation: true });
         await changeLocale(user.locale);
-        if (active) navigate(IMPERSONATION_LANDING, { replace: true });
+        if (active()) navigate(IMPERSONATION_LANDING, { replace: true });
       } catch (failure) {
-        if (active) setError(failureText(failure, 'impersonation.failed'));
+        if (active()) setError(failureText(failure, 'impersonation.failed'));
       }
     })();
     return () => {
-      active = false;
+      live = false;
     };
     // Runs for the address the page was opened with; the address changes right after.
     // eslint-disable-next-line react-hooks/exhaustive-deps

@@ -2,7 +2,7 @@
 // land and go there.
 import { useEffect, useRef } from 'react';
 import { useNavigate, type NavigateFunction } from 'react-router';
-import { useMountedRef } from '../hooks/useMountedRef';
+import { useMountedRef } from '../hooks/viewStay';
 import { resolveLandingRoute } from './landingRoute';
 import { changeLocale } from '../i18n/i18n';
 import { toSessionUser, type AuthResult } from '../session/authSession';

@@ -1,8 +1,9 @@
 // Creating a monitor from a topic and following its pipeline until it is ready, fails, runs out
 // of time or the user leaves early. One run per `start`; each run keeps its own marks, so a run
 // that was left or whose owner unmounted can never touch a later one.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { useLatest } from '../../foundation/hooks/useLatest';
+import { useViewStay } from '../../foundation/hooks/viewStay';
 import type { CreateStatus, CreateStep } from '../api/monitorRecords';
 import { createMonitor, fetchCreateStatus } from '../api/monitorsApi';
 import { CREATE_DEADLINE_MS, CREATE_POLL_MS, createErrorKey } from './createModel';
@@ -49,23 +50,18 @@ export function useCreateMonitorFlow(onCreated: (monitorId: string) => void, onF
   // The newest state, written together with every change, for the flow's own steps to read.
   const stateRef = useRef(state);
   const callbacks = useLatest({ onCreated, onFailed });
-  const mounted = useRef(true);
+  // The owner's stay: over from the commit that removes it, which also wakes a pending wait.
+  const view = useViewStay();
   const currentRun = useRef<Run | null>(null);
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-      currentRun.current?.wake();
-    };
-  }, []);
 
   const start = useCallback((topicText: string) => {
     const topic = topicText.trim();
     if (!topic || stateRef.current.running) return;
     const run: Run = { leftEarly: false, wake: () => {} };
     currentRun.current = run;
-    const gone = () => !mounted.current || run.leftEarly;
+    const stay = view.current;
+    void stay.ended.then(() => run.wake());
+    const gone = () => stay.over || run.leftEarly;
     const update = (patch: Partial<CreateFlowState>) => {
       stateRef.current = { ...stateRef.current, ...patch };
       setState(stateRef.current);
@@ -117,7 +113,7 @@ export function useCreateMonitorFlow(onCreated: (monitorId: string) => void, onF
         fail(createErrorKey(error instanceof Error ? error.message : null));
       }
     })();
-  }, [callbacks]);
+  }, [callbacks, view]);
 
   const dismiss = useCallback(() => {
     const current = stateRef.current;

@@ -49,19 +49,21 @@ export function useIntelPageLoad<T>(inputs: string, ready: boolean, load: () => 
     const mine = ++generation.current;
     if (!ready) return;
     const timer = setTimeout(() => {
+      // An answer writes only under the inputs it was asked for: once other inputs are drawn (the
+      // next monitor, another page), it is another view's, even before this effect is cleaned up.
       const current = () => generation.current === mine;
+      const write = (next: (prev: IntelPageState<T>) => IntelPageState<T>) =>
+        current() && setHeld((prev) => (prev.key === key ? { ...next(prev), key } : prev));
       loader.current().then(
         (page) =>
-          current() &&
-          setHeld((prev) => ({
-            key: prev.key,
+          write((prev) => ({
             items: sameList(prev.items, page.items) ? prev.items : page.items,
             total: page.total,
             loading: false,
             error: null,
             highlightId: page.highlightId ?? null,
           })),
-        (error: unknown) => current() && setHeld((prev) => ({ ...IDLE, key: prev.key, items: [], error: messageOf(error) })),
+        (error: unknown) => write(() => ({ ...IDLE, items: [], error: messageOf(error) })),
       );
     }, INTEL_DEBOUNCE_MS);
     return () => clearTimeout(timer);

@@ -6,7 +6,7 @@ import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { monitorOverviewPath } from '../../foundation/frame/monitorPaths';
-import { useMountedRef } from '../../foundation/hooks/useMountedRef';
+import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { useViewConfirm } from '../../foundation/ui/ConfirmProvider';
 import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
 import { focusedElement } from '../../foundation/ui/focusedElement';

@@ -3,7 +3,7 @@
 // newest load may land, and a row removed while a load was out stays removed when that load
 // answers, so a deleted monitor never comes back from an answer older than its deletion.
 import { useCallback, useRef, useState } from 'react';
-import { useMountedRef } from '../../foundation/hooks/useMountedRef';
+import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { translate } from '../../foundation/i18n/i18n';
 import type { Monitor } from '../api/monitorRecords';
 import { MANAGE_MONITORS_QUERY } from '../api/monitorQueries';

@@ -1,7 +1,7 @@
 // The official catalogue beside the manage page: loaded once, failing silently (the catalogue then
 // simply does not show), paged eight at a time with a wrapping window.
 import { useCallback, useState } from 'react';
-import { useMountedRef } from '../../foundation/hooks/useMountedRef';
+import { useMountedRef } from '../../foundation/hooks/viewStay';
 import type { OfficialMonitor } from '../api/monitorRecords';
 import { fetchOfficialMonitors } from '../api/monitorsApi';
 import { rotatingWindow } from '../onboarding/landing';

@@ -3,7 +3,7 @@ import { Check, Loader2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Navigate, useNavigate } from 'react-router';
-import { useMountedRef } from '../../foundation/hooks/useMountedRef';
+import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
 import { Button } from '../../foundation/ui/Button';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
@@ -68,7 +68,7 @@ export function OfficialOnboardingPage() {
     let live = true;
     fetchOfficialMonitors()
       .then((list) => {
-        if (!live) return;
+        if (!live || !mounted.current) return;
         if (list.length === 0) {
           navigate(DEFAULT_LANDING_PATH, { replace: true });
           return;
@@ -78,12 +78,12 @@ export function OfficialOnboardingPage() {
         setSelected(list.slice(0, 2).map((monitor) => monitor.id));
       })
       .catch(() => {
-        if (live) navigate(DEFAULT_LANDING_PATH, { replace: true });
+        if (live && mounted.current) navigate(DEFAULT_LANDING_PATH, { replace: true });
       });
     return () => {
       live = false;
     };
-  }, [token, navigate]);
+  }, [token, navigate, mounted]);
 
   if (!token) return <Navigate to="/login" replace />;
 

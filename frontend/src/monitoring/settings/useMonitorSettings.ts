@@ -7,6 +7,7 @@ import { overSent } from '../../foundation/api/answerShape';
 import { ApiError } from '../../foundation/api/apiEnvelope';
 import { monitorPath } from '../../foundation/frame/monitorPaths';
 import { leaveFreely } from '../../foundation/frame/useLeaveGuard';
+import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { useInitConfigStore } from '../../foundation/serviceConfig/initConfig';
 import {
   CRITERIA_PROMPT_MAX,
@@ -66,16 +67,17 @@ export function useMonitorSettings(monitorId: string) {
 
   // Each load takes the next ticket; only the newest may write. Unmounting takes one too.
   const loadTicket = useRef(0);
-  const live = useRef(true);
+  // Shown from the commit that draws the page to the one that removes it, so an answer landing
+  // while the next page is already drawn finds the page gone.
+  const live = useMountedRef();
   const preferenceRunning = useRef(false);
 
-  useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
+  useEffect(
+    () => () => {
       loadTicket.current += 1;
-    };
-  }, []);
+    },
+    [],
+  );
 
   const settle = useCallback((values: SettingsValues) => {
     setEdited(values);

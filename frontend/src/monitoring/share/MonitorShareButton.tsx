@@ -2,10 +2,11 @@
 // the share preview. What it shares is always the shown monitor's: when the button is given
 // another monitor or goes away, a brief it held is dropped and a pick still on its way ends at
 // once, opening no preview and showing no toast.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
 import { useLatest } from '../../foundation/hooks/useLatest';
+import { useViewStay } from '../../foundation/hooks/viewStay';
 import { IconButton } from '../../foundation/ui/Button';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { toast } from '../../foundation/ui/toastStore';
@@ -46,11 +47,10 @@ export function MonitorShareButton({ monitorId, monitorTitle, className }: Monit
   const busyRef = useLatest(busy);
   const preview = useSharePreview();
 
-  useEffect(() => {
-    const stay = startStay(monitorId);
-    stayRef.current = stay;
-    return () => stay.end();
-  }, [monitorId]);
+  const view = useViewStay(monitorId);
+  useLayoutEffect(() => {
+    stayRef.current = startStay(monitorId, view.current);
+  }, [monitorId, view]);
 
   useEffect(() => {
     const stay = stayRef.current;

@@ -1,6 +1,8 @@
-// The time a share button spends on one monitor. Whatever the button asks is asked within a stay,
-// and a stay ends when the button is given another monitor or goes away: its answers, held or
-// still on their way, then belong to a monitor that is no longer shown and are dropped.
+// The time a share button spends on one monitor: the view's stay for that monitor. Whatever the
+// button asks is asked within a stay, and a stay ends with the commit that gives the button another
+// monitor or removes it: its answers, held or still on their way, then belong to a monitor that is
+// no longer shown and are dropped.
+import type { ViewStay } from '../../foundation/hooks/viewStay';
 import type { MonitorIntelligence } from '../api/monitorRecords';
 import { WEEKLY_BRIEF_QUERY } from '../api/monitorQueries';
 import { fetchMonitorIntelligence } from '../api/monitorsApi';
@@ -10,28 +12,20 @@ export interface MonitorStay {
   /** The menu's latest request of the brief; it answers null for a failure or another monitor's brief. */
   brief: Promise<MonitorIntelligence | null> | null;
   /** True once the stay has ended. */
-  over: boolean;
+  readonly over: boolean;
   /** Settles when the stay ends. */
   readonly ended: Promise<void>;
-  end(): void;
 }
 
-export function startStay(monitorId: string): MonitorStay {
-  let settle = () => {};
-  const ended = new Promise<void>((resolve) => {
-    settle = resolve;
-  });
-  const stay: MonitorStay = {
+export function startStay(monitorId: string, view: ViewStay): MonitorStay {
+  return {
     monitorId,
     brief: null,
-    over: false,
-    ended,
-    end() {
-      stay.over = true;
-      settle();
+    get over() {
+      return view.over;
     },
+    ended: view.ended,
   };
-  return stay;
 }
 
 /** An answer that names no monitor is the one asked for; one naming another monitor is not. */

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, Navigate, useNavigate, useParams } from 'react-router';
 import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
-import { useMountedRef } from '../../foundation/hooks/useMountedRef';
+import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
 import { buttonClassNames } from '../../foundation/ui/Button';
 import { deleteNotification, fetchNotification, markNotificationRead } from '../api/notificationsApi';
@@ -40,31 +40,33 @@ function MobileNotificationDetail({ id }: { id: string }) {
   const [deleting, setDeleting] = useState(false);
 
   useEffect(() => {
-    let live = true;
+    let current = true;
+    // Over from the commit that draws the next page, before this effect's cleanup runs.
+    const live = () => current && mounted.current;
     (async () => {
       try {
         let fetched = await fetchNotification(id);
         // Left before it showed: the user has not read it here.
-        if (!live) return;
+        if (!live()) return;
         if (!fetched.readAt) {
           await markNotificationRead(id);
           fetched = { ...fetched, readAt: new Date().toISOString() };
           void useNotificationUnreadStore.getState().refresh();
         }
-        if (live) setItem(fetched);
+        if (live()) setItem(fetched);
       } catch (failure) {
-        if (live) {
+        if (live()) {
           setError(apiErrorText(failure, 'common.loadFailed'));
           setItem(null);
         }
       } finally {
-        if (live) setLoading(false);
+        if (live()) setLoading(false);
       }
     })();
     return () => {
-      live = false;
+      current = false;
     };
-  }, [id]);
+  }, [id, mounted]);
 
   const onDelete = useCallback(async () => {
     if (!(await confirmDelete())) return;

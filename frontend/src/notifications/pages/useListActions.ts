@@ -5,7 +5,7 @@ import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { LayoutMode } from '../../foundation/frame/useLayoutMode';
 import { useLatest } from '../../foundation/hooks/useLatest';
-import { useMountedRef } from '../../foundation/hooks/useMountedRef';
+import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { useViewConfirm } from '../../foundation/ui/ConfirmProvider';
 import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
 import { focusedElement } from '../../foundation/ui/focusedElement';
