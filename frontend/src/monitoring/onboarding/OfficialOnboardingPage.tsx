@@ -22,16 +22,27 @@ import {
 import { catalogueTitle } from './catalogueTitle';
 import { subscribeInOrder } from './subscribeInOrder';
 
-function OnboardingEntry({ monitor, selected, onToggle }: { monitor: OfficialMonitor; selected: boolean; onToggle: () => void }) {
+function OnboardingEntry({
+  monitor,
+  selected,
+  disabled,
+  onToggle,
+}: {
+  monitor: OfficialMonitor;
+  selected: boolean;
+  disabled: boolean;
+  onToggle: () => void;
+}) {
   const title = catalogueTitle(monitor);
   return (
     <button
       type="button"
       aria-pressed={selected}
+      disabled={disabled}
       onClick={onToggle}
       className={mergeClassNames(
-        'flex w-full items-center gap-3 rounded-md border px-4 py-3 text-left transition-colors',
-        selected ? 'border-vel-accent/50 bg-vel-surface' : 'border-vel-border/30 bg-vel-surface/60 hover:bg-vel-surface',
+        'flex w-full items-center gap-3 rounded-md border px-4 py-3 text-left transition-colors disabled:cursor-default',
+        selected ? 'border-vel-accent/50 bg-vel-surface' : 'border-vel-border/30 bg-vel-surface/60 enabled:hover:bg-vel-surface',
       )}
     >
       <span
@@ -129,7 +140,13 @@ export function OfficialOnboardingPage() {
             <ul className="space-y-2 pb-4">
               {rotatingWindow(catalogue, offset, ONBOARDING_PAGE_SIZE).map((monitor) => (
                 <li key={monitor.id}>
-                  <OnboardingEntry monitor={monitor} selected={selected.includes(monitor.id)} onToggle={() => toggle(monitor.id)} />
+                  {/* Inert while subscribing: what is subscribed is what the screen shows selected. */}
+                  <OnboardingEntry
+                    monitor={monitor}
+                    selected={selected.includes(monitor.id)}
+                    disabled={busy}
+                    onToggle={() => toggle(monitor.id)}
+                  />
                 </li>
               ))}
             </ul>
