@@ -126,6 +126,11 @@ describe("password sign-in and the session", () => {
       { username: saved.body.data.username, timeZone: saved.body.data.timeZone, locale: saved.body.data.locale },
       { username: "Ana", timeZone: "Asia/Tokyo", locale: "ja" },
     );
+    // The account page allows a name of 64 characters; the service takes it, and no longer one.
+    const longest = "n".repeat(64);
+    assert.equal((await h.api("PUT", "/users/me/profile", { token, body: { username: longest } })).body.data.username, longest);
+    assertFailure(await h.api("PUT", "/users/me/profile", { token, body: { username: `${longest}n` } }), 400);
+
     const skipped = await h.api("POST", "/users/me/official-onboarding/skip", { token });
     assert.equal(skipped.body.data.officialOnboardingSkipped, true);
     assert.equal((await h.api("GET", "/users/me", { token })).body.data.officialOnboardingSkipped, true);

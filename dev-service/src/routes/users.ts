@@ -4,7 +4,8 @@ import type { ServiceState } from "../state.js";
 import { asLocale, authed, isTimeZone, profileOf } from "../views.js";
 
 const MIN_PASSWORD = 6;
-const MAX_USERNAME = 40;
+/** The longest display name the account page lets a user type. */
+const MAX_USERNAME = 64;
 
 export function userRoutes(state: ServiceState): Router {
   const router = Router();
