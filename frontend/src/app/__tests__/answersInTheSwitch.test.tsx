@@ -14,6 +14,7 @@ import { afterEach, beforeEach, expect, it } from 'vitest';
 import { deferred, type Deferred } from '../../foundation/__tests__/deferred';
 import { apiClient } from '../../foundation/api/apiClient';
 import { registerLandingResolver } from '../../foundation/auth/landingRoute';
+import { i18n } from '../../foundation/i18n/i18n';
 import { installViewport, removeViewport } from '../../foundation/frame/__tests__/fakeViewport';
 import { normalizeSessionUser } from '../../foundation/session/authSession';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
@@ -317,6 +318,14 @@ const PLACES: Record<string, Place> = {
       return { held, value: { access_token: 't3', user: { _id: 'u3', email: 'c@d.e', username: 'c' } } };
     },
   },
+  "the account page's profile, which switches the interface to the user's language": {
+    path: '/app/me',
+    async start() {
+      const held = hold(/^GET \/users\/me$/);
+      await waitFor(() => expect(calls).toContain('GET /users/me'));
+      return { held, value: { _id: 'u1', email: 'a@b.c', username: 'a', locale: 'ja' } };
+    },
+  },
   'Mark all read, which hands the keyboard to the list': {
     path: '/app/notifications',
     async start(user) {
@@ -380,6 +389,7 @@ it.each(Object.entries(PLACES))('%s', async (_name, place) => {
   // in a later task.
   Reflect.set(globalThis, 'IS_REACT_ACT_ENVIRONMENT', false);
   const session = useSessionStore.getState().token;
+  const language = i18n.language;
   const before = calls.length;
   const { focused } = await moveAndRelease(to, held, value);
 
@@ -388,6 +398,7 @@ it.each(Object.entries(PLACES))('%s', async (_name, place) => {
   expect(screen.queryByRole('dialog')).toBeNull();
   expect(useToastStore.getState().visible).toBe(false);
   expect(useSessionStore.getState().token).toBe(session);
+  expect(i18n.language).toBe(language);
   if (place.absent) expect(document.body).not.toHaveTextContent(place.absent);
   if (place.untouched) expect(calls.slice(before).filter(place.untouched)).toEqual([]);
 });

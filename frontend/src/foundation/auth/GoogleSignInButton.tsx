@@ -9,7 +9,7 @@ import { translate } from '../i18n/i18n';
 import { joinClassNames } from '../ui/mergeClassNames';
 import { loginWithGoogle } from './authApi';
 import { ErrorBox, authFocusClassName } from './authControls';
-import { useCompleteSignIn } from './completeSignIn';
+import { useSignIn } from './completeSignIn';
 import { failureText } from './failureText';
 import { googleIdentity, loadGoogleIdentityScript, type GoogleCredentialResponse } from './googleIdentity';
 
@@ -49,7 +49,7 @@ function GoogleMark() {
 
 function GoogleSignIn({ clientId, from }: { clientId: string; from?: string }) {
   const { t } = useTranslation();
-  const completeSignIn = useCompleteSignIn();
+  const runSignIn = useSignIn();
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
   const hostRef = useRef<HTMLDivElement>(null);
@@ -58,7 +58,7 @@ function GoogleSignIn({ clientId, from }: { clientId: string; from?: string }) {
   const timerRef = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const mounted = useMountedRef();
   // Google calls back long after the click; it must see the current return path and navigation.
-  const latest = useLatest({ from, completeSignIn });
+  const latest = useLatest({ from, runSignIn });
 
   useEffect(() => () => clearTimeout(timerRef.current), []);
 
@@ -83,8 +83,7 @@ function GoogleSignIn({ clientId, from }: { clientId: string; from?: string }) {
     }
     setError('');
     try {
-      const result = await loginWithGoogle(credential);
-      await latest.current.completeSignIn(result, latest.current.from);
+      await latest.current.runSignIn(() => loginWithGoogle(credential), latest.current.from);
     } catch (failure) {
       setError(failureText(failure, 'auth.googleLoginFailed'));
     } finally {

@@ -18,7 +18,7 @@ import {
   authFocusClassName,
 } from './authControls';
 import { AuthLayout } from './AuthLayout';
-import { useCompleteSignIn } from './completeSignIn';
+import { useSignIn } from './completeSignIn';
 import { failureText } from './failureText';
 import { GoogleSignInButton, googleClientId } from './GoogleSignInButton';
 import { signInReturnPath } from './returnPath';
@@ -53,7 +53,7 @@ export function LoginPage() {
   const { t } = useTranslation();
   const location = useLocation();
   const returnPath = signInReturnPath(location.state, location.search);
-  const completeSignIn = useCompleteSignIn();
+  const runSignIn = useSignIn();
   const sender = useCodeSender(sendLoginCode);
 
   const [mode, setMode] = useState<LoginMode>('password');
@@ -85,7 +85,7 @@ export function LoginPage() {
     setError('');
     setSubmitting(true);
     try {
-      await completeSignIn(await call(), returnPath);
+      await runSignIn(call, returnPath);
     } catch (failure) {
       setError(failureText(failure, 'auth.loginFailed'));
       returnToField(toCorrect.current, form);

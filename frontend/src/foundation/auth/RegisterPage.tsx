@@ -14,7 +14,7 @@ import {
   PrimaryButton,
 } from './authControls';
 import { AuthLayout } from './AuthLayout';
-import { useCompleteSignIn } from './completeSignIn';
+import { useSignIn } from './completeSignIn';
 import { failureStatus, failureText } from './failureText';
 import { ResendCountdownNote, SendCodeButton } from './SendCodeButton';
 import { useCodeSender } from './useCodeSender';
@@ -30,7 +30,7 @@ function wordGap(language: string): string {
 export function RegisterPage() {
   const { t, i18n } = useTranslation();
   const gap = wordGap(i18n.language);
-  const completeSignIn = useCompleteSignIn();
+  const runSignIn = useSignIn();
   const sender = useCodeSender(sendRegisterCode);
 
   const [email, setEmail] = useState('');
@@ -68,8 +68,7 @@ export function RegisterPage() {
     setSubmitting(true);
     try {
       // Sent as typed: the service compares the two.
-      const result = await registerAccount({ email: email.trim(), code, password, confirmPassword });
-      await completeSignIn(result);
+      await runSignIn(() => registerAccount({ email: email.trim(), code, password, confirmPassword }));
     } catch (failure) {
       setError(failureText(failure, 'auth.registerFailed'));
     } finally {

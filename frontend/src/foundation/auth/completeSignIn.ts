@@ -1,15 +1,17 @@
 // The one end of every sign-in: store the session, speak the user's language, ask where to
 // land and go there.
-import { useEffect, useRef } from 'react';
+import { useEffect, useLayoutEffect, useRef } from 'react';
 import { useNavigate, type NavigateFunction } from 'react-router';
 import { useMountedRef } from '../hooks/viewStay';
 import { resolveLandingRoute } from './landingRoute';
 import { changeLocale } from '../i18n/i18n';
 import { toSessionUser, type AuthResult } from '../session/authSession';
+import { markSignInUnderway } from '../session/signInUnderway';
 import { useSessionStore } from '../session/useSessionStore';
 import { holdGuestPages, releaseGuestPages } from './signInHold';
 
-export type CompleteSignIn = (result: AuthResult, returnPath?: string) => Promise<void>;
+/** Sends a sign-in request and completes the sign-in with its answer. */
+export type SignIn = (request: () => Promise<AuthResult>, returnPath?: string) => Promise<void>;
 
 /**
  * A failure in any step reaches the caller. `shown` tells whether the page that signed in is still
@@ -37,10 +39,17 @@ export async function completeSignIn(
   }
 }
 
-export function useCompleteSignIn(): CompleteSignIn {
+/**
+ * Runs a sign-in the user asked for: sends `request`, then completes the sign-in with its answer.
+ * While the answer is out the sign-in is underway: the shell's stored session is not restored
+ * over it and the guest-only pages stay, so the user's own sign-in decides where they land.
+ * Leaving the page ends that, and its answer then signs nobody in.
+ */
+export function useSignIn(): SignIn {
   const navigate = useNavigate();
   const mounted = useMountedRef();
   const started = useRef<string | null>(null);
+  const underway = useRef(new Set<() => void>());
   // Leaving the page ends the hold of its sign-in on the guest-only pages: the guard then treats
   // the signed-in user as it treats any, when they leave, not when the landing decision answers.
   useEffect(
@@ -49,8 +58,24 @@ export function useCompleteSignIn(): CompleteSignIn {
     },
     [],
   );
-  return (result, returnPath) => {
-    if (mounted.current) started.current = result.access_token;
-    return completeSignIn(result, returnPath, navigate, () => mounted.current);
+  // A sign-in still out stops counting as the user's from the commit that leaves the page.
+  useLayoutEffect(() => {
+    const marks = underway.current;
+    return () => {
+      for (const end of marks) end();
+      marks.clear();
+    };
+  }, []);
+  return async (request, returnPath) => {
+    const end = markSignInUnderway();
+    underway.current.add(end);
+    try {
+      const result = await request();
+      if (mounted.current) started.current = result.access_token;
+      await completeSignIn(result, returnPath, navigate, () => mounted.current);
+    } finally {
+      underway.current.delete(end);
+      end();
+    }
   };
 }

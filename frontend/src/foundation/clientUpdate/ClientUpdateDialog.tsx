@@ -8,13 +8,13 @@ import { OverlayBackdrop } from '../ui/OverlayBackdrop';
 import { OVERLAY_LAYER } from '../ui/overlayLayers';
 import { useFocusLayer } from '../ui/useFocusLayer';
 import { UpdateProgressBar } from './UpdateProgressBar';
-import { isOfferPhase, isWorkingPhase, useClientUpdate } from './useClientUpdate';
+import { isOfferPhase, isWorkingPhase, offersUpdate, useClientUpdate } from './useClientUpdate';
 
 export function ClientUpdateDialog() {
   const { t } = useTranslation();
   const { info, phase, percent, reason, later, update, cancel, quit } = useClientUpdate();
   const panelRef = useRef<HTMLDivElement>(null);
-  const shown = info !== null && (info.status === 'soft' || info.status === 'force');
+  const shown = info !== null && offersUpdate(info);
   // Above everything: Escape stops here, and the focus stays in the dialog until it closes.
   useFocusLayer(panelRef, shown);
   if (!info || !shown || typeof document === 'undefined') return null;

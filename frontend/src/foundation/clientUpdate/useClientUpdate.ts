@@ -28,6 +28,9 @@ export const isWorkingPhase = (phase: ClientUpdatePhase) => phase === 'downloadi
  */
 export const isOfferPhase = (phase: ClientUpdatePhase) => phase === 'prompt' || phase === 'failed';
 
+/** The answer offers an update ("soft") or requires one ("force"); any other status shows nothing. */
+export const offersUpdate = (info: ClientUpdateInfo) => info.status === 'soft' || info.status === 'force';
+
 /** Automatic checks on the document becoming visible come at most this often after an answered one. */
 export const CLIENT_UPDATE_RECHECK_MS = 600_000;
 /** A check the service never answers still ends, so the account page's button comes back. */
@@ -120,8 +123,9 @@ export function useClientUpdate(): ClientUpdateController {
       if (answer.status === 'none') {
         setInfo(null);
         if (options.notify) toast.success(translate('clientUpdate.upToDate'));
-      } else if (isInstalledUpdate(answer.latestVersion)) {
+      } else if (offersUpdate(answer) && isInstalledUpdate(answer.latestVersion)) {
         // This client installed that version already: it needs a new start, not a second download.
+        // Only an offer says so; an answer of any other status shows nothing.
         setPhase('installed');
         setPercent(null);
         setInfo(answer);

@@ -1,6 +1,7 @@
 // The account form: the profile loaded once, the drafts, and saving them.
 import { useEffect, useState, type FormEvent } from 'react';
 import { overSent } from '../api/answerShape';
+import { useMountedRef } from '../hooks/viewStay';
 import { changeLocale, translate } from '../i18n/i18n';
 import { detectLocale, type LocaleCode } from '../i18n/locales';
 import { captureSignedInUser } from '../session/signedInUser';
@@ -34,6 +35,7 @@ export function useProfileForm() {
   const [drafts, setDrafts] = useState<ProfileDrafts>(() => ({ username: '', timeZone: '', locale: detectLocale() }));
   const [messages, setMessages] = useState<FormMessages>(NO_MESSAGES);
   const [saving, setSaving] = useState(false);
+  const shown = useMountedRef();
 
   /**
    * Takes a profile from the service into the drafts. A profile without a zone keeps the session
@@ -55,7 +57,8 @@ export function useProfileForm() {
     let mounted = true;
     fetchCurrentUser().then(
       (answer) => {
-        if (!mounted) return;
+        // Nothing for a page the user has left, from the commit that drew the next one.
+        if (!mounted || !shown.current) return;
         const taken = takeAnswer(answer);
         patchUser({ username: answer.username, email: answer.email, timeZone: taken.timeZone, locale: taken.locale });
       },
@@ -99,7 +102,9 @@ export function useProfileForm() {
     const sameUser = captureSignedInUser();
     try {
       const sent = { username, timeZone, locale: drafts.locale };
-      const answer = overSent(sent, await updateProfile(sent));
+      const given = overSent(sent, await updateProfile(sent));
+      // An empty zone names none: the zone sent is the one saved.
+      const answer = { ...given, timeZone: given.timeZone || timeZone };
       if (!sameUser()) return;
       const taken = takeAnswer(answer);
       patchUser({ username: answer.username, timeZone: taken.timeZone, locale: taken.locale });

@@ -2,11 +2,13 @@
 // the shell's start. Loaded on demand (see loadDesktopAuthRestore.ts), so a browser
 // page never loads it. The file's session wins whenever it is valid; otherwise the
 // local session is copied into the file. A sign-in or sign-out (a 401 too) while the
-// file is read is newer than the file: the restore then leaves the session alone.
+// file is read is newer than the file, and so is a sign-in the user is still waiting for:
+// the restore then leaves the session alone.
 import { desktopBridge, isDesktopShell } from '../desktop/desktopBridge';
 import { parseStoredSession, type AuthSession } from './authSession';
 import { flushSessionMirror, mirrorSessionToDesktop, SESSION_STORAGE_KEY } from './sessionMirror';
 import { sessionRecordStorage, stateFromRecord } from './sessionRecordStorage';
+import { isSignInUnderway } from './signInUnderway';
 import { useSessionStore } from './useSessionStore';
 
 export function applyRestoredSession(record: AuthSession): void {
@@ -18,14 +20,15 @@ export function applyRestoredSession(record: AuthSession): void {
 export async function restoreDesktopAuthSession(): Promise<boolean> {
   if (!isDesktopShell()) return false;
   const startToken = useSessionStore.getState().token;
-  const untouched = () => useSessionStore.getState().token === startToken;
+  const untouched = () => useSessionStore.getState().token === startToken && !isSignInUnderway();
   // A write still queued from this page would otherwise be read back stale.
   await flushSessionMirror();
 
   const localRecord = sessionRecordStorage.read();
   const fileRecord = parseStoredSession(await desktopBridge.secureStorageGet(SESSION_STORAGE_KEY));
 
-  // The user's newer session, or its end, is on its way into the file through the mirror.
+  // The user's newer session, or its end, is on its way into the file through the mirror; a
+  // sign-in still out will send its own.
   if (!untouched()) return fileRecord !== null || localRecord !== null;
 
   if (fileRecord) {

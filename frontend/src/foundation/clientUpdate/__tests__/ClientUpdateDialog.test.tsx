@@ -8,6 +8,7 @@ import { deferred } from '../../__tests__/deferred';
 import { useToastStore } from '../../ui/toastStore';
 import type { ClientUpdateInfo } from '../clientUpdateApi';
 import { ClientUpdateDialog } from '../ClientUpdateDialog';
+import { CLIENT_UPDATE_INSTALLED_KEY } from '../installedUpdate';
 import { CLIENT_UPDATE_SNOOZE_KEY } from '../snooze';
 import { CLIENT_UPDATE_CHECK_TIMEOUT_MS, CLIENT_UPDATE_RECHECK_MS } from '../useClientUpdate';
 
@@ -359,6 +360,32 @@ describe('once installed without a new start', () => {
     expect(shell.callsOf('plugin:updater|check')).toHaveLength(1);
     expect(shell.callsOf('plugin:updater|download')).toHaveLength(1);
     expect(useToastStore.getState().visible).toBe(false);
+  });
+
+  it.each([
+    ['"later"', 'later'],
+    ['an empty status', ''],
+    ['a number', 7],
+    ['no status', undefined],
+  ])('an answer of %s naming the installed version shows nothing, and later checks still offer updates', async (_, status) => {
+    vi.useFakeTimers();
+    window.sessionStorage.setItem(CLIENT_UPDATE_INSTALLED_KEY, '2.0.0');
+    const odd = { ...SOFT, status: status as ClientUpdateInfo['status'] };
+    await mountWith(odd);
+    expect(screen.queryByRole('dialog')).toBeNull();
+
+    act(() => useClientUpdateStore.getState().requestManualCheck());
+    await flush();
+    expect(fetchClientUpdate).toHaveBeenCalledTimes(2);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(useToastStore.getState().visible).toBe(false);
+
+    fetchClientUpdate.mockResolvedValue({ ...SOFT, latestVersion: '2.0.1' });
+    await act(async () => vi.advanceTimersByTime(CLIENT_UPDATE_RECHECK_MS));
+    setVisibility('visible');
+    await flush();
+    expect(screen.getByRole('dialog', { name: 'Update available' })).toHaveTextContent('Version 2.0.1 is available.');
+    expect(screen.getByRole('button', { name: 'Update' })).toBeInTheDocument();
   });
 
   it('a newer version than the installed one is offered as usual', async () => {

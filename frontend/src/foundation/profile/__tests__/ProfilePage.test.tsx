@@ -142,6 +142,26 @@ describe('the profile form', () => {
     expect(useSessionStore.getState().user).toMatchObject({ username: 'Grace', timeZone: 'Asia/Shanghai', locale: 'en' });
   });
 
+  it.each([
+    ['an empty zone', { timeZone: '' }],
+    ['a null zone', { timeZone: null }],
+    ['no zone', { timeZone: undefined }],
+  ])('keeps the zone it sent when the save is answered with %s, and sends it with the next save', async (_name, zone) => {
+    routes['PUT /users/me/profile'] = (body) => ({ status: 200, data: { ...PROFILE, ...body, ...zone } });
+    await openPage();
+    choose('Time zone', 'Asia/Tokyo');
+    fireEvent.click(saveButton());
+    expect(await screen.findByText('Profile saved')).toBeInTheDocument();
+    expect(screen.getByLabelText('Time zone')).toHaveTextContent('Asia/Tokyo');
+    expect(screen.queryByText('Unsaved')).toBeNull();
+    expect(useSessionStore.getState().user?.timeZone).toBe('Asia/Tokyo');
+
+    fireEvent.change(screen.getByLabelText('Username'), { target: { value: 'Grace' } });
+    fireEvent.click(saveButton());
+    await waitFor(() => expect(sent.filter((request) => request.method === 'put')).toHaveLength(2));
+    expect(sent.at(-1)?.body).toEqual({ username: 'Grace', timeZone: 'Asia/Tokyo', locale: 'en' });
+  });
+
   it('shows the service failure and clears it on the next edit', async () => {
     routes['PUT /users/me/profile'] = () => ({ status: 409, data: 'Username taken' });
     await openPage();
