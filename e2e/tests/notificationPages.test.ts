@@ -1,6 +1,7 @@
 // A user reads notifications: on the desktop from the list into the monitor's development at the
 // alert, on a phone on the notification's own page, where a deletion leaves the list at once; a
-// deletion answered after the user went elsewhere leaves them there.
+// deletion answered after the user went elsewhere leaves them there, and one answered after they
+// came back to the same notification takes it off the screen.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Page, Request } from 'playwright-core';
@@ -98,6 +99,27 @@ function deletionActedOn(page: Page, id: string): Promise<void> {
   });
 }
 
+/** Deletes the notification shown: from the pane's actions on the desktop, from the sheet on a phone. */
+async function deleteShown(page: Page, width: number): Promise<void> {
+  if (width < 768) {
+    await page.getByRole('button', { name: 'More actions' }).click();
+    await page.getByRole('dialog', { name: 'More' }).getByRole('button', { name: 'Delete notification' }).click();
+  } else {
+    await page.getByRole('button', { name: 'Delete notification' }).click();
+  }
+  await page.getByRole('dialog', { name: 'Delete notification' }).getByRole('button', { name: 'Delete', exact: true }).click();
+}
+
+/** Goes Home through the navigation; answers Home's heading. */
+async function goHome(page: Page) {
+  await page.getByRole('navigation', { name: 'Primary navigation' }).getByRole('link', { name: 'Home' }).click();
+  const home = page.getByRole('heading', { level: 1, name: 'What just happened on what you care about' });
+  await home.waitFor();
+  return home;
+}
+
+const here = (page: Page) => page.evaluate(() => window.location.pathname + window.location.search);
+
 for (const { width, height, start } of [
   { width: 1280, height: 800, start: `/app/notifications?n=${SAMPLES_NOTE}` },
   { width: 390, height: 844, start: `/app/notifications/${SAMPLES_NOTE}` },
@@ -109,27 +131,65 @@ for (const { width, height, start } of [
     await page.getByRole('heading', { level: 2, name: 'QuantaCell ships first samples' }).waitFor();
     const knob = await holdCalls('DELETE /notifications/:id', auth.access_token);
 
-    if (width < 768) {
-      await page.getByRole('button', { name: 'More actions' }).click();
-      await page.getByRole('dialog', { name: 'More' }).getByRole('button', { name: 'Delete notification' }).click();
-    } else {
-      await page.getByRole('button', { name: 'Delete notification' }).click();
-    }
-    await page.getByRole('dialog', { name: 'Delete notification' }).getByRole('button', { name: 'Delete', exact: true }).click();
+    await deleteShown(page, width);
     await untilHeld(knob);
 
-    await page.getByRole('navigation', { name: 'Primary navigation' }).getByRole('link', { name: 'Home' }).click();
-    const home = page.getByRole('heading', { level: 1, name: 'What just happened on what you care about' });
-    await home.waitFor();
+    const home = await goHome(page);
     const actedOn = deletionActedOn(page, SAMPLES_NOTE);
     await releaseHeld(knob);
     await actedOn;
 
-    assert.equal(await page.evaluate(() => window.location.pathname + window.location.search), '/app/home');
+    assert.equal(await here(page), '/app/home');
     assert.ok(await home.isVisible());
     await screenshot(page, `notification-deleted-after-leaving-${width}`);
     const held = await fetch(apiUrl(`/notifications/${SAMPLES_NOTE}`), { headers: { Authorization: `Bearer ${auth.access_token}` } });
     assert.equal(held.status, 404);
+    assert.deepEqual(harness.pageErrors(page), []);
+  });
+}
+
+for (const { width, height, start } of [
+  { width: 1280, height: 800, start: `/app/notifications?n=${SAMPLES_NOTE}` },
+  { width: 390, height: 844, start: `/app/notifications/${SAMPLES_NOTE}` },
+]) {
+  test(`a deletion answered after the user came Back to the same notification takes it off the screen (${width} px)`, async () => {
+    const auth = await signInViaApi(DEMO.email, DEMO.password);
+    // The list in the service's order, which the page holds: the selection moves to the first other.
+    const listed = await fetch(apiUrl('/notifications?page=1&pageSize=50'), { headers: { Authorization: `Bearer ${auth.access_token}` } });
+    const { items } = ((await listed.json()) as { data: { items: Array<{ id: string }> } }).data;
+    const firstOther = items.find((item) => item.id !== SAMPLES_NOTE)?.id;
+    assert.ok(firstOther);
+    const page = await harness.newPage({ session: auth, viewport: { width, height } });
+    await page.goto(pageUrl(start));
+    const shown = page.getByRole('heading', { level: 2, name: 'QuantaCell ships first samples' });
+    await shown.waitFor();
+    const knob = await holdCalls('DELETE /notifications/:id', auth.access_token);
+    await deleteShown(page, width);
+    await untilHeld(knob);
+
+    await goHome(page);
+    await page.goBack();
+    await shown.waitFor();
+    // The keyboard on the card that goes.
+    await page.getByRole('link', { name: 'Open monitor' }).focus();
+    await releaseHeld(knob);
+
+    if (width < 768) {
+      await page.waitForURL((url) => url.pathname === '/app/notifications' && url.search === '');
+      await page.locator('[data-notification-id]').first().waitFor();
+    } else {
+      await page.waitForURL((url) => url.pathname === '/app/notifications' && url.searchParams.get('n') === firstOther);
+      // The row of its thread is the selected one.
+      await page.locator('[data-notification-id][aria-current="true"]').waitFor();
+      await page.getByRole('button', { name: 'Delete notification' }).waitFor();
+    }
+    await shown.waitFor({ state: 'detached' });
+    assert.equal(await page.locator(ROW(SAMPLES_NOTE)).count(), 0);
+    assert.equal(await page.evaluate(() => document.activeElement !== null && document.activeElement !== document.body), true);
+    await screenshot(page, `notification-deleted-after-coming-back-${width}`);
+    // Replaced in place: Forward still leads Home.
+    await page.goForward();
+    await page.waitForURL((url) => url.pathname === '/app/home');
     assert.deepEqual(harness.pageErrors(page), []);
   });
 }

@@ -2,6 +2,7 @@
 import type { AxiosAdapter, InternalAxiosRequestConfig } from 'axios';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../../foundation/api/apiClient';
+import { normalizeSessionUser } from '../../foundation/session/authSession';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
 import { registerDevice, sendDeviceHeartbeat } from '../api/devicesApi';
 import * as api from '../api/notificationsApi';
@@ -17,6 +18,8 @@ interface Sent {
 const sent: Sent[] = [];
 const originalAdapter = apiClient.defaults.adapter;
 let reply: (config: InternalAxiosRequestConfig) => Promise<unknown> = async () => null;
+const signedIn = (token: string, id: string) =>
+  useSessionStore.setState({ token, user: normalizeSessionUser({ id, email: `${id}@quorvel.test`, username: id }) });
 
 const adapter: AxiosAdapter = async (config) => {
   sent.push({ method: config.method, url: config.url, body: config.data === undefined ? undefined : JSON.parse(String(config.data)) });
@@ -28,7 +31,7 @@ beforeEach(() => {
   sent.length = 0;
   reply = async () => null;
   apiClient.defaults.adapter = adapter;
-  useSessionStore.setState({ token: 'tok-a' });
+  signedIn('tok-a', 'user-a');
   useNotificationUnreadStore.setState({ count: 0 });
 });
 
@@ -161,13 +164,16 @@ describe('unread count', () => {
   });
 
   it.each([
-    ['signs out', () => void useSessionStore.getState().clear()],
+    // [the user..., the count after the answer of 12]
+    ['signs out', () => void useSessionStore.getState().clear(), 0],
     ['signs out and the same token signs in again', () => {
       void useSessionStore.getState().clear();
-      useSessionStore.setState({ token: 'tok-a' });
-    }],
-    ['another account signs in', () => useSessionStore.setState({ token: 'tok-b' })],
-  ])('a refresh in flight when the user %s does not bring the old count back', async (_name, change) => {
+      signedIn('tok-a', 'user-a');
+    }, 0],
+    ['is replaced by another account', () => signedIn('tok-b', 'user-b'), 0],
+    // A password change or the desktop restore: the same account, so its answer still counts.
+    ['gets a new token', () => signedIn('tok-a2', 'user-a'), 12],
+  ])('a refresh in flight when the user %s', async (_name, change, after) => {
     let answer: (count: number) => void = () => {};
     reply = () => new Promise((resolve) => (answer = (count) => resolve({ count })));
     const refresh = useNotificationUnreadStore.getState().refresh();
@@ -175,6 +181,6 @@ describe('unread count', () => {
     change();
     answer(12);
     await refresh;
-    expect(useNotificationUnreadStore.getState().count).toBe(0);
+    expect(useNotificationUnreadStore.getState().count).toBe(after);
   });
 });

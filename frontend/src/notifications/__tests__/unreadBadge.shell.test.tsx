@@ -7,6 +7,7 @@ import { resetDesktopBridgeStateForTests } from '../../foundation/desktop/bridge
 import { desktopBridge } from '../../foundation/desktop/desktopBridge';
 import { installFakeShell, removeFakeShell, type FakeShell } from '../../foundation/desktop/__tests__/fakeShell';
 import { useShellUnreadCount } from '../../foundation/frame/unreadCount';
+import { normalizeSessionUser } from '../../foundation/session/authSession';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
 import '../notificationsFeature';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
@@ -30,7 +31,7 @@ beforeEach(() => {
   resetDesktopBridgeStateForTests();
   shell = installFakeShell();
   apiClient.defaults.adapter = service;
-  useSessionStore.setState({ token: 'tok' });
+  useSessionStore.setState({ token: 'tok', user: normalizeSessionUser({ id: 'u1', email: 'demo@quorvel.test', username: 'demo' }) });
   useNotificationUnreadStore.setState({ count: 0 });
 });
 
@@ -39,7 +40,7 @@ afterEach(async () => {
   await new Promise((resolve) => setTimeout(resolve, 20));
   removeFakeShell();
   apiClient.defaults.adapter = originalAdapter;
-  useSessionStore.setState({ token: null });
+  useSessionStore.setState({ token: null, user: null });
 });
 
 it('shows the store count and sends every change to the tray badge', async () => {

@@ -11,7 +11,7 @@ import { buttonClassNames } from '../../foundation/ui/Button';
 import { deleteNotification, fetchNotification, markNotificationRead } from '../api/notificationsApi';
 import type { NotificationItem } from '../api/notificationTypes';
 import { NotificationDetailCard } from '../detail/NotificationDetailCard';
-import { SELECTED_NOTIFICATION_PARAM, useNotificationListStore } from '../stores/useNotificationListStore';
+import { SELECTED_NOTIFICATION_PARAM, useNotificationListStore, wasRemoved } from '../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
 import { captureSessionScope } from '../utils/sessionScope';
 import { apiErrorText } from './listRules';
@@ -38,8 +38,17 @@ function MobileNotificationDetail({ id }: { id: string }) {
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
   const [deleting, setDeleting] = useState(false);
+  // Deleted, here or from another page whose answer came while this one is shown.
+  const removed = useNotificationListStore((list) => wasRemoved(id, list));
+
+  // A page whose notification is gone returns to the list, which takes the keyboard.
+  useEffect(() => {
+    if (removed && mounted.current) navigate(LIST_PATH, { replace: true, state: { focusList: true } });
+  }, [mounted, navigate, removed]);
 
   useEffect(() => {
+    // Already deleted: the page goes back to the list at once.
+    if (wasRemoved(id)) return undefined;
     let current = true;
     // Over from the commit that draws the next page, before this effect's cleanup runs.
     const live = () => current && mounted.current;
@@ -77,16 +86,16 @@ function MobileNotificationDetail({ id }: { id: string }) {
       await deleteNotification(id);
       // Another account's list and count are not this answer's to change.
       if (!scope.isCurrent()) return;
-      // The list shows without it at once, not only after its next load.
+      // The list shows without it at once, not only after its next load; the page returns to
+      // the list with it (above).
       useNotificationListStore.getState().removeItem(id);
       void useNotificationUnreadStore.getState().refresh();
-      if (mounted.current) navigate(LIST_PATH, { replace: true, state: { focusList: true } });
     } catch (failure) {
       if (!mounted.current) return;
       setError(apiErrorText(failure, 'notifications.deleteFailed'));
       setDeleting(false);
     }
-  }, [confirmDelete, id, mounted, navigate]);
+  }, [confirmDelete, id, mounted]);
 
   // On a narrow phone the link is an arrow, so it never cuts the page's title.
   const back = (

@@ -39,7 +39,8 @@ export function NotificationsPage() {
   const { selectedId, select } = selection;
   const detail = useDetailCopy(selectedId, layout);
   const listRef = useRef<HTMLDivElement>(null);
-  const actions = useListActions(selection, detail, layout, listRef);
+  const paneRef = useRef<HTMLDivElement>(null);
+  const actions = useListActions(selection, detail, layout, { list: listRef, pane: paneRef });
   const readThread = useThreadReader(detail.markRead);
   useUnreadCount(0);
   useLiveNotifications();
@@ -106,7 +107,10 @@ export function NotificationsPage() {
             <div ref={listPane} className="flex min-h-0 w-[clamp(20rem,40%,28rem)] shrink-0 flex-col overflow-y-auto">
               {list}
             </div>
-            <div className="brief-slip-rule @container min-h-0 min-w-0 flex-1 overflow-y-auto border-t-0 border-l-[1.25px] border-dashed border-l-[rgb(42_24_16/0.28)] pl-8 @max-lg:pl-4">
+            <div
+              ref={paneRef}
+              className="brief-slip-rule @container min-h-0 min-w-0 flex-1 overflow-y-auto border-t-0 border-l-[1.25px] border-dashed border-l-[rgb(42_24_16/0.28)] pl-8 @max-lg:pl-4"
+            >
               <NotificationDetailPane
                 detail={detail}
                 marking={actions.markingId !== null && actions.markingId === detail.item?.id}

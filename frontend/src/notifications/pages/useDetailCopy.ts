@@ -1,10 +1,11 @@
 // The desktop's copy of the selected notification, fetched for the right-hand pane. An answer for
-// a selection or layout that has changed since is dropped.
+// a selection or layout that has changed since is dropped, and a notification that has left the
+// list store through a deletion has no copy (wherever the deletion was asked).
 import { useCallback, useEffect, useState } from 'react';
 import type { LayoutMode } from '../../foundation/frame/useLayoutMode';
 import { fetchNotification } from '../api/notificationsApi';
 import type { NotificationItem } from '../api/notificationTypes';
-import { useNotificationListStore } from '../stores/useNotificationListStore';
+import { useNotificationListStore, wasRemoved } from '../stores/useNotificationListStore';
 
 interface DetailState {
   /** The selection whose answer this is. */
@@ -25,7 +26,8 @@ const EMPTY: DetailState = { id: null, item: null };
 
 export function useDetailCopy(selectedId: string | null, layout: LayoutMode): DetailCopy {
   const [state, setState] = useState<DetailState>(EMPTY);
-  const wanted = layout === 'desktop' ? selectedId : null;
+  const removed = useNotificationListStore((list) => wasRemoved(selectedId, list));
+  const wanted = layout === 'desktop' && !removed ? selectedId : null;
 
   useEffect(() => {
     if (!wanted) return undefined;

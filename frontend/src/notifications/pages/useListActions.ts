@@ -1,6 +1,6 @@
 // The list page's confirmed actions: mark all read, mark one read and delete. Each changes what
 // is shown only after the service agreed.
-import { useCallback, useRef, useState, type RefObject } from 'react';
+import { useCallback, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { LayoutMode } from '../../foundation/frame/useLayoutMode';
@@ -10,7 +10,7 @@ import { useViewConfirm } from '../../foundation/ui/ConfirmProvider';
 import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
 import { focusedElement } from '../../foundation/ui/focusedElement';
 import { deleteNotification, markAllNotificationsRead, markNotificationRead } from '../api/notificationsApi';
-import { useNotificationListStore } from '../stores/useNotificationListStore';
+import { useNotificationListStore, wasRemoved, type NotificationListFields } from '../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
 import { findThreadOf, groupNotificationThreads } from '../threads/notificationThreads';
 import { captureSessionScope } from '../utils/sessionScope';
@@ -62,6 +62,25 @@ function focusAfterMarkingAll(pressed: HTMLElement | null, list: HTMLElement | n
   else list?.focus({ preventScroll: true });
 }
 
+/**
+ * Whether the keyboard is still where the deletion of the notification of `row` left it: on that
+ * row, on the list itself, in the pane whose Delete was pressed, or nowhere (that Delete is
+ * disabled while the request runs, which drops the focus). Taken elsewhere on the page (another
+ * row, the filters, the header, the navigation), it stays there.
+ */
+function keyboardStayed(list: HTMLElement | null, pane: HTMLElement | null, row: HTMLElement | null): boolean {
+  const at = focusedElement();
+  return !at || at === list || Boolean(pane?.contains(at)) || Boolean(row?.contains(at));
+}
+
+/** The parts of the page a deletion may move the keyboard from or to. */
+export interface ListPlaces {
+  /** The list with its filters; it holds the keyboard when no row can. */
+  list: RefObject<HTMLElement | null>;
+  /** The desktop's detail pane. */
+  pane: RefObject<HTMLElement | null>;
+}
+
 export interface ListActions {
   /** The notification whose "Mark read" is out, or null. */
   markingId: string | null;
@@ -80,9 +99,10 @@ export function useListActions(
   selection: NotificationSelection,
   detail: DetailCopy,
   layout: LayoutMode,
-  listRef: RefObject<HTMLElement | null>,
+  places: ListPlaces,
 ): ListActions {
   const { selectedId, select } = selection;
+  const { list: listRef, pane: paneRef } = places;
   const confirmDelete = useConfirmDelete(selectedId);
   // Answers come after the page may have been left or another notification picked: the shared
   // stores take them, but only the page still shown, on the notification still shown, moves
@@ -104,6 +124,9 @@ export function useListActions(
     const pressed = focusedElement();
     setMarkingAll(true);
     const list = useNotificationListStore.getState();
+    // Only what was held when the user asked: one that joins the list meanwhile stays unread here
+    // until the service says otherwise, so the header agrees with the badge.
+    const asked = new Set(list.items.filter((item) => !item.readAt).map((item) => item.id));
     const scope = captureSessionScope();
     try {
       await markAllNotificationsRead();
@@ -111,7 +134,7 @@ export function useListActions(
       const now = new Date().toISOString();
       const { items } = useNotificationListStore.getState();
       // With the last unread notification the button goes away.
-      flushSync(() => list.setItems(items.map((item) => (item.readAt ? item : { ...item, readAt: now }))));
+      flushSync(() => list.setItems(items.map((item) => (item.readAt || !asked.has(item.id) ? item : { ...item, readAt: now }))));
       refreshUnread();
     } catch (error) {
       if (scope.isCurrent()) list.setError(apiErrorText(error, 'notifications.operationFailed'));
@@ -143,6 +166,9 @@ export function useListActions(
     [patch],
   );
 
+  // Deletions whose selection and keyboard this page moved itself; the rule below leaves them be.
+  const followed = useRef(new Set<string>());
+
   const remove = useCallback(
     async (id: string) => {
       if (!(await confirmDelete())) return;
@@ -156,18 +182,23 @@ export function useListActions(
         // Left, or another notification picked meanwhile: the list loses it all the same, but the
         // keyboard, the selection and the pane stay where the user is.
         const stillShown = mounted.current && shown.current.selectedId === id;
+        if (stillShown) followed.current.add(id);
         const firstOther = useNotificationListStore.getState().items.find((item) => item.id !== id)?.id ?? null;
-        const spot = stillShown ? rememberListSpot(listRef.current, NOTIFICATION_ROW_SELECTOR, rowOf(listRef.current, id)) : null;
+        const row = rowOf(listRef.current, id);
+        const spot =
+          stillShown && keyboardStayed(listRef.current, paneRef.current, row)
+            ? rememberListSpot(listRef.current, NOTIFICATION_ROW_SELECTOR, row)
+            : null;
         flushSync(() => {
           list.removeItem(id);
           setDeletingId(unless(id));
         });
-        if (spot) {
+        if (stillShown) {
           // The keyboard moves on to the neighbouring row (its own while the thread stays), not
           // to the page body or the next card's Delete; on the desktop the selection goes with
           // it, so the detail pane shows the row the keyboard is on. Without a row left in view,
-          // the first other held notification.
-          const landed = spot.restore();
+          // or with the keyboard elsewhere, the first other held notification.
+          const landed = spot?.restore() ?? null;
           select(shown.current.layout === 'desktop' ? (landed?.dataset.notificationId ?? firstOther) : null);
         }
         refreshUnread();
@@ -177,8 +208,28 @@ export function useListActions(
         setDeletingId(unless(id));
       }
     },
-    [confirmDelete, listRef, mounted, select, shown],
+    [confirmDelete, listRef, mounted, paneRef, select, shown],
   );
+
+  // The selected notification left the list through a deletion this page did not follow (asked
+  // on an earlier visit or on a phone's page, answered once the user came back to it): the
+  // selection moves on as after one asked here, to the first other held notification, or "n"
+  // goes. The pane drops its copy at once (`useDetailCopy`).
+  useLayoutEffect(() => {
+    if (layout !== 'desktop' || selectedId === null) return undefined;
+    let moved = false;
+    const follow = (state: NotificationListFields) => {
+      if (moved || followed.current.has(selectedId) || !wasRemoved(selectedId, state)) return;
+      moved = true;
+      // A keyboard on the row or the card that go moves to the list, not to the page body.
+      const at = focusedElement();
+      const onRow = at?.closest<HTMLElement>(NOTIFICATION_ROW_SELECTOR)?.dataset.notificationId === selectedId;
+      if (at && (onRow || paneRef.current?.contains(at))) listRef.current?.focus({ preventScroll: true });
+      select(state.items[0]?.id ?? null);
+    };
+    follow(useNotificationListStore.getState());
+    return useNotificationListStore.subscribe(follow);
+  }, [layout, listRef, paneRef, select, selectedId]);
 
   return { markingId, markingAll, deletingId, markAllRead, markOneRead, remove };
 }

@@ -18,6 +18,11 @@ export interface NotificationListFields {
    * service's own `readAt` for them instead of keeping the local mark.
    */
   unconfirmedReadIds: string[];
+  /**
+   * Ids that left the list through `removeItem` (the service confirmed their deletion), newest
+   * last. A copy of one shown elsewhere (the desktop pane, a phone's page) goes with it.
+   */
+  removedIds: string[];
 }
 
 export interface NotificationListStore extends NotificationListFields {
@@ -27,7 +32,10 @@ export interface NotificationListStore extends NotificationListFields {
   /** Merges over the held item with the same id, else puts the item first and counts it. */
   upsertItem(item: NotificationItem): void;
   patchItem(id: string, fields: Partial<NotificationItem>): void;
-  /** Drops the item and counts it off the total, loaded or not (the total is the service's). */
+  /**
+   * Drops the item and counts it off the total, loaded or not (the total is the service's), and
+   * notes its id among the removed ones.
+   */
   removeItem(id: string): void;
   setInitialLoading(flag: boolean): void;
   setRefreshing(flag: boolean): void;
@@ -46,6 +54,7 @@ const INITIAL: NotificationListFields = {
   refreshing: false,
   error: null,
   unconfirmedReadIds: [],
+  removedIds: [],
 };
 
 export const useNotificationListStore = create<NotificationListStore>()((set) => ({
@@ -75,6 +84,7 @@ export const useNotificationListStore = create<NotificationListStore>()((set) =>
       items: state.items.filter((held) => held.id !== id),
       total: Math.max(0, state.total - 1),
       selectedId: state.selectedId === id ? null : state.selectedId,
+      removedIds: state.removedIds.includes(id) ? state.removedIds : [...state.removedIds, id],
     })),
 
   setInitialLoading: (initialLoading) => set({ initialLoading }),
@@ -95,4 +105,9 @@ export const useNotificationListStore = create<NotificationListStore>()((set) =>
 export function selectedIdFromQuery(value: string | null | undefined): string | null {
   const trimmed = (value ?? '').trim();
   return trimmed === '' ? null : trimmed;
+}
+
+/** Whether the notification `id` has left the list through a deletion. */
+export function wasRemoved(id: string | null, state: Pick<NotificationListFields, 'removedIds'> = useNotificationListStore.getState()): boolean {
+  return id !== null && state.removedIds.includes(id);
 }

@@ -1,11 +1,14 @@
-// Ties an answer to the session that asked for it: an answer that arrives after a sign-out, or
+// Ties an answer to the account that asked for it: an answer that arrives after a sign-out, or
 // after another account signed in, belongs to a session that is gone and must not be applied.
+// A new token for the same user (a password change, the desktop restore putting a stored token of
+// that user in place) is the same account: its answers still land.
+import { captureSignedInUser } from '../../foundation/session/signedInUser';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
 
 export interface SessionScope {
   /** The token the request was sent with; null without a session. */
   readonly token: string | null;
-  /** Whether the session that sent the request is still the current one. */
+  /** Whether the account that sent the request is still signed in, in the same session. */
   isCurrent(): boolean;
 }
 
@@ -18,9 +21,11 @@ export function endSessionScopes(): void {
 
 export function captureSessionScope(): SessionScope {
   const token = useSessionStore.getState().token;
+  const sameUser = captureSignedInUser();
   const ended = endedSessions;
   return {
     token,
-    isCurrent: () => ended === endedSessions && useSessionStore.getState().token === token,
+    // A sign-out ends the scope even when the same user signs in again before the answer.
+    isCurrent: () => ended === endedSessions && sameUser(),
   };
 }

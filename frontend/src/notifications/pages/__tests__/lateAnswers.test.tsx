@@ -14,6 +14,7 @@ import {
   markNotificationRead,
 } from '../../api/notificationsApi';
 import type { NotificationItem } from '../../api/notificationTypes';
+import { normalizeSessionUser } from '../../../foundation/session/authSession';
 import { useSessionStore } from '../../../foundation/session/useSessionStore';
 import { useNotificationListStore } from '../../stores/useNotificationListStore';
 import { endSessionScopes } from '../../utils/sessionScope';
@@ -37,6 +38,8 @@ const rowIds = () => Array.from(document.querySelectorAll<HTMLElement>('[data-no
 const press = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
 const heldIds = () => useNotificationListStore.getState().items.map((entry) => entry.id);
 const cardTitle = (id: string) => screen.findByRole('heading', { level: 2, name: `Title ${id}` });
+/** The list with its filters, which holds the keyboard when no row can. */
+const theList = () => screen.getByRole('tab', { name: 'Unread' }).closest<HTMLElement>('[tabindex="-1"]');
 const unreadAsked = () => vi.mocked(fetchUnreadCount).mock.calls.length;
 /** The deleted notification left the shared list, and the shared count was asked for again. */
 const deletedFromStores = (before: number) => {
@@ -77,6 +80,16 @@ async function loadHeld(open: () => void, id: string): Promise<() => void> {
   open();
   await waitFor(() => expect(fetchNotification).toHaveBeenCalledWith(id));
   return () => held.resolve(FIXTURE.find((entry) => entry.id === id)!);
+}
+
+/** Opens the list and presses "Mark all read" with its answer held; the answer releases it. */
+async function markAllHeld(open: () => void): Promise<() => void> {
+  open();
+  const held = deferred<number>();
+  vi.mocked(markAllNotificationsRead).mockReturnValueOnce(held.promise);
+  await waitFor(() => expect(rowIds()).toHaveLength(3));
+  press('Mark all read');
+  return () => held.resolve(2);
 }
 
 beforeEach(() => {
@@ -141,14 +154,7 @@ const CASES: Array<[string, LateCase]> = [
   ['"Mark all read" on the desktop, the user gone Home', {
     width: 1280,
     entry: '/app/notifications',
-    async send(open) {
-      open();
-      const held = deferred<number>();
-      vi.mocked(markAllNotificationsRead).mockReturnValueOnce(held.promise);
-      await waitFor(() => expect(rowIds()).toHaveLength(3));
-      press('Mark all read');
-      return () => held.resolve(2);
-    },
+    send: markAllHeld,
     to: '/app/home',
     then: () => expect(useNotificationListStore.getState().items.every((entry) => entry.readAt)).toBe(true),
   }],
@@ -239,27 +245,129 @@ describe('picking another row while a deletion is out', () => {
   });
 });
 
-describe('an answer that comes after the account changed', () => {
-  // The old account signs out while the call is out and another signs in; its list is loaded.
+describe('a deleted notification shown again when the answer comes', () => {
+  // Deleted with the answer out; the user goes Home and comes Back to the same notification, and
+  // has the keyboard on its card when the answer comes.
+  it.each([
+    ['the desktop pane: the selection moves to the first other held notification', 1280, '/app/notifications?n=solo', '/app/notifications?n=d1-b'],
+    ['a phone\'s page: it returns to the list', 390, '/app/notifications/solo', '/app/notifications'],
+  ])('%s', async (_, width, entry, after) => {
+    installViewport(width);
+    let location!: ReturnType<typeof renderPages>;
+    const release = await deleteHeld(() => {
+      location = renderPages(entry);
+    }, width, 'solo');
+    act(() => void location.navigate('/app/home'));
+    await waitFor(() => expect(location.current).toBe('/app/home'));
+    act(() => void location.navigate(-1));
+    await cardTitle('solo');
+    screen.getByRole('link', { name: 'Open monitor' }).focus();
+    // The service has it no more.
+    const left = FIXTURE.filter((entry) => entry.id !== 'solo');
+    vi.mocked(fetchNotifications).mockResolvedValue({ items: left, total: left.length });
+
+    await act(async () => release());
+    await settle();
+    await waitFor(() => expect(location.current).toBe(after));
+    expect(screen.queryByRole('heading', { level: 2, name: 'Title solo' })).toBeNull();
+    expect(heldIds()).toEqual(['d1-b', 'wide']);
+    if (width >= 768) {
+      await cardTitle('d1-b');
+      expect(row('d1-b')).toHaveAttribute('aria-current', 'true');
+    }
+    // Never the page body.
+    expect(theList()).toHaveFocus();
+    expect(deleteNotification).toHaveBeenCalledTimes(1);
+    // In place: Forward still leads Home.
+    act(() => void location.navigate(1));
+    await waitFor(() => expect(location.current).toBe('/app/home'));
+  });
+});
+
+describe('coming Back to a notification deleted while the user was away', () => {
+  it.each([
+    ['the desktop list selects the first other held notification', 1280, '/app/notifications?n=solo', '/app/notifications?n=d1-b'],
+    ['a phone\'s page returns to the list', 390, '/app/notifications/solo', '/app/notifications'],
+  ])('%s', async (_, width, entry, after) => {
+    installViewport(width);
+    let location!: ReturnType<typeof renderPages>;
+    const release = await deleteHeld(() => {
+      location = renderPages(entry);
+    }, width, 'solo');
+    act(() => void location.navigate('/app/home'));
+    await waitFor(() => expect(location.current).toBe('/app/home'));
+    await act(async () => release());
+    await settle();
+    vi.mocked(fetchNotification).mockClear();
+
+    act(() => void location.navigate(-1));
+    await waitFor(() => expect(location.current).toBe(after));
+    await settle();
+    expect(fetchNotification).not.toHaveBeenCalledWith('solo');
+    expect(screen.queryByRole('heading', { level: 2, name: 'Title solo' })).toBeNull();
+    act(() => void location.navigate(1));
+    await waitFor(() => expect(location.current).toBe('/app/home'));
+  });
+});
+
+describe('a deletion answered once the keyboard went elsewhere on the page', () => {
+  it.each([
+    ['a filter tab', () => screen.getByRole('tab', { name: 'Unread' })],
+    ['another row', () => row('wide')],
+  ])('leaves it on %s; the selection still moves on', async (_, elsewhere) => {
+    installViewport(1280);
+    let location!: ReturnType<typeof renderPages>;
+    const release = await deleteHeld(() => {
+      location = renderPages('/app/notifications?n=solo');
+    }, 1280, 'solo');
+    const there = elsewhere();
+    there.focus();
+
+    await act(async () => release());
+    await settle();
+    expect(there).toHaveFocus();
+    // Not the neighbouring row the keyboard would have taken: the first other held notification.
+    expect(location.current).toBe('/app/notifications?n=d1-b');
+    await cardTitle('d1-b');
+  });
+});
+
+describe('"Mark all read" answered after a notification joined the list', () => {
+  it('leaves the newcomer unread, and offers to mark it', async () => {
+    installViewport(1280);
+    const release = await markAllHeld(() => renderPages('/app/notifications'));
+    act(() => useNotificationListStore.getState().upsertItem(item('late', { monitorId: 'm3', createdAt: '2026-01-01T12:00:00Z' })));
+
+    await act(async () => release());
+    await settle();
+    const unread = useNotificationListStore.getState().items.filter((entry) => !entry.readAt).map((entry) => entry.id);
+    expect(unread).toEqual(['late']);
+    expect(screen.getByTestId('notifications-counts')).toHaveTextContent(/^1 unread$/);
+    expect(screen.getByRole('button', { name: 'Mark all read' })).toBeEnabled();
+  });
+});
+
+describe.each([
+  // The old account signs out while the call is out and another signs in, or (the desktop
+  // restore) another account's session is put in place without a sign-out; its list is loaded.
+  ['after a sign-out', true],
+  ['once another account is put in place', false],
+])('an answer that comes %s', (_, signsOut) => {
   const OTHER = [item('o1'), item('o2')];
   function switchAccount(location: ReturnType<typeof renderPages>) {
     act(() => {
       location.navigate('/app/home');
-      endSessionScopes();
-      resetStores();
-      useSessionStore.setState({ token: 'token-2' });
+      if (signsOut) {
+        endSessionScopes();
+        resetStores();
+      }
+      useSessionStore.setState({ token: 'token-2', user: normalizeSessionUser({ id: 'u2', email: 'other@quorvel.test', username: 'other' }) });
       useNotificationListStore.getState().setItems(OTHER, 7);
     });
   }
 
   it.each([
-    ['"Mark all read" on the desktop list', 1280, '/app/notifications', async () => {
-      const held = deferred<number>();
-      vi.mocked(markAllNotificationsRead).mockReturnValueOnce(held.promise);
-      await waitFor(() => expect(rowIds()).toHaveLength(3));
-      press('Mark all read');
-      return () => held.resolve(2);
-    }],
+    ['"Mark all read" on the desktop list', 1280, '/app/notifications', () => markAllHeld(() => undefined)],
     ['"Mark read" on the desktop pane', 1280, '/app/notifications?n=x1', async () => {
       await cardTitle('x1');
       const held = deferred<void>();
@@ -282,5 +390,80 @@ describe('an answer that comes after the account changed', () => {
     expect(list.total).toBe(7);
     expect(list.error).toBeNull();
     expect(location.current).toBe('/app/home');
+  });
+});
+
+describe('a new token for the same user while a call is out', () => {
+  // A password change answered with a new token, or the desktop restore putting a stored token of
+  // the same user in place: the same account, so the answer still lands.
+  const renewToken = () => act(() => void useSessionStore.setState({ token: 'token-1-renewed' }));
+
+  /** Opens the page with its list load held; the answer brings the fixture with a total of 12. */
+  async function listLoadHeld(open: () => void): Promise<() => void> {
+    const answer = deferred<{ items: NotificationItem[]; total: number }>();
+    vi.mocked(fetchNotifications).mockReturnValueOnce(answer.promise);
+    open();
+    await waitFor(() => expect(fetchNotifications).toHaveBeenCalled());
+    return () => answer.resolve({ items: FIXTURE, total: 12 });
+  }
+  const loaded = () => {
+    expect(rowIds()).toEqual(['d1-b', 'solo', 'wide']);
+    expect(useNotificationListStore.getState().total).toBe(12);
+  };
+
+  interface RenewCase {
+    width: number;
+    entry: string;
+    /** Nothing held yet: the page's load is its first. */
+    empty?: boolean;
+    /** Opens the page and sends the call whose answer is held; answers what releases it. */
+    send(open: () => void): Promise<() => void>;
+    after: string;
+    then(): void;
+  }
+
+  const RENEW_CASES: Array<[string, RenewCase]> = [
+    ['the first list load', { width: 1280, entry: '/app/notifications', empty: true, send: listLoadHeld, after: '/app/notifications', then: loaded }],
+    ['a reload of the held list', { width: 1280, entry: '/app/notifications', send: listLoadHeld, after: '/app/notifications', then: loaded }],
+    ['a deletion on the desktop list', {
+      width: 1280,
+      entry: '/app/notifications?n=solo',
+      send: (open) => deleteHeld(open, 1280, 'solo'),
+      after: '/app/notifications?n=wide',
+      then: () => expect(heldIds()).toEqual(['d1-b', 'wide']),
+    }],
+    ['a deletion on a phone\'s page', {
+      width: 390,
+      entry: '/app/notifications/solo',
+      send: (open) => deleteHeld(open, 390, 'solo'),
+      // Back on the list, which holds the keyboard.
+      after: '/app/notifications',
+      then: () => expect(theList()).toHaveFocus(),
+    }],
+    ['"Mark all read"', {
+      width: 1280,
+      entry: '/app/notifications',
+      send: markAllHeld,
+      after: '/app/notifications',
+      then: () => expect(screen.getByTestId('notifications-counts')).toHaveTextContent(/^0 unread$/),
+    }],
+  ];
+
+  it.each(RENEW_CASES)('%s lands, and the list never stays loading', async (_, renew) => {
+    installViewport(renew.width);
+    if (renew.empty) useNotificationListStore.getState().reset();
+    let location!: ReturnType<typeof renderPages>;
+    const release = await renew.send(() => {
+      location = renderPages(renew.entry);
+    });
+    renewToken();
+
+    await act(async () => release());
+    await settle();
+    await waitFor(() => expect(location.current).toBe(renew.after));
+    const list = useNotificationListStore.getState();
+    expect([list.initialLoading, list.refreshing, list.error]).toEqual([false, false, null]);
+    expect(screen.queryByText('Loading…')).toBeNull();
+    renew.then();
   });
 });
