@@ -22,18 +22,21 @@ export async function loadNotificationList(mode: ListLoadMode): Promise<void> {
   if (mode === 'initial') list.setInitialLoading(true);
   else list.setRefreshing(true);
   list.setError(null);
-  // An answer for a session that has ended would bring the old account's list back.
-  const current = () => ticket === latestLoad && scope.isCurrent();
+  // An answer for a session that has ended would bring the old account's list back; the newest
+  // load still ends its loading state, whoever is signed in now.
+  const newest = () => ticket === latestLoad;
+  const current = () => newest() && scope.isCurrent();
   try {
     const page = await fetchNotifications(1, NOTIFICATION_LIST_PAGE_SIZE);
-    if (!current()) return;
-    const { items: held, unconfirmedReadIds } = useNotificationListStore.getState();
-    list.setItems(mergeReadMarks(page.items, held, new Set(unconfirmedReadIds)), page.total);
-    list.forgetUnconfirmedReads(unconfirmedReadIds);
+    if (current()) {
+      const { items: held, unconfirmedReadIds } = useNotificationListStore.getState();
+      list.setItems(mergeReadMarks(page.items, held, new Set(unconfirmedReadIds)), page.total);
+      list.forgetUnconfirmedReads(unconfirmedReadIds);
+    }
   } catch (error) {
-    if (!current()) return;
-    list.setError(loadErrorText(error));
+    if (current()) list.setError(loadErrorText(error));
   }
+  if (!newest()) return;
   list.setInitialLoading(false);
   list.setRefreshing(false);
   void useNotificationUnreadStore.getState().refresh();

@@ -391,6 +391,23 @@ describe.each([
     expect(list.error).toBeNull();
     expect(location.current).toBe('/app/home');
   });
+
+  it('a first list load leaves the other account\'s list as it is, and stops loading', async () => {
+    installViewport(1280);
+    const answer = deferred<{ items: NotificationItem[]; total: number }>();
+    vi.mocked(fetchNotifications).mockReturnValueOnce(answer.promise);
+    const location = renderPages('/app/notifications');
+    await waitFor(() => expect(fetchNotifications).toHaveBeenCalled());
+    switchAccount(location);
+
+    await act(async () => answer.resolve({ items: FIXTURE, total: 12 }));
+    await settle();
+    const list = useNotificationListStore.getState();
+    expect(list.items).toEqual(OTHER);
+    expect(list.total).toBe(7);
+    expect(list.initialLoading).toBe(false);
+    expect(list.refreshing).toBe(false);
+  });
 });
 
 describe('a new token for the same user while a call is out', () => {
