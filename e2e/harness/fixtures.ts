@@ -16,7 +16,7 @@ import {
   type AuthSession,
 } from '../../frontend/src/foundation/session/authSession.ts';
 import { ENV, resultsDir } from './settings.ts';
-import { WAIT_MS } from './waits.ts';
+import { poll, WAIT_MS } from './waits.ts';
 
 export type { AuthResult, AuthSession };
 
@@ -84,6 +84,18 @@ export async function controlRead<T = unknown>(name: string, query: Record<strin
   const response = await fetch(`${fromRunner(ENV.serviceUrl)}/__control/${name}${search ? `?${search}` : ''}`);
   if (!response.ok) throw new Error(`GET /__control/${name} answered ${response.status}`);
   return ((await response.json()) as Envelope<T>).data;
+}
+
+/** Makes the stand-in hold the next call of `route` made with `token` until released; answers the knob's id. */
+export async function holdNextCall(route: string, token: string): Promise<number> {
+  return (await control<{ data: { id: number } }>('knobs', { route, hold: true, token, times: 1 })).data.id;
+}
+
+/** Waits until the stand-in holds a call of `knob`: the page's request has reached it. */
+export async function untilHeld(knob: number): Promise<void> {
+  const heldCalls = () => controlRead<Array<{ knob: number }>>('held');
+  const { held } = await poll(heldCalls, (calls) => calls.some((call) => call.knob === knob), 30_000);
+  if (!held) throw new Error(`no call of knob ${knob} reached the stand-in`);
 }
 
 /** The codes the stand-in "mailed" to an address, newest first. */

@@ -4,8 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Page, Request } from 'playwright-core';
-import { DEMO, apiUrl, control, controlRead, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
-import { poll } from '../harness/waits.ts';
+import { DEMO, apiUrl, control, holdNextCall, pageUrl, screenshot, signInViaApi, untilHeld, useHarness } from '../harness/fixtures.ts';
 
 const harness = useHarness();
 
@@ -81,13 +80,6 @@ test('on a phone a row opens its page, and deleting there leaves the list withou
   assert.deepEqual(harness.pageErrors(page), []);
 });
 
-/** Waits until the stand-in holds a call of `knob`: the page's request has reached it. */
-async function untilHeld(knob: number): Promise<void> {
-  const heldCalls = () => controlRead<Array<{ knob: number }>>('held');
-  const { held } = await poll(heldCalls, (calls) => calls.some((call) => call.knob === knob), 30_000);
-  if (!held) throw new Error(`no call of knob ${knob} reached the stand-in`);
-}
-
 /**
  * Settles once the page has acted on the answer of its DELETE: a page that has the answer asks
  * for the unread count again, after the answer has come in.
@@ -114,12 +106,7 @@ for (const { width, height, start } of [
     const page = await harness.newPage({ session: auth, viewport: { width, height } });
     await page.goto(pageUrl(start));
     await page.getByRole('heading', { level: 2, name: 'QuantaCell ships first samples' }).waitFor();
-    const knob = (await control<{ data: { id: number } }>('knobs', {
-      route: 'DELETE /notifications/:id',
-      hold: true,
-      token: auth.access_token,
-      times: 1,
-    })).data.id;
+    const knob = await holdNextCall('DELETE /notifications/:id', auth.access_token);
 
     if (width < 768) {
       await page.getByRole('button', { name: 'More actions' }).click();
