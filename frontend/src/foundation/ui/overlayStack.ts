@@ -16,6 +16,9 @@ interface Layer {
 }
 
 const layers: Layer[] = [];
+// When each open layer opened, counted from the page's start.
+const openedAt = new WeakMap<Layer, number>();
+let openings = 0;
 
 /** The stacking level an overlay's panel draws at; a popup without a panel is above every panel. */
 function levelOf(layer: Layer): number {
@@ -64,12 +67,36 @@ function onWindowKeyDown(event: KeyboardEvent) {
 export function pushLayer(layer: Layer): () => void {
   if (layers.length === 0) window.addEventListener('keydown', onWindowKeyDown);
   layers.push(layer);
+  openings += 1;
+  openedAt.set(layer, openings);
   return () => {
     const index = layers.indexOf(layer);
     if (index < 0) return;
     layers.splice(index, 1);
     if (layers.length === 0) window.removeEventListener('keydown', onWindowKeyDown);
   };
+}
+
+/**
+ * Whether any overlay is open. Keys that act on the page beneath the overlays (stepping to another
+ * monitor) do nothing meanwhile: the user is looking at the overlay, which shows what the page
+ * showed when it opened.
+ */
+export function overlayOpen(): boolean {
+  return layers.length > 0;
+}
+
+/** A mark of the stack as it stands now, for `openedSince`. */
+export function stackMark(): number {
+  return openings;
+}
+
+/**
+ * Whether an overlay opened after `mark` is still open: the user has turned to something else
+ * since, and a slow action begun at the mark opens nothing over it.
+ */
+export function openedSince(mark: number): boolean {
+  return layers.some((layer) => (openedAt.get(layer) ?? 0) > mark);
 }
 
 function topPanel(): HTMLElement | null {

@@ -1,7 +1,8 @@
 // A monitor's share button: a menu of the last developments and the weekly brief, each opening
 // the share preview. What it shares is always the shown monitor's: when the button is given
 // another monitor or goes away, a brief it held is dropped and a pick still on its way ends at
-// once, opening no preview and showing no toast.
+// once, opening no preview and showing no toast. A pick never opens its preview over an overlay
+// opened while it loaded (the palette, say): it ends there, the menu free again beneath it.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
@@ -9,6 +10,7 @@ import { useLatest } from '../../foundation/hooks/useLatest';
 import { useViewStay } from '../../foundation/hooks/viewStay';
 import { IconButton } from '../../foundation/ui/Button';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { openedSince, stackMark } from '../../foundation/ui/overlayStack';
 import { toast } from '../../foundation/ui/toastStore';
 import type { MonitorIntelligence } from '../api/monitorRecords';
 import { fetchDevelopments } from '../api/monitorsApi';
@@ -69,6 +71,7 @@ export function MonitorShareButton({ monitorId, monitorTitle, className }: Monit
     run(async () => {
       const stay = stayRef.current;
       if (!stay) return;
+      const mark = stackMark();
       let picked: Picked | null;
       try {
         picked = await Promise.race([pick(stay), stay.ended.then(() => null)]);
@@ -82,6 +85,7 @@ export function MonitorShareButton({ monitorId, monitorTitle, className }: Monit
         toast.info(t(picked.emptyKey));
         return;
       }
+      if (openedSince(mark)) return;
       setOpen(false);
       await preview.shareModel(picked.model);
     });

@@ -1,6 +1,8 @@
 // The monitor's share choices: a popover beside its button in the desktop layout, a bottom sheet
-// in the mobile layout.
-import { useId, useLayoutEffect, useRef, useState, type RefObject } from 'react';
+// in the mobile layout. While a pick loads, nothing closes the menu and a press outside it reaches
+// nothing beneath (the sheet's backdrop covers the page, the popover spreads a clear cover under
+// itself); the arrow keys, Home and End move between the choices in both forms.
+import { useId, useLayoutEffect, useRef, useState, type MouseEvent, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
@@ -11,6 +13,7 @@ import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
 import { useAnchoredPopup } from '../../foundation/ui/useAnchoredPopup';
 import { useFocusLayer } from '../../foundation/ui/useFocusLayer';
 import { MENU_MIN_WIDTH, placeShareMenu, type MenuPlacement } from './menuPlacement';
+import { firstEnabled, useMenuKeys } from './menuKeys';
 import { PaperBackdrop } from './PaperBackdrop';
 
 export interface ShareMenuProps {
@@ -25,9 +28,8 @@ export interface ShareMenuProps {
 
 const HEADING = 'sr-only';
 
-/** The first choice that can be taken, where the focus starts. */
-const firstEnabled = (container: HTMLElement | null) =>
-  container?.querySelector<HTMLElement>('button:not(:disabled)') ?? null;
+/** A press that lands here moves the focus nowhere. */
+const keepFocus = (event: MouseEvent) => event.preventDefault();
 
 function Popover({ anchor, onClose, onPickDevelopments, onPickBrief, briefDisabled, busy }: Omit<ShareMenuProps, 'open'>) {
   const { t } = useTranslation();
@@ -52,33 +54,46 @@ function Popover({ anchor, onClose, onPickDevelopments, onPickBrief, briefDisabl
 
   useAnchoredPopup(true, [anchor, menuRef], () => placeRef.current(), onClose);
   useFocusLayer(menuRef, true, { onEscape: busy ? null : onClose, initialFocus: () => firstEnabled(menuRef.current) });
+  const onKeyDown = useMenuKeys(menuRef, busy);
 
   const headingId = useId();
   return createPortal(
-    <div
-      ref={menuRef}
-      role="menu"
-      aria-labelledby={headingId}
-      tabIndex={-1}
-      style={{
-        position: 'fixed',
-        left: placement?.left ?? 0,
-        top: placement?.top ?? 0,
-        minWidth: MENU_MIN_WIDTH,
-        // Unseen until placed, yet able to take the focus when it opens.
-        opacity: placement ? 1 : 0,
-      }}
-      className={mergeClassNames(
-        'flex flex-col rounded-md outline-none border border-vel-border/30 bg-[#f7f0e2] py-1 shadow-lg',
-        OVERLAY_LAYER.sharePreview,
+    <>
+      {busy && (
+        <div
+          aria-hidden="true"
+          data-testid="share-menu-cover"
+          onMouseDown={keepFocus}
+          className={mergeClassNames('fixed inset-0 cursor-wait', OVERLAY_LAYER.sharePreview)}
+        />
       )}
-    >
-      <h2 id={headingId} className={HEADING}>
-        {t('share.action')}
-      </h2>
-      <MenuEntry role="menuitem" disabled={busy} onClick={onPickDevelopments} label={t('share.recentDevelopments')} pick="developments" />
-      <MenuEntry role="menuitem" disabled={busy || briefDisabled} onClick={onPickBrief} label={t('share.weeklyBrief')} pick="brief" />
-    </div>,
+      <div
+        ref={menuRef}
+        role="menu"
+        aria-labelledby={headingId}
+        aria-busy={busy}
+        tabIndex={-1}
+        onKeyDown={onKeyDown}
+        style={{
+          position: 'fixed',
+          left: placement?.left ?? 0,
+          top: placement?.top ?? 0,
+          minWidth: MENU_MIN_WIDTH,
+          // Unseen until placed, yet able to take the focus when it opens.
+          opacity: placement ? 1 : 0,
+        }}
+        className={mergeClassNames(
+          'flex flex-col rounded-md outline-none border border-vel-border/30 bg-[#f7f0e2] py-1 shadow-lg',
+          OVERLAY_LAYER.sharePreview,
+        )}
+      >
+        <h2 id={headingId} className={HEADING}>
+          {t('share.action')}
+        </h2>
+        <MenuEntry role="menuitem" disabled={busy} onClick={onPickDevelopments} label={t('share.recentDevelopments')} pick="developments" />
+        <MenuEntry role="menuitem" disabled={busy || briefDisabled} onClick={onPickBrief} label={t('share.weeklyBrief')} pick="brief" />
+      </div>
+    </>,
     document.body,
   );
 }
@@ -114,6 +129,7 @@ function BottomSheet({ onClose, onPickDevelopments, onPickBrief, briefDisabled, 
   const sheetRef = useRef<HTMLElement>(null);
   useBodyScrollLock(true);
   useFocusLayer(sheetRef, true, { onEscape: busy ? null : onClose, initialFocus: () => firstEnabled(sheetRef.current) });
+  const onKeyDown = useMenuKeys(sheetRef, busy);
   const row = 'w-full py-3 text-center text-base';
   return createPortal(
     <div className={mergeClassNames('fixed inset-0 flex flex-col justify-end', OVERLAY_LAYER.sharePreview)}>
@@ -123,7 +139,9 @@ function BottomSheet({ onClose, onPickDevelopments, onPickBrief, briefDisabled, 
         role="dialog"
         aria-modal="true"
         aria-labelledby={headingId}
+        aria-busy={busy}
         tabIndex={-1}
+        onKeyDown={onKeyDown}
         className="relative flex flex-col rounded-t-2xl outline-none bg-[#f3ead8] px-4 pt-2 pb-4 shadow-xl"
       >
         <span aria-hidden="true" className="mx-auto mb-2 h-1 w-10 rounded-full bg-[#3a2416]/25" />

@@ -5,6 +5,8 @@ import { deferred } from '../../../foundation/__tests__/deferred';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
 import { useToastStore } from '../../../foundation/ui/toastStore';
 import type { NotificationItem } from '../../../notifications/api/notificationTypes';
+import { pushLayer } from '../../../foundation/ui/overlayStack';
+import { menuKeyTarget, type MenuKey } from '../menuKeys';
 import { placeShareMenu } from '../menuPlacement';
 import { MonitorShareButton } from '../MonitorShareButton';
 import { NotificationShareButton } from '../NotificationShareButton';
@@ -38,6 +40,29 @@ describe('placeShareMenu', () => {
     ['never above 8 px when opening upwards', { top: 50, bottom: 86, right: 600 }, { width: 176, height: 300 }, { width: 1000, height: 100 }, { left: 424, top: 8, width: 176 }],
   ])('%s', (_, anchor, size, view, placement) => {
     expect(placeShareMenu(anchor, size, view)).toEqual(placement);
+  });
+});
+
+describe('menuKeyTarget', () => {
+  // Choices as letters: lower case enabled, upper case disabled. The focus on the menu itself is -1.
+  const enabledOf = (choices: string) => [...choices].map((choice) => choice === choice.toLowerCase());
+  it.each<[string, number, MenuKey, number | null]>([
+    ['abc', 0, 'ArrowDown', 1],
+    ['abc', 2, 'ArrowDown', 0],
+    ['abc', 0, 'ArrowUp', 2],
+    ['aBc', 0, 'ArrowDown', 2],
+    ['aBc', 2, 'ArrowUp', 0],
+    ['aB', 0, 'ArrowDown', 0],
+    ['Abc', 1, 'ArrowUp', 2],
+    ['ABc', 2, 'Home', 2],
+    ['aBC', 0, 'End', 0],
+    ['abC', 2, 'End', 1],
+    ['Abc', -1, 'ArrowDown', 1],
+    ['abC', -1, 'ArrowUp', 1],
+    ['AB', -1, 'ArrowDown', null],
+    ['', -1, 'Home', null],
+  ])('in "%s" from %i, %s goes to %s', (choices, current, key, target) => {
+    expect(menuKeyTarget(enabledOf(choices), current, key)).toBe(target);
   });
 });
 
@@ -79,6 +104,36 @@ describe('MonitorShareButton', () => {
     await user.click(screen.getByRole('menuitem', { name: 'Last 5 developments' }));
     await waitFor(() => expect(toastShown()).toEqual({ type: 'error', message: 'Could not share' }));
     expect(screen.getByRole('menuitem', { name: 'Last 5 developments' })).toBeEnabled();
+  });
+});
+
+describe('MonitorShareButton and an overlay opened while a pick loads', () => {
+  const items = [{ id: 'd1', title: 'Development one' }];
+  const openAnotherLayer = () => pushLayer({ escape: { current: null }, panel: null });
+
+  it.each([
+    ['still open when the answer comes, opens no preview; the menu is free again', true],
+    ['closed again before the answer comes, lets the preview open', false],
+  ])('an overlay %s', async (_name, stillOpen) => {
+    const held = deferred<unknown>();
+    api.fetchDevelopments.mockReturnValueOnce(held.promise);
+    const user = userEvent.setup();
+    renderWithTexts(<MonitorShareButton monitorId="m1" monitorTitle="Watch" />);
+    await user.click(screen.getByRole('button', { name: 'Share' }));
+    await user.click(screen.getByRole('menuitem', { name: 'Last 5 developments' }));
+    const close = openAnotherLayer();
+    try {
+      if (!stillOpen) close();
+      await act(async () => held.resolve({ items, total: 1 }));
+      if (stillOpen) {
+        await waitFor(() => expect(screen.getByRole('menuitem', { name: 'Last 5 developments' })).toBeEnabled());
+        expect(screen.queryByRole('dialog', { name: 'Share preview' })).toBeNull();
+      } else {
+        expect(await screen.findByRole('dialog', { name: 'Share preview' })).toHaveTextContent('Development one');
+      }
+    } finally {
+      close();
+    }
   });
 });
 

@@ -8,6 +8,7 @@ import { changeLocale } from '../../../foundation/i18n/i18n';
 import { runCommand } from '../../../foundation/palette/commandRegistry';
 import { useWorkspaceShortcuts } from '../../../foundation/palette/useWorkspaceShortcuts';
 import { formatRelativeTime } from '../../../foundation/time/formatTime';
+import { pushLayer } from '../../../foundation/ui/overlayStack';
 import type { Monitor } from '../../api/monitorRecords';
 import { fetchMonitors } from '../../api/monitorsApi';
 import { MonitorRouteLayout } from '../MonitorRouteLayout';
@@ -211,6 +212,32 @@ describe('stepping', () => {
     expect(press.defaultPrevented).toBe(true);
     await nextFrame();
     expect(visits.slice(before).map((visit) => visit.path)).toEqual([`/app/monitors?monitor=${expected}`]);
+  });
+
+  it.each([
+    ['an overlay holding the focus', () => pushLayer({ escape: { current: null }, panel: document.createElement('section') })],
+    ['an open list', () => pushLayer({ escape: { current: null }, panel: null })],
+  ])('leaves the keys to %s while it is open, and steps once it has closed', async (_name, open) => {
+    fetched.mockResolvedValue(THREE);
+    await renderAt('/app/monitors?monitor=a', { shortcuts: true });
+    const before = visits.length;
+    const press = () => new KeyboardEvent('keydown', { key: 'ArrowDown', ctrlKey: true, bubbles: true, cancelable: true });
+    const close = open();
+    const underOverlay = press();
+    act(() => {
+      document.body.dispatchEvent(underOverlay);
+    });
+    await nextFrame();
+    expect(underOverlay.defaultPrevented).toBe(false);
+    expect(visits).toHaveLength(before);
+    expect(screen.getByRole('option', { name: /Topic a/ })).toHaveAttribute('aria-current', 'true');
+
+    close();
+    act(() => {
+      document.body.dispatchEvent(press());
+    });
+    await nextFrame();
+    expect(visits.slice(before).map((visit) => visit.path)).toEqual(['/app/monitors?monitor=b']);
   });
 
   it('does nothing with no monitors', async () => {

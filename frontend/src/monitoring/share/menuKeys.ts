@@ -1,0 +1,58 @@
+// The keyboard in the share menu: Up and Down move to the next choice that can be taken, round at
+// the ends, Home and End to the first and the last; disabled choices are passed over. While a pick
+// loads its choices are disabled, and the menu itself holds the focus.
+import { useLayoutEffect, type KeyboardEvent, type RefObject } from 'react';
+
+const MENU_KEYS = ['ArrowDown', 'ArrowUp', 'Home', 'End'] as const;
+export type MenuKey = (typeof MENU_KEYS)[number];
+
+const isMenuKey = (key: string): key is MenuKey => (MENU_KEYS as readonly string[]).includes(key);
+
+/**
+ * The choice `key` moves the focus to, from the choice at `current` (-1 when none has it, the menu
+ * itself does), or null when no choice can be taken.
+ */
+export function menuKeyTarget(enabled: readonly boolean[], current: number, key: MenuKey): number | null {
+  const count = enabled.length;
+  const first = enabled.indexOf(true);
+  if (first < 0) return null;
+  const last = enabled.lastIndexOf(true);
+  if (key === 'Home') return first;
+  if (key === 'End') return last;
+  if (current < 0) return key === 'ArrowDown' ? first : last;
+  const step = key === 'ArrowDown' ? 1 : -1;
+  for (let offset = 1; offset <= count; offset += 1) {
+    const index = (((current + step * offset) % count) + count) % count;
+    if (enabled[index]) return index;
+  }
+  return null;
+}
+
+const choicesOf = (menu: HTMLElement) => [...menu.querySelectorAll<HTMLButtonElement>('button')];
+
+/** The first choice that can be taken, where the focus starts. */
+export const firstEnabled = (menu: HTMLElement | null) => menu?.querySelector<HTMLElement>('button:not(:disabled)') ?? null;
+
+/**
+ * The menu's key handler for its panel (which holds its choices as buttons). While `busy` the
+ * panel itself holds the focus, which a disabled choice would drop to the page's body; it keeps it
+ * once the choices are back, and the arrow keys, Home and End lead on to them from there.
+ */
+export function useMenuKeys(menuRef: RefObject<HTMLElement | null>, busy: boolean): (event: KeyboardEvent) => void {
+  useLayoutEffect(() => {
+    const menu = menuRef.current;
+    const active = document.activeElement;
+    if (!busy || !menu || active === menu) return;
+    if (active === document.body || menu.contains(active)) menu.focus({ preventScroll: true });
+  }, [menuRef, busy]);
+
+  return (event) => {
+    const menu = menuRef.current;
+    if (!menu || !isMenuKey(event.key) || event.altKey || event.ctrlKey || event.metaKey) return;
+    event.preventDefault();
+    const choices = choicesOf(menu);
+    const current = choices.findIndex((choice) => choice === document.activeElement);
+    const target = menuKeyTarget(choices.map((choice) => !choice.disabled), current, event.key);
+    if (target !== null) choices[target].focus();
+  };
+}
