@@ -1,6 +1,7 @@
 // "/forgot-password": a code by e-mail, then the new password. The page moves once from the
 // e-mail step to the reset step and stays there, also after the reset succeeded.
-import { useState, type FormEvent } from 'react';
+import { useRef, useState, type FormEvent } from 'react';
+import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { translate } from '../i18n/i18n';
 import { confirmPasswordReset, sendPasswordResetCode } from './authApi';
@@ -17,7 +18,7 @@ import {
 import { AuthLayout } from './AuthLayout';
 import { failureText } from './failureText';
 import { ResendCountdownNote, SendCodeButton } from './SendCodeButton';
-import { useCodeSender } from './useCodeSender';
+import { focusAfterSend, useCodeSender, type SendOutcome } from './useCodeSender';
 
 type ResetStep = 'email' | 'reset';
 
@@ -31,27 +32,37 @@ export function ForgotPasswordPage() {
   const [info, setInfo] = useState('');
   const [error, setError] = useState('');
   const [submitting, setSubmitting] = useState(false);
+  const emailField = useRef<HTMLInputElement>(null);
+  const codeField = useRef<HTMLInputElement>(null);
 
-  async function send(): Promise<boolean> {
+  async function send(): Promise<SendOutcome | null> {
     const outcome = await sender.send(email.trim());
-    if (!outcome) return false;
+    if (!outcome) return null;
     if (outcome.ok) setInfo(translate('auth.resetCodeSent'));
     else setError(failureText(outcome.failure, 'auth.sendFailed'));
-    return outcome.ok;
+    return outcome;
   }
+
+  /** The keyboard goes on to the code field, or on the e-mail step (refused as too frequent) to the address. */
+  const focusAfter = (outcome: SendOutcome) => focusAfterSend(outcome, codeField.current ?? emailField.current);
 
   async function requestCode(event: FormEvent) {
     event.preventDefault();
     if (sender.sending) return;
     setError('');
     setInfo('');
-    if (await send()) setStep('reset');
+    const outcome = await send();
+    if (!outcome) return;
+    // The reset step is drawn before the keyboard moves into its code field.
+    if (outcome.ok) flushSync(() => setStep('reset'));
+    focusAfter(outcome);
   }
 
   async function resendCode() {
     if (sender.sending) return;
     setError('');
-    await send();
+    const outcome = await send();
+    if (outcome) focusAfter(outcome);
   }
 
   async function resetPassword(event: FormEvent) {
@@ -70,7 +81,9 @@ export function ForgotPasswordPage() {
     }
   }
 
-  const emailInput = <EmailInput id="reset-email" value={email} onChange={(event) => setEmail(event.target.value)} />;
+  const emailInput = (
+    <EmailInput ref={emailField} id="reset-email" value={email} onChange={(event) => setEmail(event.target.value)} />
+  );
   const sendButton = (type: 'button' | 'submit') => (
     <SendCodeButton
       sender={sender}
@@ -106,7 +119,7 @@ export function ForgotPasswordPage() {
             hint={<ResendCountdownNote seconds={sender.cooldown} />}
           >
             <div className="flex gap-2">
-              <CodeInput id="reset-code" required value={code} onChange={setCode} />
+              <CodeInput ref={codeField} id="reset-code" required value={code} onChange={setCode} />
               {sendButton('button')}
             </div>
           </AuthField>
@@ -117,7 +130,7 @@ export function ForgotPasswordPage() {
               onChange={(event) => setNewPassword(event.target.value)}
             />
           </AuthField>
-          <PrimaryButton disabled={submitting} aria-busy={submitting || undefined} className="mt-1">
+          <PrimaryButton busy={submitting} className="mt-1">
             {submitting ? t('common.submitting') : t('auth.resetPassword')}
           </PrimaryButton>
         </form>

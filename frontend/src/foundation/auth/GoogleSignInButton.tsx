@@ -6,6 +6,7 @@ import { useLatest } from '../hooks/useLatest';
 import { useMountedRef } from '../hooks/viewStay';
 import { buildSettings } from '../config/buildSettings';
 import { translate } from '../i18n/i18n';
+import { busyControlProps } from '../ui/busyControl';
 import { joinClassNames } from '../ui/mergeClassNames';
 import { loginWithGoogle } from './authApi';
 import { ErrorBox, authFocusClassName } from './authControls';
@@ -135,9 +136,9 @@ function GoogleSignIn({ clientId, from }: { clientId: string; from?: string }) {
       <ErrorBox>{error}</ErrorBox>
       <button
         type="button"
+        {...busyControlProps({ busy })}
+        // A press while busy is let go by start itself.
         onClick={() => void start()}
-        disabled={busy}
-        aria-busy={busy || undefined}
         className={joinClassNames(
           'inline-flex h-11 w-full items-center justify-center gap-2.5 rounded-md border border-[#3a2416] bg-[#f7f0e2] px-4 text-sm font-medium text-[#2b1810] transition-colors',
           'enabled:hover:bg-[#f3ead8] disabled:cursor-not-allowed disabled:opacity-60',

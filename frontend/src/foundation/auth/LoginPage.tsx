@@ -23,7 +23,7 @@ import { failureText } from './failureText';
 import { GoogleSignInButton, googleClientId } from './GoogleSignInButton';
 import { signInReturnPath } from './returnPath';
 import { ResendCountdownNote, SendCodeButton } from './SendCodeButton';
-import { useCodeSender } from './useCodeSender';
+import { focusAfterSend, useCodeSender } from './useCodeSender';
 
 type LoginMode = 'password' | 'otp';
 
@@ -35,10 +35,21 @@ const MODES: ReadonlyArray<{ mode: LoginMode; labelKey: string }> = [
 /** Label of the sign-in buttons while a sign-in runs. */
 const SIGNING_IN = '…';
 
+/** A form's sign-in button: while the sign-in runs it shows "…", keeps its name and reads as busy. */
+function SignInButton({ submitting, disabled = false }: { submitting: boolean; disabled?: boolean }) {
+  const { t } = useTranslation();
+  const name = t('auth.login');
+  return (
+    <PrimaryButton busy={submitting} disabled={disabled} aria-label={submitting ? name : undefined} className="mt-1">
+      {submitting ? SIGNING_IN : name}
+    </PrimaryButton>
+  );
+}
+
 /**
  * After a refused sign-in the keyboard goes back to the field to correct, its text selected so
- * typing replaces it: from the sign-in button (disabled while the sign-in ran, which dropped the
- * focus), from nowhere, or from the field itself. A user who went on to another field meanwhile
+ * typing replaces it: from the sign-in button (which held it while the sign-in ran), from
+ * nowhere, or from the field itself. A user who went on to another field meanwhile
  * keeps it.
  */
 function returnToField(field: HTMLInputElement | null, form: HTMLFormElement): void {
@@ -99,7 +110,9 @@ export function LoginPage() {
     setError('');
     const outcome = await sender.send(codeEmail.trim());
     // A send answered after a switch of tabs belongs to the form that was left.
-    if (outcome && !outcome.ok) setError(failureText(outcome.failure, 'auth.sendFailed'));
+    if (!outcome) return;
+    if (!outcome.ok) setError(failureText(outcome.failure, 'auth.sendFailed'));
+    focusAfterSend(outcome, codeField.current);
   }
 
   return (
@@ -156,9 +169,7 @@ export function LoginPage() {
               onChange={(event) => setPassword(event.target.value)}
             />
           </AuthField>
-          <PrimaryButton disabled={submitting} aria-busy={submitting || undefined} className="mt-1">
-            {submitting ? SIGNING_IN : t('auth.login')}
-          </PrimaryButton>
+          <SignInButton submitting={submitting} />
         </form>
       ) : (
         <form className="flex flex-col gap-5" onSubmit={(event) => signIn(event, () => loginWithCode(codeEmail.trim(), code), codeField)}>
@@ -183,13 +194,7 @@ export function LoginPage() {
           <AuthField id="login-code" label={t('auth.codeLabel')} required>
             <CodeInput ref={codeField} id="login-code" required value={code} onChange={setCode} />
           </AuthField>
-          <PrimaryButton
-            disabled={submitting || code.length !== CODE_LENGTH}
-            aria-busy={submitting || undefined}
-            className="mt-1"
-          >
-            {submitting ? SIGNING_IN : t('auth.login')}
-          </PrimaryButton>
+          <SignInButton submitting={submitting} disabled={code.length !== CODE_LENGTH} />
         </form>
       )}
 

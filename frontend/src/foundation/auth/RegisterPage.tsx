@@ -1,5 +1,5 @@
 // "/register": an e-mail code, a password and consent, then straight into a session.
-import { useState, type FormEvent } from 'react';
+import { useRef, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { translate } from '../i18n/i18n';
 import { registerAccount, sendRegisterCode } from './authApi';
@@ -17,7 +17,7 @@ import { AuthLayout } from './AuthLayout';
 import { useSignIn } from './completeSignIn';
 import { failureStatus, failureText } from './failureText';
 import { ResendCountdownNote, SendCodeButton } from './SendCodeButton';
-import { useCodeSender } from './useCodeSender';
+import { focusAfterSend, useCodeSender } from './useCodeSender';
 
 const CONSENT_LINK =
   'font-medium text-[#2b1810] underline decoration-[#2b1810]/30 underline-offset-[3px] hover:decoration-[#2b1810]';
@@ -41,15 +41,17 @@ export function RegisterPage() {
   const [submitting, setSubmitting] = useState(false);
   const [alreadyRegistered, setAlreadyRegistered] = useState(false);
   const [error, setError] = useState('');
+  const codeField = useRef<HTMLInputElement>(null);
 
   async function sendCode() {
     if (sender.sending) return;
     setError('');
     setAlreadyRegistered(false);
     const outcome = await sender.send(email.trim());
-    if (!outcome || outcome.ok) return;
-    if (failureStatus(outcome.failure) === 409) setAlreadyRegistered(true);
-    else setError(failureText(outcome.failure, 'auth.sendFailed'));
+    if (!outcome) return;
+    if (!outcome.ok && failureStatus(outcome.failure) === 409) setAlreadyRegistered(true);
+    else if (!outcome.ok) setError(failureText(outcome.failure, 'auth.sendFailed'));
+    focusAfterSend(outcome, codeField.current);
   }
 
   async function submit(event: FormEvent) {
@@ -110,7 +112,7 @@ export function RegisterPage() {
           </div>
         </AuthField>
         <AuthField id="register-code" label={t('auth.codeLabel')} required>
-          <CodeInput id="register-code" required value={code} onChange={setCode} />
+          <CodeInput ref={codeField} id="register-code" required value={code} onChange={setCode} />
         </AuthField>
         <AuthField id="register-password" label={t('auth.passwordMin')} required>
           <NewPasswordInput
@@ -150,7 +152,7 @@ export function RegisterPage() {
             </a>
           </label>
         </div>
-        <PrimaryButton disabled={submitting} aria-busy={submitting || undefined}>
+        <PrimaryButton busy={submitting}>
           {submitting ? t('common.submitting') : t('auth.registerSubmit')}
         </PrimaryButton>
       </form>

@@ -1,4 +1,5 @@
 import { useTranslation } from 'react-i18next';
+import { busyControlProps } from '../ui/busyControl';
 import { joinClassNames } from '../ui/mergeClassNames';
 import { authFocusClassName, FieldNote } from './authControls';
 import type { CodeSender } from './useCodeSender';
@@ -25,9 +26,11 @@ export function SendCodeButton({ sender, onClick, emailReady, type = 'button' }:
   return (
     <button
       type={type}
-      onClick={type === 'button' ? onClick : undefined}
-      disabled={!emailReady || sending || cooldown > 0}
-      aria-busy={sending || undefined}
+      {...busyControlProps({
+        busy: sending,
+        disabled: !emailReady || cooldown > 0,
+        onClick: type === 'button' ? onClick : undefined,
+      })}
       className={joinClassNames(
         'h-11 shrink-0 whitespace-nowrap rounded-md border border-[#3a2416] bg-[#f3ead8] px-3 text-[11px] font-semibold tabular-nums text-[#2b1810] transition-colors sm:text-xs',
         'enabled:hover:bg-[#eadcc0] disabled:cursor-not-allowed disabled:opacity-50',

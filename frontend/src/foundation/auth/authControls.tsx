@@ -3,6 +3,7 @@
 import type { ComponentPropsWithRef, ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, type LinkProps } from 'react-router';
+import { busyControlProps, type BusyControlProps } from '../ui/busyControl';
 import { joinClassNames } from '../ui/mergeClassNames';
 
 /** Length of an e-mail code. */
@@ -136,7 +137,10 @@ export function InfoBox({ children }: { children: ReactNode }) {
   );
 }
 
-export function PrimaryButton({ className, type = 'submit', ...rest }: ComponentPropsWithRef<'button'>) {
+export type PrimaryButtonProps = ComponentPropsWithRef<'button'> & BusyControlProps;
+
+/** A form's submit button; `busy` while its form's request runs. */
+export function PrimaryButton({ className, type = 'submit', busy, disabled, onClick, ...rest }: PrimaryButtonProps) {
   return (
     <button
       type={type}
@@ -147,6 +151,7 @@ export function PrimaryButton({ className, type = 'submit', ...rest }: Component
         className,
       )}
       {...rest}
+      {...busyControlProps({ busy, disabled, onClick })}
     />
   );
 }

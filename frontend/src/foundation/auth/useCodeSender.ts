@@ -1,8 +1,15 @@
 import { useRef, useState } from 'react';
+import { useMountedRef } from '../hooks/viewStay';
+import { focusedElement, handFocusOn } from '../ui/focusedElement';
 import { failureStatus } from './failureText';
 import { useResendCooldown } from './useResendCooldown';
 
-export type SendOutcome = { ok: true } | { ok: false; failure: unknown };
+export type SendOutcome = ({ ok: true } | { ok: false; failure: unknown }) & {
+  /** The cooldown started: the send button waits it out disabled, so it cannot hold the keyboard. */
+  cooling: boolean;
+  /** Where the keyboard was when the send started: the send button, for a press. */
+  origin: Element | null;
+};
 
 export interface CodeSender {
   sending: boolean;
@@ -12,7 +19,8 @@ export interface CodeSender {
   cooldown: number;
   /**
    * Asks the service for a code; the failure comes back for the screen to show. Null when the
-   * sender was reset while the request was out: that answer belongs to a form no longer shown.
+   * sender was reset while the request was out, or the screen was left: that answer belongs to a
+   * form no longer shown.
    */
   send(email: string): Promise<SendOutcome | null>;
   /** Forgets the sent code and ends the cooldown; a send still out is then left unanswered. */
@@ -28,20 +36,24 @@ export function useCodeSender(request: (email: string) => Promise<void>): CodeSe
   const [sending, setSending] = useState(false);
   const [sent, setSent] = useState(false);
   const round = useRef(0);
+  const shown = useMountedRef();
 
   async function send(email: string): Promise<SendOutcome | null> {
     const mine = round.current;
+    const origin = focusedElement();
+    const current = () => round.current === mine && shown.current;
     setSending(true);
     try {
       await request(email);
-      if (round.current !== mine) return null;
+      if (!current()) return null;
       setSent(true);
       cooldown.startCooldown();
-      return { ok: true };
+      return { ok: true, cooling: true, origin };
     } catch (failure) {
-      if (round.current !== mine) return null;
-      if (failureStatus(failure) === 429) cooldown.startCooldown();
-      return { ok: false, failure };
+      if (!current()) return null;
+      const cooling = failureStatus(failure) === 429;
+      if (cooling) cooldown.startCooldown();
+      return { ok: false, failure, cooling, origin };
     } finally {
       setSending(false);
     }
@@ -54,4 +66,13 @@ export function useCodeSender(request: (email: string) => Promise<void>): CodeSe
   }
 
   return { sending, sent, cooldown: cooldown.remaining, send, reset };
+}
+
+/**
+ * After a send the keyboard stays on the send button, which is only marked busy while the send
+ * runs; once the button waits out its cooldown it goes on to `next` (the code field, where the
+ * user carries on), unless it went elsewhere meanwhile.
+ */
+export function focusAfterSend(outcome: SendOutcome, next: HTMLElement | null): void {
+  if (outcome.cooling) handFocusOn(outcome.origin, next);
 }

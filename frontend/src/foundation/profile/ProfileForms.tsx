@@ -1,5 +1,6 @@
 // The identity card, the account form and the password form of the settings page.
 import { KeyRound, Languages, Mail, Shield, User } from 'lucide-react';
+import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { LocaleCode } from '../i18n/locales';
 import { TIME_ZONE_CHOICES } from '../time/timeZone';
@@ -59,10 +60,11 @@ function IdentityCard({ form }: { form: ProfileForm }) {
 
 function AccountForm({ form }: { form: ProfileForm }) {
   const { t } = useTranslation();
+  const submit = useRef<HTMLButtonElement>(null);
   return (
     <SettingsPanel icon={<User className="size-4" />} title={t('profile.accountTitle')} hint={t('profile.accountHint')}>
       <form className="flex flex-col gap-4" onSubmit={(event) => void form.save(event)} noValidate>
-        <FormMessages {...form.messages} />
+        <FormMessages {...form.messages} submit={submit} />
         <Field label={t('profile.username')} id="profile-username">
           <Input
             id="profile-username"
@@ -101,7 +103,7 @@ function AccountForm({ form }: { form: ProfileForm }) {
           </Field>
         </div>
         <div className="flex justify-end border-t border-vel-border/20 pt-4">
-          <Button type="submit" variant="primary" disabled={!form.dirty || form.saving}>
+          <Button ref={submit} type="submit" variant="primary" busy={form.saving} disabled={!form.dirty}>
             {t(form.saving ? 'profile.saving' : 'profile.save')}
           </Button>
         </div>
@@ -112,10 +114,11 @@ function AccountForm({ form }: { form: ProfileForm }) {
 
 function PasswordFormPanel({ form }: { form: PasswordForm }) {
   const { t } = useTranslation();
+  const submit = useRef<HTMLButtonElement>(null);
   return (
     <SettingsPanel icon={<Shield className="size-4" />} title={t('profile.security')} hint={t('profile.securityHint')}>
       <form className="flex flex-col gap-4" onSubmit={(event) => void form.submit(event)} noValidate>
-        <FormMessages {...form.messages} />
+        <FormMessages {...form.messages} submit={submit} />
         <Field label={t('profile.oldPassword')} id="profile-old-password">
           <Input
             id="profile-old-password"
@@ -141,7 +144,7 @@ function PasswordFormPanel({ form }: { form: PasswordForm }) {
             <KeyRound aria-hidden="true" className="size-3.5" />
             {t('profile.passwordHint')}
           </span>
-          <Button type="submit" variant="primary" disabled={!form.canSubmit}>
+          <Button ref={submit} type="submit" variant="primary" busy={form.busy} disabled={!form.canSubmit}>
             {t(form.busy ? 'profile.updatingPassword' : 'profile.updatePassword')}
           </Button>
         </div>

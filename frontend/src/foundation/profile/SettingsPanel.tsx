@@ -1,5 +1,6 @@
 // The building blocks of the settings page: a titled panel, a preference row and a form message.
-import type { ReactNode } from 'react';
+import { useLayoutEffect, useRef, type ReactNode, type Ref, type RefObject } from 'react';
+import { handFocusOn } from '../ui/focusedElement';
 import { mergeClassNames } from '../ui/mergeClassNames';
 
 /** A panel's header strip: the leather tile with the icon, the title and the hint beneath. */
@@ -63,12 +64,14 @@ export function PreferenceRow({
   );
 }
 
-export function StatusMessage({ type, message }: { type: 'error' | 'success'; message: string }) {
+export function StatusMessage({ type, message, ref }: { type: 'error' | 'success'; message: string; ref?: Ref<HTMLDivElement> }) {
   return (
     <div
+      ref={ref}
       role={type === 'error' ? 'alert' : 'status'}
+      tabIndex={ref ? -1 : undefined}
       className={mergeClassNames(
-        'rounded-md border px-3 py-2 text-xs whitespace-pre-line',
+        'rounded-md border px-3 py-2 text-xs whitespace-pre-line outline-none',
         type === 'error'
           ? 'border-vel-danger/30 bg-vel-danger/10 text-vel-danger'
           : 'border-vel-green-text/30 bg-vel-green-tint text-vel-green-text',
@@ -79,12 +82,29 @@ export function StatusMessage({ type, message }: { type: 'error' | 'success'; me
   );
 }
 
-/** The error, then the success message of a form, each only when set. */
-export function FormMessages({ error, success }: { error: string | null; success: string | null }) {
+/**
+ * The error, then the success message of a form, each only when set. A saved form disables its
+ * `submit` button, which drops the keyboard's focus: the success message takes it, unless the
+ * keyboard went elsewhere while the form was out. After a failure the button, busy meanwhile,
+ * still has it.
+ */
+export function FormMessages({
+  error,
+  success,
+  submit,
+}: {
+  error: string | null;
+  success: string | null;
+  submit: RefObject<HTMLElement | null>;
+}) {
+  const done = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    if (success) handFocusOn(submit.current, done.current);
+  }, [success, submit]);
   return (
     <>
       {error && <StatusMessage type="error" message={error} />}
-      {success && <StatusMessage type="success" message={success} />}
+      {success && <StatusMessage ref={done} type="success" message={success} />}
     </>
   );
 }

@@ -1,4 +1,5 @@
 import type { ComponentPropsWithRef } from 'react';
+import { busyControlProps } from './busyControl';
 import { mergeClassNames } from './mergeClassNames';
 
 export type ButtonVariant =
@@ -16,6 +17,8 @@ export type ButtonSize = 'xs' | 'sm' | 'md' | 'lg';
 export interface ButtonProps extends ComponentPropsWithRef<'button'> {
   variant?: ButtonVariant;
   size?: ButtonSize;
+  /** Its action runs: it keeps the focus, reads as busy and ignores presses (see busyControl). */
+  busy?: boolean;
 }
 
 const FOCUS_RING =
@@ -63,6 +66,9 @@ export function Button({
   size = 'sm',
   type = 'button',
   className,
+  busy,
+  disabled,
+  onClick,
   ...rest
 }: ButtonProps) {
   return (
@@ -70,14 +76,18 @@ export function Button({
       type={type}
       className={mergeClassNames(buttonClassNames(variant, size), className)}
       {...rest}
+      {...busyControlProps({ busy, disabled, onClick })}
     />
   );
 }
 
-export type IconButtonProps = ComponentPropsWithRef<'button'>;
+export interface IconButtonProps extends ComponentPropsWithRef<'button'> {
+  /** As Button's. */
+  busy?: boolean;
+}
 
 /** An icon-only button; callers give it an accessible name. */
-export function IconButton({ type = 'button', className, ...rest }: IconButtonProps) {
+export function IconButton({ type = 'button', className, busy, disabled, onClick, ...rest }: IconButtonProps) {
   return (
     <button
       type={type}
@@ -88,6 +98,7 @@ export function IconButton({ type = 'button', className, ...rest }: IconButtonPr
         className,
       )}
       {...rest}
+      {...busyControlProps({ busy, disabled, onClick })}
     />
   );
 }

@@ -6,3 +6,22 @@ export function focusedElement(): HTMLElement | null {
   const active = document.activeElement;
   return active instanceof HTMLElement && active !== document.body ? active : null;
 }
+
+/**
+ * Whether the keyboard is still where an action left it: on `origin`, the control that started
+ * the action (or inside it), or on nothing, that control having been disabled or removed since.
+ */
+export function keyboardStayed(origin: Element | null): boolean {
+  const active = focusedElement();
+  return active === null || (origin?.contains(active) ?? false);
+}
+
+/**
+ * Once an action has answered, moves the focus on to `target`, where the work continues, unless
+ * the keyboard went elsewhere since the action started on `origin`. Answers whether it moved.
+ */
+export function handFocusOn(origin: Element | null, target: HTMLElement | null | undefined, options?: FocusOptions): boolean {
+  if (!target?.isConnected || !keyboardStayed(origin)) return false;
+  target.focus(options);
+  return document.activeElement === target;
+}

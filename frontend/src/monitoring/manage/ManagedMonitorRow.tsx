@@ -76,12 +76,12 @@ export function ManagedMonitorRow({ monitor, deleting, waiting, first, onDelete,
             <IconButton
               aria-label={removeLabel}
               title={waiting ? t('monitors.removalBusy') : removeLabel}
-              disabled={deleting}
+              busy={deleting}
               aria-disabled={waiting || undefined}
               onClick={() => {
                 if (!waiting) (official ? onUnsubscribe : onDelete)(monitor.id, monitor.title);
               }}
-              className={waiting ? 'cursor-wait opacity-50' : 'enabled:hover:text-vel-danger'}
+              className={deleting || waiting ? 'disabled:cursor-wait' : 'enabled:hover:text-vel-danger'}
             >
               {deleting ? <Loader2 aria-hidden="true" size={16} className="animate-spin" /> : <RemoveGlyph aria-hidden="true" size={16} />}
             </IconButton>

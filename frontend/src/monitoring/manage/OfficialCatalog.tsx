@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { monitorOverviewPath } from '../../foundation/frame/monitorPaths';
+import { busyControlProps } from '../../foundation/ui/busyControl';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import type { OfficialMonitor } from '../api/monitorRecords';
 import { catalogueTitle } from '../onboarding/catalogueTitle';
@@ -12,6 +13,9 @@ import { MonitorSpine } from '../workspace/MonitorSpine';
 import { CATALOG_PAGE_SIZE } from './useOfficialCatalogue';
 
 export type CatalogVariant = 'inline' | 'rail';
+
+/** The catalogue's entries; each carries its official monitor's id. */
+export const CATALOG_ENTRY_SELECTOR = '[data-catalog-id]';
 
 export interface OfficialCatalogProps {
   items: readonly OfficialMonitor[];
@@ -43,10 +47,8 @@ export function CatalogAction(props: CatalogActionProps) {
   return (
     <button
       type="button"
-      onClick={props.onClick}
-      disabled={props.busy}
-      aria-busy={props.busy || undefined}
-      className={mergeClassNames(ACTION, props.busy && 'pointer-events-none opacity-50')}
+      {...busyControlProps({ busy: props.busy, onClick: props.onClick })}
+      className={mergeClassNames(ACTION, props.busy && 'cursor-wait opacity-50 hover:bg-transparent')}
     >
       {props.children}
     </button>
@@ -92,7 +94,7 @@ function CatalogEntry({ item, subscribing, onSubscribe, inline }: { item: Offici
   const heat = typeof item.heatIndex === 'number' && Number.isFinite(item.heatIndex) ? item.heatIndex : undefined;
   const title = catalogueTitle(item);
   return (
-    <li className="flex items-center gap-3 py-2">
+    <li data-catalog-id={item.id} className="flex items-center gap-3 py-2">
       <MonitorSpine title={item.title} intensity={activityLevel(heat, fresh, false)} size="sm" />
       <div className="min-w-0 flex-1">
         <p title={title.text} className={mergeClassNames('line-clamp-2 text-sm font-medium', title.untitled ? 'text-vel-muted' : 'text-vel-text')}>

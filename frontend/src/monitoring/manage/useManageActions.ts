@@ -9,9 +9,10 @@ import { monitorOverviewPath } from '../../foundation/frame/monitorPaths';
 import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { useViewConfirm } from '../../foundation/ui/ConfirmProvider';
 import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
-import { focusedElement } from '../../foundation/ui/focusedElement';
+import { focusedElement, handFocusOn, keyboardStayed } from '../../foundation/ui/focusedElement';
 import { deleteMonitor, subscribeOfficialMonitor, unsubscribeOfficialMonitor } from '../api/monitorsApi';
 import { useCreateMonitorFlow } from '../create/useCreateMonitorFlow';
+import { CATALOG_ENTRY_SELECTOR } from './OfficialCatalog';
 import { failureText, useManagedMonitors } from './useManagedMonitors';
 import { useOfficialCatalogue } from './useOfficialCatalogue';
 
@@ -29,11 +30,9 @@ export const MANAGED_ROW_SELECTOR = '[data-monitor-id]';
 const rowOf = (list: HTMLElement | null, id: string) =>
   Array.from(list?.querySelectorAll<HTMLElement>(MANAGED_ROW_SELECTOR) ?? []).find((row) => row.dataset.monitorId === id) ?? null;
 
-/** Whether the keyboard is on the row, or on nothing (let go when the row's button was disabled). */
-function keyboardOn(row: HTMLElement | null): boolean {
-  const focused = focusedElement();
-  return !focused || (row?.contains(focused) ?? false);
-}
+/** The catalogue's entry of an official monitor; ids are compared as values. */
+const catalogEntryOf = (id: string) =>
+  Array.from(document.querySelectorAll<HTMLElement>(CATALOG_ENTRY_SELECTOR)).find((entry) => entry.dataset.catalogId === id) ?? null;
 
 /** `listRef`: the area that holds the rows, where the focus goes once the last row is gone. */
 export function useManageActions(listRef: RefObject<HTMLElement | null>) {
@@ -97,7 +96,7 @@ export function useManageActions(listRef: RefObject<HTMLElement | null>) {
       // Once the page is left, the answer changes nothing there, and the focus stays where it is.
       if (!mounted.current) return;
       const row = rowOf(listRef.current, id);
-      const keyboardOnRow = keyboardOn(row);
+      const keyboardOnRow = keyboardStayed(row);
       const spot = rememberListSpot(listRef.current, MANAGED_ROW_SELECTOR, row);
       flushSync(() => {
         removeRow(id);
@@ -134,12 +133,15 @@ export function useManageActions(listRef: RefObject<HTMLElement | null>) {
   const subscribe = async (id: string) => {
     if (subscribing.current) return;
     subscribing.current = true;
+    // Subscribe keeps the keyboard while busy; once done it turns into the entry's "Open" link.
+    const pressed = focusedElement();
     setSubscribingId(id);
     setError(null);
     try {
       await subscribeOfficialMonitor(id);
       if (!mounted.current) return;
-      setSubscribed(id, true);
+      flushSync(() => setSubscribed(id, true));
+      handFocusOn(pressed, catalogEntryOf(id)?.querySelector('a'));
       loadRows(true);
     } catch (failure) {
       if (mounted.current) setError(failureText(failure, 'monitors.official.subscribeFailed'));

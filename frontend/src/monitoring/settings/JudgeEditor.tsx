@@ -44,7 +44,7 @@ export function JudgeEditor({
         description={t('monitors.judge.desc')}
         onHelp={onHelp}
         extra={
-          <Button variant="outline" size="sm" disabled={disabled || resettingJudge} onClick={onResetJudge}>
+          <Button variant="outline" size="sm" disabled={disabled} busy={resettingJudge} onClick={onResetJudge}>
             {resettingJudge ? t('common.loading') : t('monitors.judge.resetDefaults')}
           </Button>
         }
@@ -64,7 +64,8 @@ export function JudgeEditor({
             variant="link"
             size="xs"
             className="ml-auto text-xs font-medium"
-            disabled={disabled || resettingPrompt}
+            disabled={disabled}
+            busy={resettingPrompt}
             onClick={onResetPrompt}
           >
             {resettingPrompt ? t('common.loading') : t('monitors.judge.resetCriteriaPrompt')}

@@ -1,6 +1,6 @@
 // One monitor's settings: topic scope on one tab, sensitivity and wake strategy on the other, the
 // push switches above them, and one Save for the edits of both tabs.
-import { useState } from 'react';
+import { useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useNavigate, useSearchParams } from 'react-router';
 import { useAppTopBar } from '../../foundation/frame/appTopBar';
@@ -8,6 +8,7 @@ import { leaveFreely, useLeaveGuard } from '../../foundation/frame/useLeaveGuard
 import { monitorPath } from '../../foundation/frame/monitorPaths';
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
 import { Button } from '../../foundation/ui/Button';
+import { handFocusOn } from '../../foundation/ui/focusedElement';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { SegmentedControl } from '../../foundation/ui/SegmentedControl';
 import { MonitorQualityFeedbackDialog } from '../feedback/MonitorQualityFeedbackDialog';
@@ -52,6 +53,14 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
   const [feedback, setFeedback] = useState<FeedbackInit | null>(null);
   const leave = () => leaveFreely(() => void navigate(monitorPath(monitorId)));
   const title = monitor?.title || t('monitors.settings');
+
+  // A failed Save reloads the monitor, which takes the footer away with Save in it, and the page
+  // comes back clean, Save disabled: the keyboard, fallen to the page body, goes to the message.
+  // A failure met on a control that kept the focus (a busy switch or reset) leaves it there.
+  const errorLine = useRef<HTMLParagraphElement>(null);
+  useLayoutEffect(() => {
+    if (settings.error) handFocusOn(null, errorLine.current);
+  }, [settings.error]);
 
   useAppTopBar(
     () => (
@@ -145,14 +154,14 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
             official={official}
             muted={monitor.subscriptionMuted === true}
             push={pushOn}
-            busy={settings.preferenceBusy}
+            changing={settings.changingPreference}
             onMuteChange={(muted) => void settings.setMute(muted)}
             onPushChange={(on) => void settings.setPush(on)}
           />
         )}
         {settings.error && (
           <div className="flex flex-wrap items-center gap-3">
-            <p role="alert" className="whitespace-pre-line text-sm text-vel-danger">
+            <p ref={errorLine} role="alert" tabIndex={-1} className="whitespace-pre-line text-sm text-vel-danger outline-none">
               {settings.error}
             </p>
             {!loading && !monitor && (

@@ -1,23 +1,27 @@
 // The monitor's push switches, sent to the service as soon as they change: mute (official
-// monitors only) and a push for every update of a development.
+// monitors only) and a push for every update of a development. While one change is on its way the
+// switch that sent it is busy, keeping the keyboard, and the other is disabled.
 import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Switch } from '../../foundation/ui/Switch';
+import type { PreferenceKind } from './useMonitorSettings';
 
 export interface PushPreferencePanelProps {
   official: boolean;
   muted: boolean;
   push: boolean;
-  busy: boolean;
+  /** The switch whose change is on its way, if any. */
+  changing: PreferenceKind | null;
   onMuteChange: (muted: boolean) => void;
   onPushChange: (on: boolean) => void;
 }
 
-function PreferenceRow({ labelKey, hintKey, checked, busy, onChange }: {
+function PreferenceRow({ labelKey, hintKey, checked, kind, changing, onChange }: {
   labelKey: string;
   hintKey: string;
   checked: boolean;
-  busy: boolean;
+  kind: PreferenceKind;
+  changing: PreferenceKind | null;
   onChange: (checked: boolean) => void;
 }) {
   const { t } = useTranslation();
@@ -33,12 +37,19 @@ function PreferenceRow({ labelKey, hintKey, checked, busy, onChange }: {
           {t(hintKey)}
         </p>
       </div>
-      <Switch checked={checked} disabled={busy} onChange={onChange} aria-labelledby={labelId} aria-describedby={hintId} />
+      <Switch
+        checked={checked}
+        busy={changing === kind}
+        disabled={changing !== null}
+        onChange={onChange}
+        aria-labelledby={labelId}
+        aria-describedby={hintId}
+      />
     </div>
   );
 }
 
-export function PushPreferencePanel({ official, muted, push, busy, onMuteChange, onPushChange }: PushPreferencePanelProps) {
+export function PushPreferencePanel({ official, muted, push, changing, onMuteChange, onPushChange }: PushPreferencePanelProps) {
   return (
     <div className="flex flex-col gap-3 rounded-md border border-vel-border/25 bg-vel-surface/60 px-4 py-3">
       {official && (
@@ -46,7 +57,8 @@ export function PushPreferencePanel({ official, muted, push, busy, onMuteChange,
           labelKey="monitors.official.mute"
           hintKey="monitors.official.muteHint"
           checked={muted}
-          busy={busy}
+          kind="mute"
+          changing={changing}
           onChange={onMuteChange}
         />
       )}
@@ -54,7 +66,8 @@ export function PushPreferencePanel({ official, muted, push, busy, onMuteChange,
         labelKey="monitors.pushOnUpdate.label"
         hintKey="monitors.pushOnUpdate.hint"
         checked={push}
-        busy={busy}
+        kind="push"
+        changing={changing}
         onChange={onPushChange}
       />
     </div>

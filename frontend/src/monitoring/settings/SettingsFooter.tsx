@@ -12,6 +12,7 @@ export interface SettingsFooterProps {
   /** Whether Save is offered at all: a loaded monitor of the user's own. */
   canSave: boolean;
   saveDisabled: boolean;
+  /** A save is on its way: Save stays where the keyboard is, busy. */
   saving: boolean;
   cancelDisabled: boolean;
   onFeedback: () => void;
@@ -58,7 +59,7 @@ export function SettingsFooter({
           {official ? t('common.back') : t('common.cancel')}
         </Button>
         {canSave && (
-          <Button variant="primary" size="sm" disabled={saveDisabled} onClick={onSave}>
+          <Button variant="primary" size="sm" disabled={saveDisabled} busy={saving} onClick={onSave}>
             {saving ? t('profile.saving') : t('common.save')}
           </Button>
         )}

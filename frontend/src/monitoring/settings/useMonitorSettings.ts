@@ -39,6 +39,7 @@ export interface SettingsValues {
 
 type LoadOutcome = 'loaded' | 'failed' | 'dropped';
 type ResetKind = 'judge' | 'prompt';
+export type PreferenceKind = 'mute' | 'push';
 
 const initialValues = (sensitivity: number): SettingsValues => ({
   sensitivity,
@@ -62,7 +63,8 @@ export function useMonitorSettings(monitorId: string) {
   const [loading, setLoading] = useState(true);
   const [saving, setSaving] = useState(false);
   const [resetting, setResetting] = useState<Record<ResetKind, boolean>>({ judge: false, prompt: false });
-  const [preferenceBusy, setPreferenceBusy] = useState(false);
+  // The switch whose change is on its way, if any.
+  const [changingPreference, setChangingPreference] = useState<PreferenceKind | null>(null);
   const [error, setError] = useState<string | null>(null);
 
   // Each load takes the next ticket; only the newest may write. Unmounting takes one too.
@@ -199,11 +201,11 @@ export function useMonitorSettings(monitorId: string) {
     }
   };
 
-  const changePreference = async (kind: 'mute' | 'push', on: boolean) => {
+  const changePreference = async (kind: PreferenceKind, on: boolean) => {
     if (!monitor || preferenceRunning.current) return;
     if (kind === 'mute' && !official) return;
     preferenceRunning.current = true;
-    setPreferenceBusy(true);
+    setChangingPreference(kind);
     setError(null);
     try {
       if (official) {
@@ -228,7 +230,7 @@ export function useMonitorSettings(monitorId: string) {
       setError(writeFailure(failure, kind === 'mute' ? 'monitors.official.muteFailed' : 'monitors.pushOnUpdate.saveFailed'));
     } finally {
       preferenceRunning.current = false;
-      if (live.current) setPreferenceBusy(false);
+      if (live.current) setChangingPreference(null);
     }
   };
 
@@ -242,7 +244,8 @@ export function useMonitorSettings(monitorId: string) {
     loading,
     saving,
     resetting,
-    preferenceBusy,
+    preferenceBusy: changingPreference !== null,
+    changingPreference,
     error,
     defaultMinCosine,
     reload: load,

@@ -103,7 +103,8 @@ describe('the alert stack', () => {
       expect(screen.getByRole('region', { name: 'Live notifications' })).toBeInTheDocument();
       const card = (title: string) => screen.getByText(title).closest('article') as HTMLElement;
       await user.click(within(card('Title a/1')).getByRole('button', { name: 'View' }));
-      expect(navigate).toHaveBeenCalledWith('/app/notifications/a%2F1');
+      // The card took the keyboard's focus with it: the notification's page is asked to take it.
+      expect(navigate).toHaveBeenCalledWith('/app/notifications/a%2F1', { focusNotification: 'a/1' });
       await user.click(within(card('Title b')).getAllByRole('button', { name: 'Dismiss' })[0]);
       await user.click(within(card('Title c')).getAllByRole('button', { name: 'Dismiss' })[1]);
       expect(store().alerts).toEqual([]);

@@ -23,7 +23,8 @@ export function InAppAlertStack() {
 
   const onView = (alert: InAppAlert) => {
     dismiss(alert.id);
-    openNotification(alert.notificationId);
+    // The card goes, and the keyboard's focus with it: the notification's page takes it.
+    openNotification(alert.notificationId, { takeFocus: true });
   };
 
   return createPortal(

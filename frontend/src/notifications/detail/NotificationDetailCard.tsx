@@ -1,7 +1,8 @@
 // One notification in full: urgency and reason, time, monitor, headline and text, the source, the
 // triggering item and the actions. The page owns the item and the read and delete actions.
-import { useState } from 'react';
+import { useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { handFocusOn } from '../../foundation/ui/focusedElement';
 import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
 import { formatDayRelative } from '../../foundation/time/formatTime';
 import { MonitorQualityFeedbackDialog } from '../../monitoring/feedback/MonitorQualityFeedbackDialog';
@@ -26,6 +27,11 @@ export interface NotificationDetailCardProps {
   marking: boolean;
   onDelete: () => void;
   deleting: boolean;
+  /**
+   * Opened by a control that went away with the keyboard's focus (an alert's View): the headline
+   * takes the focus once the card shows, unless the keyboard went elsewhere meanwhile.
+   */
+  takeFocus?: boolean;
 }
 
 function UrgencyBar({ score }: { score: unknown }) {
@@ -48,11 +54,16 @@ function UrgencyBar({ score }: { score: unknown }) {
   );
 }
 
-export function NotificationDetailCard({ item, onMarkRead, marking, onDelete, deleting }: NotificationDetailCardProps) {
+export function NotificationDetailCard({ item, onMarkRead, marking, onDelete, deleting, takeFocus = false }: NotificationDetailCardProps) {
   const { t } = useTranslation();
   const zone = useUserTimeZone();
   const [feedback, setFeedback] = useState<NotificationFeedbackStart | null>(null);
   const [feedbackOpen, setFeedbackOpen] = useState(false);
+  const headline = useRef<HTMLHeadingElement>(null);
+
+  useLayoutEffect(() => {
+    if (takeFocus) handFocusOn(null, headline.current);
+  }, [takeFocus, item.id]);
 
   const reason = alertReasonText(item.reasonCode, t);
   const time = item.createdAt ? formatDayRelative(item.createdAt, zone) : null;
@@ -82,7 +93,13 @@ export function NotificationDetailCard({ item, onMarkRead, marking, onDelete, de
         </div>
         <p className="mt-3 text-xs text-vel-muted">{textOf(item.monitorTitle).trim() || t('notifications.unnamedMonitor')}</p>
         {/* A step smaller in a pane only a few words wide (the desktop pane beside the rail). */}
-        <h2 className="mt-1 font-serif text-2xl leading-snug font-semibold break-words text-vel-text @max-[12rem]:text-lg">{notificationHeadline(item)}</h2>
+        <h2
+          ref={headline}
+          tabIndex={-1}
+          className="mt-1 font-serif text-2xl leading-snug font-semibold break-words text-vel-text outline-none @max-[12rem]:text-lg"
+        >
+          {notificationHeadline(item)}
+        </h2>
         {secondary && <p className="mt-3 text-sm leading-relaxed break-words whitespace-pre-line text-vel-text/85">{secondary}</p>}
         {byline && (
           <div className="mt-4 flex justify-end">

@@ -3,7 +3,7 @@
 import { ArrowLeft } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Link, Navigate, useNavigate, useParams } from 'react-router';
+import { Link, Navigate, useLocation, useNavigate, useParams } from 'react-router';
 import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
 import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
@@ -14,6 +14,7 @@ import { NotificationDetailCard } from '../detail/NotificationDetailCard';
 import { SELECTED_NOTIFICATION_PARAM, useNotificationListStore, wasRemoved } from '../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
 import { captureSessionScope } from '../utils/sessionScope';
+import { notificationFocusOf } from '../utils/openNotification';
 import { apiErrorText } from './listRules';
 import { useConfirmDelete } from './useListActions';
 
@@ -21,13 +22,15 @@ const LIST_PATH = '/app/notifications';
 
 export function NotificationDetailPage() {
   const { id = '' } = useParams();
+  const { state } = useLocation();
   if (useLayoutMode() === 'desktop') {
-    return <Navigate replace to={`${LIST_PATH}?${SELECTED_NOTIFICATION_PARAM}=${encodeURIComponent(id)}`} />;
+    // The list page shows it beside the list, and takes over what the opening asked of it.
+    return <Navigate replace to={`${LIST_PATH}?${SELECTED_NOTIFICATION_PARAM}=${encodeURIComponent(id)}`} state={state} />;
   }
-  return <MobileNotificationDetail key={id} id={id} />;
+  return <MobileNotificationDetail key={id} id={id} takeFocus={notificationFocusOf(state) === id} />;
 }
 
-function MobileNotificationDetail({ id }: { id: string }) {
+function MobileNotificationDetail({ id, takeFocus }: { id: string; takeFocus: boolean }) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const confirmDelete = useConfirmDelete();
@@ -116,7 +119,14 @@ function MobileNotificationDetail({ id }: { id: string }) {
       ) : item ? (
         <>
           {error && <p role="alert" className="mb-3 text-sm text-vel-danger">{error}</p>}
-          <NotificationDetailCard item={item} marking={false} deleting={deleting} onMarkRead={() => undefined} onDelete={() => void onDelete()} />
+          <NotificationDetailCard
+            item={item}
+            marking={false}
+            deleting={deleting}
+            onMarkRead={() => undefined}
+            onDelete={() => void onDelete()}
+            takeFocus={takeFocus}
+          />
         </>
       ) : (
         <div className="flex flex-col items-start gap-3 py-8">

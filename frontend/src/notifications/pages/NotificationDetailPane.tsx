@@ -10,9 +10,11 @@ export interface NotificationDetailPaneProps {
   deleting: boolean;
   onMarkRead: (id: string) => void;
   onDelete: (id: string) => void;
+  /** The notification whose card takes the focus when it shows (opened from an alert), if any. */
+  focusId: string | null;
 }
 
-export function NotificationDetailPane({ detail, marking, deleting, onMarkRead, onDelete }: NotificationDetailPaneProps) {
+export function NotificationDetailPane({ detail, marking, deleting, onMarkRead, onDelete, focusId }: NotificationDetailPaneProps) {
   const { t } = useTranslation();
   if (detail.loading) return <p className="py-12 text-center text-sm text-vel-muted">{t('common.loading')}</p>;
   const { item } = detail;
@@ -24,6 +26,7 @@ export function NotificationDetailPane({ detail, marking, deleting, onMarkRead, 
         deleting={deleting}
         onMarkRead={onMarkRead}
         onDelete={() => onDelete(item.id)}
+        takeFocus={item.id === focusId}
       />
     );
   }

@@ -10,7 +10,7 @@ import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { useUnreadCount } from '../hooks/useUnreadCount';
 import { useNotificationListStore } from '../stores/useNotificationListStore';
 import { findThreadOf, groupNotificationThreads, type ReadFilter, type TypeFilter } from '../threads/notificationThreads';
-import { notificationPath } from '../utils/openNotification';
+import { notificationFocusOf, notificationPath } from '../utils/openNotification';
 import { NotificationDetailPane } from './NotificationDetailPane';
 import { NotificationFilterBar } from './NotificationFilterBar';
 import { NotificationList } from './NotificationList';
@@ -117,6 +117,7 @@ export function NotificationsPage() {
                 deleting={actions.deletingId !== null && actions.deletingId === detail.item?.id}
                 onMarkRead={(id) => void actions.markOneRead(id)}
                 onDelete={(id) => void actions.remove(id)}
+                focusId={notificationFocusOf(location.state)}
               />
             </div>
           </div>

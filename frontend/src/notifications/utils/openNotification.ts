@@ -1,7 +1,13 @@
 // Opening one notification's detail page: within the page through the router's navigate function
 // once the navigator binder registered it, else by loading the page at that path.
 
-export type NotificationNavigate = (path: string) => void;
+/** What an opening hands the notification's page in the router's state. */
+export interface NotificationOpenState {
+  /** The page moves the keyboard to this notification once it shows it (see notificationFocusOf). */
+  focusNotification: string;
+}
+
+export type NotificationNavigate = (path: string, state?: NotificationOpenState) => void;
 
 let navigator: NotificationNavigate | null = null;
 
@@ -25,8 +31,23 @@ export function unregisterNotificationNavigator(navigate?: NotificationNavigate)
   if (navigate === undefined || navigator === navigate) navigator = null;
 }
 
-export function openNotification(id: string): void {
+export interface OpenNotificationOptions {
+  /**
+   * The control that opened it went away with the keyboard's focus (an alert's View): the page
+   * gives the focus to the notification once it shows it, if the keyboard is still nowhere.
+   */
+  takeFocus?: boolean;
+}
+
+export function openNotification(id: string, { takeFocus = false }: OpenNotificationOptions = {}): void {
   const path = notificationPath(id);
-  if (navigator) navigator(path);
-  else notificationPageLoad.assign(path);
+  if (!navigator) notificationPageLoad.assign(path);
+  else if (takeFocus) navigator(path, { focusNotification: id });
+  else navigator(path);
+}
+
+/** The notification that the router's state asks the page to give the focus to, if any. */
+export function notificationFocusOf(state: unknown): string | null {
+  const wanted = (state as Partial<NotificationOpenState> | null)?.focusNotification;
+  return typeof wanted === 'string' ? wanted : null;
 }

@@ -6,6 +6,7 @@ import { translate } from '../../i18n/i18n';
 import { GoogleSignInButton } from '../GoogleSignInButton';
 import { GSI_LOAD_TIMEOUT_MS, loadGoogleIdentityScript, type GoogleIdentity } from '../googleIdentity';
 import { Landing, Route, SIGNED_IN, renderRoutes, resetAuthState, settle, useTimerFakes } from './authTestKit';
+import { expectBusy } from '../../ui/__tests__/expectBusy';
 
 const SCRIPT_URL = 'https://sign-in.test/gsi/client';
 
@@ -105,7 +106,7 @@ describe('the Google button', () => {
 
     for (let attempt = 0; attempt < 2; attempt += 1) {
       await user.click(googleButton());
-      expect(googleButton()).toBeDisabled();
+      expectBusy(googleButton());
       expect(googleButton()).toHaveTextContent(translate('common.loading'));
       await act(async () => vi.advanceTimersByTime(GSI_LOAD_TIMEOUT_MS));
       await settle();

@@ -13,6 +13,7 @@ import { useSessionStore } from '../../session/useSessionStore';
 import { LoginPage } from '../LoginPage';
 import { signInReturnPath } from '../returnPath';
 import { Route, SIGNED_IN, renderRoutes, resetAuthState } from './authTestKit';
+import { expectBusy } from '../../ui/__tests__/expectBusy';
 
 const api = vi.hoisted(() => ({
   loginWithPassword: vi.fn(),
@@ -111,7 +112,10 @@ describe('completing a sign-in', () => {
     await signInWith(user, 'password');
     // The session is stored and the guard sees it, yet the page stays while the decision runs.
     expect(useSessionStore.getState().token).toBe(SIGNED_IN.access_token);
-    expect(screen.getByRole('button', { name: '…' })).toBeDisabled();
+    // Busy, it shows "…" and keeps its name.
+    const busy = screen.getByRole('button', { name: 'Sign in' });
+    expect(busy).toHaveTextContent(/^…$/);
+    expectBusy(busy);
     expect(loaded).toEqual([]);
 
     await act(async () => answer('/app/official-onboarding'));

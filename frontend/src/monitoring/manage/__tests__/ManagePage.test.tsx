@@ -19,6 +19,7 @@ import {
 import type { Monitor, OfficialMonitor } from '../../api/monitorRecords';
 import { ManagePage } from '../ManagePage';
 import { deferred } from '../../../foundation/__tests__/deferred';
+import { expectBusy } from '../../../foundation/ui/__tests__/expectBusy';
 
 vi.mock('../../api/monitorsApi', () => ({
   createMonitor: vi.fn(),
@@ -180,7 +181,7 @@ describe('subscribing', () => {
     const region = await screen.findByRole('region', { name: 'Hot topics' });
     const [, second, third] = await within(region).findAllByRole('listitem');
     await user.click(within(second).getByRole('button', { name: 'Subscribe' }));
-    expect(within(second).getByRole('button', { name: 'Loading…' })).toBeDisabled();
+    expectBusy(within(second).getByRole('button', { name: 'Loading…' }));
     await user.click(within(third).getByRole('button', { name: 'Subscribe' }));
     expect(vi.mocked(subscribeOfficialMonitor).mock.calls).toEqual([['o2']]);
 
@@ -256,7 +257,7 @@ describe('removing', () => {
     const row = (await screen.findByText('Older own')).closest('li') as HTMLElement;
     await user.click(within(row).getByRole('button', { name: 'Delete' }));
     await user.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Delete' }));
-    expect(within(row).getByRole('button', { name: 'Deleting…' })).toBeDisabled();
+    expectBusy(within(row).getByRole('button', { name: 'Deleting…' }));
     // The other rows' Delete and Unsubscribe say they wait for it, and a press starts nothing.
     const others = ['Newer own', 'Official 1'].map((title) => within(screen.getByRole('list', { name: 'Watchdesk' })).getByText(title).closest('li') as HTMLElement);
     const waiting = others.map((other) => within(other).getByRole('button', { name: /^(Delete|Unsubscribe)$/ }));

@@ -37,6 +37,7 @@ import {
   updateTopicScope,
 } from '../../api/monitorsApi';
 import { MonitorSettingsRoute } from '../MonitorSettingsRoute';
+import { expectBusy } from '../../../foundation/ui/__tests__/expectBusy';
 
 vi.mock('../../api/monitorsApi', async (importOriginal) => {
   const actual = await importOriginal<typeof import('../../api/monitorsApi')>();
@@ -308,7 +309,7 @@ describe('resets and loads', () => {
     await renderAt('/app/monitors/m1/settings?tab=match');
     fireEvent.change(promptBox(), { target: { value: 'Unsaved prompt' } });
     await user.click(screen.getByRole('button', { name: 'Restore create-time prompt' }));
-    expect(screen.getByRole('button', { name: 'Loading…' })).toBeDisabled();
+    expectBusy(screen.getByRole('button', { name: 'Loading…' }));
     expect(screen.getByRole('button', { name: 'Restore recommended settings' })).toBeEnabled();
     await act(async () => fail(new ApiError('Prompt history unavailable', 503)));
     expect(screen.getByRole('alert')).toHaveTextContent('Prompt history unavailable');
