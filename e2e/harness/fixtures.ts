@@ -16,7 +16,7 @@ import {
   type AuthSession,
 } from '../../frontend/src/foundation/session/authSession.ts';
 import { ENV, resultsDir } from './settings.ts';
-import { WAIT_MS } from './waits.ts';
+import { poll, WAIT_MS } from './waits.ts';
 
 export type { AuthResult, AuthSession };
 
@@ -84,6 +84,17 @@ export async function controlRead<T = unknown>(name: string, query: Record<strin
   const response = await fetch(`${fromRunner(ENV.serviceUrl)}/__control/${name}${search ? `?${search}` : ''}`);
   if (!response.ok) throw new Error(`GET /__control/${name} answered ${response.status}`);
   return ((await response.json()) as Envelope<T>).data;
+}
+
+/** Adds a knob (`{route, hold?, delayMs?, failStatus?, times?, ...}`) to the stand-in; answers its id. */
+export async function addKnob(knob: Record<string, unknown>): Promise<number> {
+  return (await control<{ data: { id: number } }>('knobs', knob)).data.id;
+}
+
+/** Waits until the page's realtime connection, signed in with `token`, is open at the stand-in. */
+export async function realtimeConnected(token: string): Promise<void> {
+  const { held } = await poll(() => controlRead<unknown[]>('realtime/connections', { token }), (connections) => connections.length === 1);
+  if (!held) throw new Error('the page never connected to the realtime channel');
 }
 
 /** The codes the stand-in "mailed" to an address, newest first. */

@@ -8,7 +8,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Locator, Page } from 'playwright-core';
 import { control, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
-import { CREATION_WAIT_MS, poll } from '../harness/waits.ts';
+import { focusedName, focusWithin, holdsFocus, waitForFocus } from '../harness/focus.ts';
+import { CREATION_WAIT_MS } from '../harness/waits.ts';
 
 const harness = useHarness();
 
@@ -16,20 +17,6 @@ const BATTERY = '5eed00020000000000000001';
 const DECISIONS = `/app/monitors/${BATTERY}/decisions`;
 const DEVELOPMENT = /Cathode partner expands the pilot programme/;
 const EVIDENCE = 'QuantaCell starts its first solid-state pilot line';
-
-const holdsFocus = (locator: Locator) => locator.evaluate((node) => node === document.activeElement);
-const focusWithin = (locator: Locator) => locator.evaluate((node) => node.contains(document.activeElement));
-const focusedName = (page: Page) =>
-  page.evaluate(() => {
-    const node = document.activeElement;
-    if (!node || node === document.body) return '<body>';
-    return `${node.tagName.toLowerCase()} ${node.getAttribute('aria-label') ?? node.textContent?.trim().slice(0, 60) ?? ''}`;
-  });
-
-async function waitForFocus(page: Page, check: () => Promise<boolean>, what: string) {
-  if ((await poll(check, Boolean)).held) return;
-  assert.fail(`${what}; the focus is on ${await focusedName(page)}`);
-}
 
 /** Tab and Shift+Tab, more often than the overlay has controls, never leave it. */
 async function tabStaysInside(page: Page, overlay: Locator, what: string) {
@@ -225,7 +212,7 @@ async function endSessionFromDirtySettings(size: string, viewport: { width: numb
   const password = page.getByLabel(/^Password/);
   await page.getByRole('textbox', { name: /^Email/ }).fill(DEMO.email);
   await password.fill('not-the-password');
-  // From the sign-in button, which is disabled while the sign-in runs.
+  // From the sign-in button, which keeps the focus while the sign-in runs.
   await page.getByRole('button', { name: 'Sign in', exact: true }).focus();
   await page.keyboard.press('Enter');
   await page.getByRole('alert').waitFor();

@@ -3,8 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Page, Request } from 'playwright-core';
-import { DEMO, apiUrl, control, controlRead, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
-import { poll } from '../harness/waits.ts';
+import { DEMO, apiUrl, control, pageUrl, realtimeConnected, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
 
 const harness = useHarness();
 
@@ -13,19 +12,13 @@ async function serviceUnreadCount(token: string): Promise<number> {
   return ((await response.json()) as { data: { count: number } }).data.count;
 }
 
-/** Waits until the page's realtime connection is open at the service. */
-async function connected(token: string): Promise<void> {
-  const { held } = await poll(() => controlRead<unknown[]>('realtime/connections', { token }), (connections) => connections.length === 1);
-  if (!held) throw new Error('the page never connected to the realtime channel');
-}
-
 const railBadge = (page: Page) => page.getByTestId('nav-rail').getByTestId('unread-badge');
 
 test('an emitted notification shows an alert and raises the rail badge; View opens it', async () => {
   const auth = await signInViaApi(DEMO.email, DEMO.password);
   const page = await harness.newPage({ session: auth });
   await page.goto(pageUrl('/app/home'));
-  await connected(auth.access_token);
+  await realtimeConnected(auth.access_token);
   const before = await serviceUnreadCount(auth.access_token);
   await railBadge(page).filter({ hasText: String(before) }).waitFor();
 
@@ -54,7 +47,7 @@ test('a count still on its way when the user signs out is not shown after the ne
   const auth = await signInViaApi(DEMO.email, DEMO.password);
   const page = await harness.newPage({ session: auth });
   await page.goto(pageUrl('/app/home'));
-  await connected(auth.access_token);
+  await realtimeConnected(auth.access_token);
   await railBadge(page).waitFor();
 
   // The count refresh that the next notification starts reaches the service at once, but its
@@ -107,7 +100,7 @@ test('on a phone the alert keeps 16 px from both edges', async () => {
   const auth = await signInViaApi(DEMO.email, DEMO.password);
   const page = await harness.newPage({ session: auth, viewport: { width: 390, height: 844 } });
   await page.goto(pageUrl('/app/home'));
-  await connected(auth.access_token);
+  await realtimeConnected(auth.access_token);
   await control('emit', {
     email: DEMO.email,
     notification: { title: 'A long title about the north terminal that has to wrap on a narrow screen' },
