@@ -166,7 +166,7 @@ export function OfficialOnboardingPage() {
           <Button variant="ghost" disabled={busy} onClick={() => void skip()}>
             {t('monitors.official.onboardingSkip')}
           </Button>
-          <Button variant="primary" disabled={busy || selected.length === 0} onClick={() => void subscribe()}>
+          <Button variant="primary" busy={busy} disabled={selected.length === 0} onClick={() => void subscribe()}>
             {busy && <Loader2 aria-hidden="true" size={14} className="animate-spin" />}
             {t('monitors.official.onboardingContinue')}
           </Button>
