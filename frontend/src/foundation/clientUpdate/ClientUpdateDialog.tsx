@@ -4,6 +4,7 @@ import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { openExternalUrl } from '../desktop/desktopBridge';
 import { Button } from '../ui/Button';
+import { DIALOG_PANEL, DialogBody } from '../ui/DialogBody';
 import { OverlayBackdrop } from '../ui/OverlayBackdrop';
 import { OVERLAY_LAYER } from '../ui/overlayLayers';
 import { useFocusLayer } from '../ui/useFocusLayer';
@@ -47,35 +48,39 @@ export function ClientUpdateDialog() {
         aria-modal="true"
         aria-labelledby="client-update-title"
         tabIndex={-1}
-        className="terminal-panel relative outline-none w-full max-w-md rounded-xl p-6 shadow-xl"
+        className={`terminal-panel relative outline-none w-full max-w-md rounded-xl p-6 shadow-xl ${DIALOG_PANEL}`}
       >
-        <h2 id="client-update-title" className="font-serif text-lg font-semibold text-vel-text">
-          {t(forced ? 'clientUpdate.forceTitle' : 'clientUpdate.softTitle')}
-        </h2>
-        <p className="mt-2 text-sm text-vel-text/85">
-          {t(forced ? 'clientUpdate.forceBody' : 'clientUpdate.softBody', { version: info.latestVersion })}
-        </p>
-        {notes && <p className="mt-3 whitespace-pre-line text-xs leading-relaxed text-vel-muted">{notes}</p>}
-        {working && (
-          <div className="mt-4 space-y-2">
-            <p role="status" className="text-xs font-medium text-vel-muted tabular-nums">
-              {status}
-            </p>
-            <UpdateProgressBar percent={phase === 'installing' ? 100 : percent} />
-          </div>
-        )}
-        {installed && (
-          <p role="status" className="mt-4 text-sm font-medium text-vel-text">
-            {t('clientUpdate.installedRestart')}
+        {/* Long release notes or a long failure scroll here, the notes last so that what the updater
+            is doing shows under the text; the buttons stay on screen. */}
+        <DialogBody>
+          <h2 id="client-update-title" className="font-serif text-lg font-semibold text-vel-text">
+            {t(forced ? 'clientUpdate.forceTitle' : 'clientUpdate.softTitle')}
+          </h2>
+          <p className="mt-2 text-sm text-vel-text/85">
+            {t(forced ? 'clientUpdate.forceBody' : 'clientUpdate.softBody', { version: info.latestVersion })}
           </p>
-        )}
-        {phase === 'failed' && (
-          <div role="alert" className="mt-4 space-y-1 text-xs">
-            <p className="font-medium text-vel-danger">{t('clientUpdate.failed')}</p>
-            {reason && <p className="text-vel-muted">{reason}</p>}
-          </div>
-        )}
-        <div className="mt-6 flex flex-wrap justify-end gap-2">
+          {working && (
+            <div className="mt-4 space-y-2">
+              <p role="status" className="text-xs font-medium text-vel-muted tabular-nums">
+                {status}
+              </p>
+              <UpdateProgressBar percent={phase === 'installing' ? 100 : percent} />
+            </div>
+          )}
+          {installed && (
+            <p role="status" className="mt-4 text-sm font-medium text-vel-text">
+              {t('clientUpdate.installedRestart')}
+            </p>
+          )}
+          {phase === 'failed' && (
+            <div role="alert" className="mt-4 space-y-1 text-xs">
+              <p className="font-medium text-vel-danger">{t('clientUpdate.failed')}</p>
+              {reason && <p className="text-vel-muted">{reason}</p>}
+            </div>
+          )}
+          {notes && <p className="mt-3 whitespace-pre-line text-xs leading-relaxed text-vel-muted">{notes}</p>}
+        </DialogBody>
+        <div className="mt-6 flex shrink-0 flex-wrap justify-end gap-2">
           {!forced && phase === 'downloading' && (
             <Button variant="outline" onClick={cancel}>
               {t('clientUpdate.cancelDownload')}

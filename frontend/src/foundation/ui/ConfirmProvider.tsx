@@ -13,6 +13,7 @@ import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useBodyScrollLock } from './bodyScrollLock';
 import { Button } from './Button';
+import { DIALOG_PANEL, DialogBody } from './DialogBody';
 import { mergeClassNames } from './mergeClassNames';
 import { OverlayBackdrop } from './OverlayBackdrop';
 import { OVERLAY_LAYER } from './overlayLayers';
@@ -158,17 +159,23 @@ function ConfirmDialog({
         aria-labelledby={titleId}
         aria-describedby={hasDescription ? descriptionId : undefined}
         tabIndex={-1}
-        className="relative w-full max-w-[28rem] rounded-3xl border border-vel-border/30 bg-vel-surface p-6 shadow-xl outline-none"
-      >
-        <h2 id={titleId} className="text-lg font-semibold text-vel-text">
-          {options.title}
-        </h2>
-        {hasDescription && (
-          <p id={descriptionId} className="mt-2 text-sm text-vel-muted">
-            {options.description}
-          </p>
+        className={mergeClassNames(
+          'relative w-full max-w-[28rem] rounded-3xl border border-vel-border/30 bg-vel-surface p-6 shadow-xl outline-none',
+          DIALOG_PANEL,
         )}
-        <div className="mt-6 flex justify-end gap-3">
+      >
+        {/* However long the question, it scrolls here and the buttons below stay on screen. */}
+        <DialogBody>
+          <h2 id={titleId} className="text-lg font-semibold text-vel-text">
+            {options.title}
+          </h2>
+          {hasDescription && (
+            <p id={descriptionId} className="mt-2 text-sm text-vel-muted">
+              {options.description}
+            </p>
+          )}
+        </DialogBody>
+        <div className="mt-6 flex shrink-0 flex-wrap justify-end gap-3">
           <Button variant="outline" size="md" onClick={() => onAnswer(false)}>
             {cancelText}
           </Button>

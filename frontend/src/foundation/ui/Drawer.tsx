@@ -4,6 +4,7 @@ import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useBodyScrollLock } from './bodyScrollLock';
 import { IconButton } from './Button';
+import { DialogBody } from './DialogBody';
 import { ErrorBoundary } from './ErrorBoundary';
 import { mergeClassNames } from './mergeClassNames';
 import { OverlayBackdrop } from './OverlayBackdrop';
@@ -72,7 +73,7 @@ export function Drawer({
         </header>
         {/* A body that fails shows its error state here; the header's close button still works. */}
         <ErrorBoundary label="drawer" className="py-12">
-          <div className="min-h-0 flex-1 overflow-y-auto">{children}</div>
+          <DialogBody>{children}</DialogBody>
           {footer !== undefined && footer !== null && (
             <footer className="shrink-0 border-t border-vel-border/30 bg-vel-sidebar">{footer}</footer>
           )}

@@ -4,6 +4,7 @@ import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useBodyScrollLock } from '../../foundation/ui/bodyScrollLock';
 import { Button } from '../../foundation/ui/Button';
+import { DialogBody } from '../../foundation/ui/DialogBody';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { OverlayBackdrop } from '../../foundation/ui/OverlayBackdrop';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
@@ -55,7 +56,7 @@ export function SettingsHelpDialog({ open, section, onClose }: SettingsHelpDialo
         tabIndex={-1}
         className="relative flex max-h-[80vh] w-full max-w-[36rem] flex-col rounded-3xl border border-vel-border/30 bg-vel-surface shadow-xl outline-none"
       >
-        <div className="flex items-center gap-2 px-6 pb-3 pt-5">
+        <div className="flex shrink-0 items-center gap-2 px-6 pb-3 pt-5">
           <h2 id={titleId} className="flex-1 font-serif text-lg font-semibold text-vel-text">
             {t('monitors.settingsHelp.title')}
           </h2>
@@ -63,7 +64,7 @@ export function SettingsHelpDialog({ open, section, onClose }: SettingsHelpDialo
             {t('common.close')}
           </Button>
         </div>
-        <div ref={listRef} className="relative flex-1 overflow-y-auto px-6 pb-6">
+        <DialogBody ref={listRef} className="relative px-6 pb-6">
           {SETTINGS_HELP_SECTIONS.map((name) => (
             <section
               key={name}
@@ -81,7 +82,7 @@ export function SettingsHelpDialog({ open, section, onClose }: SettingsHelpDialo
               ))}
             </section>
           ))}
-        </div>
+        </DialogBody>
       </div>
     </div>,
     document.body,

@@ -3,6 +3,7 @@ import { useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useBodyScrollLock } from '../../foundation/ui/bodyScrollLock';
+import { DIALOG_PANEL, DialogBody } from '../../foundation/ui/DialogBody';
 import { useFocusLayer } from '../../foundation/ui/useFocusLayer';
 
 export interface NotificationActionSheetProps {
@@ -31,10 +32,10 @@ export function NotificationActionSheet({ open, onClose, children }: Notificatio
         aria-modal="true"
         aria-label={t('notifications.moreActions')}
         tabIndex={-1}
-        className="absolute inset-x-0 outline-none bottom-0 mx-auto flex w-full max-w-[32rem] flex-col rounded-t-xl bg-vel-surface px-3 pt-2 pb-[calc(0.5rem+env(safe-area-inset-bottom))] shadow-2xl"
+        className={`absolute inset-x-0 outline-none bottom-0 mx-auto w-full max-w-[32rem] rounded-t-xl bg-vel-surface px-3 pt-2 pb-[calc(0.5rem+env(safe-area-inset-bottom))] shadow-2xl ${DIALOG_PANEL}`}
       >
-        <div className="flex flex-col">{children}</div>
-        <div className="mt-1 border-t border-vel-border/30 pt-1">
+        <DialogBody className="flex flex-col">{children}</DialogBody>
+        <div className="mt-1 shrink-0 border-t border-vel-border/30 pt-1">
           <button
             type="button"
             onClick={onClose}

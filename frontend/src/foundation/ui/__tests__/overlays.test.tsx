@@ -3,12 +3,14 @@ import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ConfirmProvider, useConfirm, type ConfirmApi } from '../ConfirmProvider';
+import { DialogBody } from '../DialogBody';
 import { Drawer } from '../Drawer';
 import { Select } from '../Select';
 import { renderWithTexts } from './renderWithTexts';
 
 afterEach(() => {
   cleanup();
+  vi.restoreAllMocks();
   document.body.style.overflow = '';
 });
 
@@ -226,5 +228,25 @@ describe('overlays together', () => {
     await user.click(screen.getByRole('button', { name: 'Close drawer' }));
     await user.click(screen.getByRole('button', { name: 'Close' }));
     expect(onClose).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe('dialog body', () => {
+  // A browser may leave a scrolling box without controls out of the keyboard's way (the shell's
+  // engine does): the body then takes the focus itself, so that the arrow keys can scroll it.
+  it.each([
+    { case: 'a long text', height: 900, control: false, reachable: true },
+    { case: 'a long text with a control of its own', height: 900, control: true, reachable: false },
+    { case: 'a text that fits', height: 300, control: false, reachable: false },
+  ])('with $case is reachable by Tab: $reachable', ({ height, control, reachable }) => {
+    vi.spyOn(Element.prototype, 'scrollHeight', 'get').mockReturnValue(height);
+    vi.spyOn(Element.prototype, 'clientHeight', 'get').mockReturnValue(400);
+    render(
+      <DialogBody data-testid="body">
+        <p>Delete the monitor?</p>
+        {control && <button type="button">Details</button>}
+      </DialogBody>,
+    );
+    expect(screen.getByTestId('body').getAttribute('tabindex')).toBe(reachable ? '0' : null);
   });
 });
