@@ -3,6 +3,7 @@
 import { Command, MonitorSmartphone, Power, RefreshCw } from 'lucide-react';
 import { Fragment, useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { busyControlProps } from '../ui/busyControl';
 import { useClientUpdateStore } from '../desktop/clientUpdateStore';
 import { desktopBridge } from '../desktop/desktopBridge';
 import { isDesktopShell } from '../desktop/shellPresence';
@@ -100,7 +101,7 @@ export function DesktopPreferences() {
         title={t('profile.desktopCheckUpdate')}
         hint={t('profile.desktopCheckUpdateHint')}
         control={
-          <button type="button" className={SMALL_BUTTON} disabled={busy} onClick={requestManualCheck}>
+          <button type="button" className={SMALL_BUTTON} {...busyControlProps({ busy, onClick: requestManualCheck })}>
             {t(busy ? 'clientUpdate.checking' : 'profile.desktopCheckUpdate')}
           </button>
         }

@@ -68,7 +68,7 @@ export function CreateTopicInput({
           hero ? 'py-1 text-base md:text-lg' : 'text-sm',
         )}
       />
-      <Button type="submit" variant="primary" size={hero ? 'md' : 'sm'} disabled={creating} className="ml-auto max-w-full">
+      <Button type="submit" variant="primary" size={hero ? 'md' : 'sm'} busy={creating} className="ml-auto max-w-full">
         {submitLabel ?? t(creating ? 'monitors.creating' : 'monitors.create')}
       </Button>
     </form>

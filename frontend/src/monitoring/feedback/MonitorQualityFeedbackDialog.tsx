@@ -89,7 +89,7 @@ export function MonitorQualityFeedbackDialog({ open, init, onClose }: MonitorQua
       <Button variant="outline" size="sm" className={FOOTER_OUTLINE_BUTTON} onClick={onClose}>
         {t('common.cancel')}
       </Button>
-      <Button variant="primary" size="sm" disabled={submitting} onClick={() => void submit()}>
+      <Button variant="primary" size="sm" busy={submitting} onClick={() => void submit()}>
         {t(submitting ? 'common.submitting' : 'feedback.monitorQuality.submit')}
       </Button>
     </div>

@@ -6,6 +6,7 @@ import { formatWeekRelative } from '../../foundation/time/formatTime';
 import { Avatar } from '../../foundation/ui/Avatar';
 import { TimelineItem } from '../../foundation/ui/Timeline';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { busyControlProps } from '../../foundation/ui/busyControl';
 import type { FeedItem } from '../api/monitorRecords';
 import { ClusterDrawer } from '../reader/ClusterDrawer';
 import { ContentRoleBadge } from '../reader/ContentRoleBadge';
@@ -73,8 +74,7 @@ export function EvidenceRow({ monitorId, item, zone, isLast, onReport }: Evidenc
               type="button"
               aria-label={t(translateLabel)}
               title={t(translateLabel)}
-              disabled={translation.translating}
-              onClick={translation.toggleTranslation}
+              {...busyControlProps({ busy: translation.translating, onClick: translation.toggleTranslation })}
               className={mergeClassNames('rounded p-1 hover:text-vel-text', translation.showTranslation && 'text-vel-accent')}
             >
               {translation.translating ? <Loader2 aria-hidden className="size-4 animate-spin" /> : <Languages aria-hidden className="size-4" />}

@@ -69,7 +69,7 @@ function ItemBody({ item, linkMonitorId, zone, translation }: {
         <IconButton
           aria-label={label}
           title={label}
-          disabled={translation.translating}
+          busy={translation.translating}
           onClick={translation.toggleTranslation}
           className={mergeClassNames('ml-auto', translation.showTranslation && 'bg-vel-accent/15 text-vel-accent')}
         >
@@ -141,7 +141,7 @@ export function FeedReaderDrawer() {
           {t('notifications.openSource')}
         </Button>
       )}
-      <Button variant="outline" size="sm" className={FOOTER_OUTLINE_BUTTON} disabled={translation.translating} onClick={translation.toggleTranslation}>
+      <Button variant="outline" size="sm" className={FOOTER_OUTLINE_BUTTON} busy={translation.translating} onClick={translation.toggleTranslation}>
         {translateLabel(translation, t)}
       </Button>
     </div>

@@ -5,6 +5,7 @@ import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useMinWidth } from '../../foundation/hooks/useMinWidth';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { busyControlProps } from '../../foundation/ui/busyControl';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
 import { useFocusLayer } from '../../foundation/ui/useFocusLayer';
 import { PaperBackdrop } from './PaperBackdrop';
@@ -95,18 +96,16 @@ export function SharePreviewDialog({ model, onClose }: SharePreviewDialogProps) 
           <p className="mb-2 text-xs text-vel-muted">{t('share.previewHint')}</p>
           <button
             type="button"
-            disabled={busy}
             data-share-action="copy"
-            onClick={() => void run('copy')}
+            {...busyControlProps({ busy: running === 'copy', disabled: busy, onClick: () => void run('copy') })}
             className={mergeClassNames(ACTION_BUTTON, 'bg-[#3a2416] text-[#f1e7cf]', dim('copy'))}
           >
             {running === 'copy' ? t('share.generating') : t('share.copy')}
           </button>
           <button
             type="button"
-            disabled={busy}
             data-share-action="save"
-            onClick={() => void run('save')}
+            {...busyControlProps({ busy: running === 'save', disabled: busy, onClick: () => void run('save') })}
             className={mergeClassNames(ACTION_BUTTON, 'border border-[#3a2416]/50 text-[#3a2416]', dim('save'))}
           >
             {running === 'save' ? t('share.generating') : t('share.save')}

@@ -7,6 +7,7 @@ import { Link } from 'react-router';
 import { openExternalUrl } from '../../foundation/desktop/desktopBridge';
 import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { busyControlProps } from '../../foundation/ui/busyControl';
 import { NotificationShareButton } from '../../monitoring/share/NotificationShareButton';
 import type { NotificationItem } from '../api/notificationTypes';
 import { externalSourceLink, notificationDevelopmentsLink } from './detailRules';
@@ -57,14 +58,18 @@ function DesktopActionBar({ item, onMarkRead, marking, onDelete, deleting, onFee
       </nav>
       <div className="flex flex-wrap items-center gap-1">
         {!item.readAt && (
-          <button type="button" className={barAction} disabled={busy} onClick={() => onMarkRead(item.id)}>
+          <button type="button" className={barAction} {...busyControlProps({ busy: marking, disabled: busy, onClick: () => onMarkRead(item.id) })}>
             <ActionLabel icon={<Check size={14} />}>{marking ? t('common.loading') : t('notifications.markRead')}</ActionLabel>
           </button>
         )}
         <button type="button" className={barAction} disabled={deleting} onClick={onFeedback}>
           <ActionLabel icon={<MessageSquare size={14} />}>{t('feedback.monitorQuality.actionShort')}</ActionLabel>
         </button>
-        <button type="button" className={mergeClassNames(barAction, 'hover:text-vel-danger')} disabled={busy} onClick={onDelete}>
+        <button
+          type="button"
+          className={mergeClassNames(barAction, 'hover:text-vel-danger')}
+          {...busyControlProps({ busy: deleting, disabled: busy, onClick: onDelete })}
+        >
           <ActionLabel icon={<Trash2 size={14} />}>{deleting ? t('common.loading') : t('notifications.delete')}</ActionLabel>
         </button>
       </div>
@@ -98,8 +103,7 @@ function MobileActionBar({ item, marking, onDelete, deleting, onFeedback }: Noti
         aria-label={t('a11y.moreActions')}
         aria-haspopup="dialog"
         aria-expanded={open}
-        disabled={marking || deleting}
-        onClick={() => setOpen(true)}
+        {...busyControlProps({ busy: marking || deleting, onClick: () => setOpen(true) })}
         className="inline-flex size-11 shrink-0 items-center justify-center rounded-md border border-vel-border/40 text-vel-text disabled:opacity-45"
       >
         <Ellipsis aria-hidden="true" size={18} />

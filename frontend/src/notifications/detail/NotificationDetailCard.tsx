@@ -65,6 +65,13 @@ export function NotificationDetailCard({ item, onMarkRead, marking, onDelete, de
     if (takeFocus) handFocusOn(null, headline.current);
   }, [takeFocus, item.id]);
 
+  // "Mark read" goes away once it is done; the keyboard that pressed it stays with the notification.
+  const wasUnread = useRef(!item.readAt);
+  useLayoutEffect(() => {
+    if (wasUnread.current && item.readAt) handFocusOn(null, headline.current, { preventScroll: true });
+    wasUnread.current = !item.readAt;
+  }, [item.readAt]);
+
   const reason = alertReasonText(item.reasonCode, t);
   const time = item.createdAt ? formatDayRelative(item.createdAt, zone) : null;
   const secondary = notificationSecondaryText(item);

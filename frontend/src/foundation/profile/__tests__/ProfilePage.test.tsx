@@ -12,6 +12,7 @@ import { changeLocale, i18n } from '../../i18n/i18n';
 import { useSessionStore } from '../../session/useSessionStore';
 import { deferred } from '../../__tests__/deferred';
 import { ProfilePage } from '../ProfilePage';
+import { expectBusy } from '../../ui/__tests__/expectBusy';
 
 interface Sent {
   method?: string;
@@ -367,7 +368,7 @@ describe('desktop preferences', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Check for updates' }));
     expect(useClientUpdateStore.getState().checkNonce).toBe(1);
     act(() => useClientUpdateStore.getState().setBusy(true));
-    expect(screen.getByRole('button', { name: 'Checking…' })).toBeDisabled();
+    expectBusy(screen.getByRole('button', { name: 'Checking…' }));
   });
 
   it('the restore switch follows the workspace setting', async () => {

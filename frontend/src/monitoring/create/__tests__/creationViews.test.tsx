@@ -15,10 +15,12 @@ describe('CreateTopicInput', () => {
     [false, {}, 'Create', false],
     [true, {}, 'Backfilling historical baseline…', true],
     [true, { submitLabel: 'Track it' }, 'Track it', true],
-  ])('creating %s with %o shows %s (disabled %s)', (creating, extra, label, disabled) => {
+  ])('creating %s with %o shows %s (busy %s)', (creating, extra, label, busy) => {
     renderEn(<CreateTopicInput topicDraft="" setTopicDraft={() => {}} onSubmit={() => {}} creating={creating} {...extra} />);
     const button = screen.getByRole('button', { name: label });
-    expect(button.hasAttribute('disabled')).toBe(disabled);
+    // Busy, not disabled: the keyboard stays on it.
+    expect(button).toBeEnabled();
+    expect(button.getAttribute('aria-busy') === 'true').toBe(busy);
   });
 
   it('passes every edit on and submits the form', () => {

@@ -10,6 +10,7 @@ import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithText
 import { submitMonitorQualityFeedback } from '../../api/monitorsApi';
 import type { FeedbackCategory, FeedbackInit } from '../feedbackRules';
 import { MonitorQualityFeedbackDialog } from '../MonitorQualityFeedbackDialog';
+import { expectBusy } from '../../../foundation/ui/__tests__/expectBusy';
 
 vi.mock('../../api/monitorsApi', () => ({ submitMonitorQualityFeedback: vi.fn() }));
 const submit = vi.mocked(submitMonitorQualityFeedback);
@@ -209,7 +210,7 @@ describe('sending', () => {
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.queryByRole('alert')).toBeNull();
     expect(screen.getByRole('textbox')).toHaveValue('second report');
-    expect(screen.getByRole('button', { name: 'Submitting…' })).toBeDisabled();
+    expectBusy(screen.getByRole('button', { name: 'Submitting…' }));
     await act(async () => second.resolve({ duplicate: false }));
     expect(onClose).toHaveBeenCalledTimes(1);
     expect(submit.mock.calls.map(([sent]) => (sent as FeedbackInit).feedItemId)).toEqual(['f1', 'f2']);

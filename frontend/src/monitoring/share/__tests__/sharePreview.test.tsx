@@ -8,6 +8,7 @@ import { previewHeightBounds } from '../previewLayout';
 import type { ShareCardModel } from '../shareModel';
 import { useSharePreview } from '../useSharePreview';
 import { deferred } from '../../../foundation/__tests__/deferred';
+import { expectBusy } from '../../../foundation/ui/__tests__/expectBusy';
 
 const exporter = vi.hoisted(() => ({ copy: vi.fn(), save: vi.fn() }));
 vi.mock('../shareExport', () => ({ copyShareCard: exporter.copy, saveShareCard: exporter.save }));
@@ -82,7 +83,8 @@ describe('share preview', () => {
 
     const preparing = within(dialog).getByRole('button', { name: 'Preparing image…' });
     const others = ['Save image', 'Cancel'].map((name) => within(dialog).getByRole('button', { name }));
-    for (const button of [preparing, ...others]) expect(button).toBeDisabled();
+    expectBusy(preparing);
+    for (const button of others) expect(button).toBeDisabled();
     // Glyph mode: the remote picture gives way to the initial while captured.
     expect(cardNode().querySelector('img')).toBeNull();
 
@@ -123,7 +125,7 @@ describe('share preview', () => {
     expect(share).toHaveTextContent('Share');
     await user.click(share);
     expect(screen.getByRole('dialog', { name: 'Share preview' })).toBeInTheDocument();
-    expect(share).toBeDisabled();
+    expectBusy(share);
     await user.keyboard('{Escape}');
     expect(screen.queryByRole('dialog', { name: 'Share preview' })).toBeNull();
     expect(closed).not.toHaveBeenCalled();

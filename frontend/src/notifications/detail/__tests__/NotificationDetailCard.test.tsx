@@ -7,6 +7,7 @@ import { installViewport, removeViewport } from '../../../foundation/frame/__tes
 import type { NotificationItem } from '../../api/notificationTypes';
 import { NotificationDetailCard } from '../NotificationDetailCard';
 import { notificationItem } from '../../__tests__/notificationFixture';
+import { expectBusy } from '../../../foundation/ui/__tests__/expectBusy';
 
 vi.mock('../../../foundation/desktop/desktopBridge', () => ({ openExternalUrl: vi.fn(async () => true) }));
 vi.mock('../../../monitoring/api/monitorsApi', () => ({
@@ -27,18 +28,13 @@ const item = (fields: Partial<NotificationItem> = {}) =>
 function renderCard(notification: NotificationItem, flags: { marking?: boolean; deleting?: boolean } = {}) {
   const onMarkRead = vi.fn();
   const onDelete = vi.fn();
-  render(
+  const card = (shown: NotificationItem, marking = flags.marking ?? false) => (
     <MemoryRouter>
-      <NotificationDetailCard
-        item={notification}
-        onMarkRead={onMarkRead}
-        marking={flags.marking ?? false}
-        onDelete={onDelete}
-        deleting={flags.deleting ?? false}
-      />
-    </MemoryRouter>,
+      <NotificationDetailCard item={shown} onMarkRead={onMarkRead} marking={marking} onDelete={onDelete} deleting={flags.deleting ?? false} />
+    </MemoryRouter>
   );
-  return { onMarkRead, onDelete };
+  const { rerender } = render(card(notification));
+  return { onMarkRead, onDelete, redraw: (shown: NotificationItem, marking?: boolean) => rerender(card(shown, marking)) };
 }
 
 afterEach(() => {
@@ -96,6 +92,17 @@ describe('NotificationDetailCard header and body', () => {
 });
 
 describe('NotificationActionBar on the desktop', () => {
+  it('hands the keyboard to the headline once "Mark read" is done and goes away', () => {
+    const { redraw } = renderCard(item());
+    const markRead = screen.getByRole('button', { name: 'Mark read' });
+    markRead.focus();
+    redraw(item(), true);
+    expect(document.activeElement).toBe(markRead);
+    redraw(item({ readAt: '2026-01-01T09:00:00Z' }));
+    expect(screen.queryByRole('button', { name: 'Mark read' })).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole('heading', { level: 2 }));
+  });
+
   beforeEach(() => installViewport(1280));
 
   it('links to the developments at the alert and calls the actions', () => {
@@ -123,9 +130,9 @@ describe('NotificationActionBar on the desktop', () => {
   });
 
   it.each([
-    ['read', { readAt: '2026-01-01T09:00:00Z' }, {}, { markRead: null, delete: 'Delete notification', deleteDisabled: false }],
-    ['marking', {}, { marking: true }, { markRead: 'Loading…', delete: 'Delete notification', deleteDisabled: true }],
-    ['deleting', {}, { deleting: true }, { markRead: 'Mark read', delete: 'Loading…', deleteDisabled: true }],
+    ['read', { readAt: '2026-01-01T09:00:00Z' }, {}, { markRead: null, markBusy: false, delete: 'Delete notification', deleteState: 'enabled' }],
+    ['marking', {}, { marking: true }, { markRead: 'Loading…', markBusy: true, delete: 'Delete notification', deleteState: 'disabled' }],
+    ['deleting', {}, { deleting: true }, { markRead: 'Mark read', markBusy: false, delete: 'Loading…', deleteState: 'busy' }],
   ])('while %s', (_, fields, flags, expected) => {
     renderCard(item(fields), flags);
     // The right-hand group: mark read (while unread), feedback, delete.
@@ -134,10 +141,13 @@ describe('NotificationActionBar on the desktop', () => {
     if (expected.markRead === null) expect(group).toHaveLength(2);
     else {
       expect(group[0]).toHaveTextContent(expected.markRead);
-      expect(group[0]).toBeDisabled();
+      // The pressed action keeps the keyboard and says it runs; the other one waits for it.
+      if (expected.markBusy) expectBusy(group[0] as HTMLElement);
+      else expect(group[0]).toBeDisabled();
     }
     expect(remove).toHaveTextContent(expected.delete);
-    expect(remove?.hasAttribute('disabled')).toBe(expected.deleteDisabled);
+    if (expected.deleteState === 'busy') expectBusy(remove as HTMLElement);
+    else expect(remove?.hasAttribute('disabled')).toBe(expected.deleteState === 'disabled');
   });
 });
 
@@ -177,9 +187,9 @@ describe('NotificationActionBar on a phone', () => {
   it.each([
     ['marking', { marking: true }],
     ['deleting', { deleting: true }],
-  ])('disables more actions while %s', (_, flags) => {
+  ])('more actions says it is busy while %s', (_, flags) => {
     renderCard(item(), flags);
-    expect(screen.getByRole('button', { name: 'More actions' })).toBeDisabled();
+    expectBusy(screen.getByRole('button', { name: 'More actions' }));
   });
 
   it('shares from the sheet over it, and closes the sheet once the preview has closed', async () => {
