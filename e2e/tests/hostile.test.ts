@@ -75,10 +75,16 @@ async function openDevelopment(page: Page): Promise<boolean> {
   return true;
 }
 
-// The drawer lists its material updates first and its evidence, which opens the reader, last.
+// The drawer lists its material updates first and its evidence, which opens the reader, last. Each
+// piece of evidence shows its title once its own answer is in: until then the last button with the
+// text would be a material update, so the evidence is waited for.
 async function openReaderFrom(scope: Locator): Promise<boolean> {
-  const evidence = scope.getByRole('button').filter({ hasText: HOSTILE_TEXT }).last();
-  if ((await evidence.count()) === 0) return false;
+  const evidence = scope.locator('li[id^="development-evidence-"]').getByRole('button').filter({ hasText: HOSTILE_TEXT }).last();
+  const shown = await evidence.waitFor().then(
+    () => true,
+    () => false,
+  );
+  if (!shown) return false;
   await evidence.click();
   return true;
 }
