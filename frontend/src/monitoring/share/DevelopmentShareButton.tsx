@@ -15,7 +15,7 @@ export function DevelopmentShareButton({ development, monitorTitle, zone }: { de
   const share = () => run(() => preview.shareModel(buildDevelopmentShareModel(development, monitorTitle, zone)));
   return (
     <>
-      <Button variant="outline" size="sm" busy={busy} onClick={() => void share()} className="shrink-0 gap-1.5 whitespace-nowrap">
+      <Button variant="outline" size="sm" disabled={busy} onClick={() => void share()} className="shrink-0 gap-1.5 whitespace-nowrap">
         <ShareIcon />
         {t('share.action')}
       </Button>

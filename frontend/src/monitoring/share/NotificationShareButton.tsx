@@ -2,7 +2,6 @@
 import { useTranslation } from 'react-i18next';
 import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
-import { busyControlProps } from '../../foundation/ui/busyControl';
 import type { NotificationItem } from '../../notifications/api/notificationTypes';
 import { buildNotificationShareModel } from './shareBuilders';
 import { ShareIcon } from './ShareIcon';
@@ -28,7 +27,8 @@ export function NotificationShareButton({ item, className, onDone }: Notificatio
       <button
         type="button"
         data-testid="notification-share"
-        {...busyControlProps({ busy, onClick: () => void share() })}
+        disabled={busy}
+        onClick={() => void share()}
         className={mergeClassNames(
           'inline-flex items-center gap-1.5 text-sm text-vel-muted hover:text-vel-text disabled:cursor-default disabled:opacity-60',
           className,

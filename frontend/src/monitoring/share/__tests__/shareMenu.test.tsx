@@ -10,7 +10,6 @@ import { menuKeyTarget, type MenuKey } from '../menuKeys';
 import { placeShareMenu } from '../menuPlacement';
 import { MonitorShareButton } from '../MonitorShareButton';
 import { NotificationShareButton } from '../NotificationShareButton';
-import { expectBusy } from '../../../foundation/ui/__tests__/expectBusy';
 
 const api = vi.hoisted(() => ({ fetchDevelopments: vi.fn(), fetchMonitorIntelligence: vi.fn() }));
 vi.mock('../../api/monitorsApi', () => api);
@@ -225,7 +224,7 @@ describe('NotificationShareButton', () => {
     sourceDisplayName: 'Reuters',
   };
 
-  it('stays busy while its preview is open and reports the end once it closes', async () => {
+  it('stays disabled while its preview is open and reports the end once it closes', async () => {
     const user = userEvent.setup();
     const done = vi.fn();
     renderWithTexts(<NotificationShareButton item={item} onDone={done} />);
@@ -236,7 +235,7 @@ describe('NotificationShareButton', () => {
     // Without a creation time the sources block shows no time at all, not a dash.
     expect(within(preview).getByText('Reuters').nextElementSibling).toBeNull();
     expect(preview).not.toHaveTextContent('—');
-    expectBusy(button);
+    expect(button).toBeDisabled();
     expect(done).not.toHaveBeenCalled();
     await user.keyboard('{Escape}');
     expect(button).toBeEnabled();

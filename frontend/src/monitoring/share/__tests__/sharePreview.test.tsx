@@ -125,7 +125,7 @@ describe('share preview', () => {
     expect(share).toHaveTextContent('Share');
     await user.click(share);
     expect(screen.getByRole('dialog', { name: 'Share preview' })).toBeInTheDocument();
-    expectBusy(share);
+    expect(share).toBeDisabled();
     await user.keyboard('{Escape}');
     expect(screen.queryByRole('dialog', { name: 'Share preview' })).toBeNull();
     expect(closed).not.toHaveBeenCalled();
