@@ -5,7 +5,6 @@ import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useMinWidth } from '../../foundation/hooks/useMinWidth';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
-import { busyControlProps } from '../../foundation/ui/busyControl';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
 import { useFocusLayer } from '../../foundation/ui/useFocusLayer';
 import { PaperBackdrop } from './PaperBackdrop';
@@ -97,7 +96,11 @@ export function SharePreviewDialog({ model, onClose }: SharePreviewDialogProps) 
           <button
             type="button"
             data-share-action="copy"
-            {...busyControlProps({ busy: running === 'copy', disabled: busy, onClick: () => void run('copy') })}
+            // The pressed one stays enabled, so it keeps the keyboard, and says it runs.
+            disabled={busy && running !== 'copy'}
+            aria-disabled={running === 'copy' || undefined}
+            aria-busy={running === 'copy' || undefined}
+            onClick={() => void run('copy')}
             className={mergeClassNames(ACTION_BUTTON, 'bg-[#3a2416] text-[#f1e7cf]', dim('copy'))}
           >
             {running === 'copy' ? t('share.generating') : t('share.copy')}
@@ -105,7 +108,11 @@ export function SharePreviewDialog({ model, onClose }: SharePreviewDialogProps) 
           <button
             type="button"
             data-share-action="save"
-            {...busyControlProps({ busy: running === 'save', disabled: busy, onClick: () => void run('save') })}
+            // The pressed one stays enabled, so it keeps the keyboard, and says it runs.
+            disabled={busy && running !== 'save'}
+            aria-disabled={running === 'save' || undefined}
+            aria-busy={running === 'save' || undefined}
+            onClick={() => void run('save')}
             className={mergeClassNames(ACTION_BUTTON, 'border border-[#3a2416]/50 text-[#3a2416]', dim('save'))}
           >
             {running === 'save' ? t('share.generating') : t('share.save')}
