@@ -6,6 +6,7 @@ import { ExternalLinkInterceptor } from '../foundation/boot/ExternalLinkIntercep
 import { ClientUpdateDialog } from '../foundation/clientUpdate/ClientUpdateDialog';
 import { ThemeSync } from '../foundation/theme/ThemeSync';
 import { OverlayErrorBoundary } from '../foundation/frame/RouteErrorBoundary';
+import { PageFocus } from '../foundation/frame/pageFocus';
 import { ConfirmProvider } from '../foundation/ui/ConfirmProvider';
 import { InAppAlertStack } from '../notifications/components/InAppAlertStack';
 import { NotificationNavigatorBinder } from '../notifications/components/NotificationNavigatorBinder';
@@ -30,6 +31,7 @@ export function AppRoot() {
         <ClientUpdateDialog />
       </OverlayErrorBoundary>
       <AppRoutes />
+      <PageFocus />
     </ConfirmProvider>
   );
 }

@@ -25,7 +25,7 @@ export function AuthLayout({ title, subtitle, children }: AuthLayoutProps) {
         </div>
         <p className="text-xs tracking-[0.18em] text-[#f1e7cf]/55">{t('share.site')}</p>
       </aside>
-      <main className="flex flex-1 items-center justify-center px-6 py-12 sm:px-10">
+      <main tabIndex={-1} className="flex flex-1 items-center justify-center px-6 py-12 outline-none sm:px-10">
         <div className="w-full max-w-[24rem]">
           <BrandLockup variant="compact" to="/login" className="mb-10 text-[#2b1810] md:hidden" />
           <h1 className="font-serif text-[28px] leading-tight font-semibold tracking-[0.02em]">{title}</h1>

@@ -64,7 +64,7 @@ export function ImpersonatePage() {
   }, []);
 
   return (
-    <main className="flex min-h-full items-center justify-center bg-vel-bg px-6">
+    <main tabIndex={-1} className="flex min-h-full items-center justify-center bg-vel-bg px-6 outline-none">
       {error ? (
         <p role="alert" className="text-center text-sm text-vel-danger">
           {error}

@@ -13,7 +13,7 @@ interface LegalSummaryProps {
 function LegalSummary({ titleKey, bodyKey, linkKey, fullUrl }: LegalSummaryProps) {
   const { t, i18n } = useTranslation();
   return (
-    <main className="tex-linen min-h-full px-6 py-12 text-vel-text sm:py-16">
+    <main tabIndex={-1} className="tex-linen min-h-full px-6 py-12 text-vel-text outline-none sm:py-16">
       <article className="mx-auto max-w-[48rem]">
         <h1 className="font-serif text-[28px] leading-tight font-semibold tracking-[0.02em] sm:text-[32px]">
           {t(titleKey)}

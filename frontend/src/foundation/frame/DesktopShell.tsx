@@ -11,6 +11,7 @@ import { OverlayErrorBoundary, RouteErrorBoundary } from './RouteErrorBoundary';
 import { NAV_ITEMS, type NavItem } from './navItems';
 import { UnreadBadge } from './UnreadBadge';
 import { useShellUnreadCount } from './unreadCount';
+import { usePageFocusOnMount } from './pageFocus';
 import { useScrollMemory } from './useScrollMemory';
 import { useSignOut } from './useSignOut';
 
@@ -61,6 +62,7 @@ export function DesktopShell() {
   const unread = useShellUnreadCount();
   const signOut = useSignOut();
   const main = useScrollMemory('main');
+  usePageFocusOnMount();
   const width = collapsed ? NAV_RAIL_WIDTH.collapsed : NAV_RAIL_WIDTH.expanded;
   const toggleLabel = t(collapsed ? 'workspace.expandNav' : 'workspace.collapseNav');
   const logoutLabel = t('nav.logout');

@@ -11,6 +11,7 @@ import { OverlayErrorBoundary, RouteErrorBoundary } from './RouteErrorBoundary';
 import { isMobileTabActive, NAV_ITEMS, type NavItem } from './navItems';
 import { UnreadBadge } from './UnreadBadge';
 import { useShellUnreadCount } from './unreadCount';
+import { usePageFocusOnMount } from './pageFocus';
 import { useScrollMemory } from './useScrollMemory';
 import { useSignOut } from './useSignOut';
 
@@ -49,6 +50,7 @@ export function MobileShell() {
   const unread = useShellUnreadCount();
   const signOut = useSignOut();
   const main = useScrollMemory('main');
+  usePageFocusOnMount();
   const logoutLabel = t('nav.logout');
 
   return (

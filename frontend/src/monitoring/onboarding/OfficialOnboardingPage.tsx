@@ -125,7 +125,7 @@ export function OfficialOnboardingPage() {
   };
 
   return (
-    <main className="tex-linen flex h-full min-h-screen flex-col">
+    <main tabIndex={-1} className="tex-linen flex h-full min-h-screen flex-col outline-none">
       <header className="px-6 pt-12 pb-6 text-center">
         <h1 className="font-serif text-3xl font-semibold tracking-[0.03em] text-vel-text">{t('monitors.official.onboardingTitle')}</h1>
         <p className="mt-2 text-sm text-vel-muted">{t('monitors.official.onboardingSubtitle')}</p>
