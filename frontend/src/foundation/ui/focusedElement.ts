@@ -10,10 +10,12 @@ export function focusedElement(): HTMLElement | null {
 /**
  * Whether the keyboard is still where an action left it: on `origin`, the control that started
  * the action (or inside it), or on nothing, that control having been disabled or removed since.
+ * A page's main region counts as nothing: it holds the keyboard only as the place a new page
+ * starts from (or where a click on no control put it), not a control of its own.
  */
 export function keyboardStayed(origin: Element | null): boolean {
   const active = focusedElement();
-  return active === null || (origin?.contains(active) ?? false);
+  return active === null || active.tagName === 'MAIN' || (origin?.contains(active) ?? false);
 }
 
 /**
