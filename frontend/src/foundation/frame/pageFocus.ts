@@ -16,20 +16,21 @@ if (typeof window !== 'undefined') {
   window.addEventListener('keydown', mark, { capture: true, once: true });
 }
 
-/** Puts the focus on `region` (a main region with tabindex -1) when the keyboard is on nothing. */
-export function takePageFocus(region: HTMLElement | null | undefined): void {
-  if (!acted || !region?.isConnected || focusedElement()) return;
+/** Puts the focus on the page's main region (tabindex -1) when the keyboard is on nothing. */
+function takePageFocus(): void {
+  const region = document.querySelector<HTMLElement>('main[tabindex]');
+  if (!acted || !region || focusedElement()) return;
   region.focus({ preventScroll: true });
 }
 
 /** Applies the rule on every change of page; mounted once, after the route table. */
 export function PageFocus() {
   const { pathname } = useLocation();
-  useLayoutEffect(() => takePageFocus(document.querySelector<HTMLElement>('main[tabindex]')), [pathname]);
+  useLayoutEffect(takePageFocus, [pathname]);
   return null;
 }
 
 /** The same for a frame drawn after its address changed (the workspace, once its guard answered). */
 export function usePageFocusOnMount(): void {
-  useLayoutEffect(() => takePageFocus(document.querySelector<HTMLElement>('main[tabindex]')), []);
+  useLayoutEffect(takePageFocus, []);
 }
