@@ -1,8 +1,8 @@
 // The one end of every sign-in: store the session, speak the user's language, ask where to
 // land and go there.
-import { useEffect, useLayoutEffect, useRef } from 'react';
+import { useEffect, useRef } from 'react';
 import { useNavigate, type NavigateFunction } from 'react-router';
-import { useMountedRef } from '../hooks/viewStay';
+import { useViewStay } from '../hooks/viewStay';
 import { resolveLandingRoute } from './landingRoute';
 import { changeLocale } from '../i18n/i18n';
 import { toSessionUser, type AuthResult } from '../session/authSession';
@@ -47,9 +47,8 @@ export async function completeSignIn(
  */
 export function useSignIn(): SignIn {
   const navigate = useNavigate();
-  const mounted = useMountedRef();
+  const view = useViewStay();
   const started = useRef<string | null>(null);
-  const underway = useRef(new Set<() => void>());
   // Leaving the page ends the hold of its sign-in on the guest-only pages: the guard then treats
   // the signed-in user as it treats any, when they leave, not when the landing decision answers.
   useEffect(
@@ -58,23 +57,17 @@ export function useSignIn(): SignIn {
     },
     [],
   );
-  // A sign-in still out stops counting as the user's from the commit that leaves the page.
-  useLayoutEffect(() => {
-    const marks = underway.current;
-    return () => {
-      for (const end of marks) end();
-      marks.clear();
-    };
-  }, []);
   return async (request, returnPath) => {
+    const stay = view.current;
+    const shown = () => !stay.over;
     const end = markSignInUnderway();
-    underway.current.add(end);
+    // A sign-in still out stops counting as the user's once the page is left.
+    void stay.ended.then(end);
     try {
       const result = await request();
-      if (mounted.current) started.current = result.access_token;
-      await completeSignIn(result, returnPath, navigate, () => mounted.current);
+      if (shown()) started.current = result.access_token;
+      await completeSignIn(result, returnPath, navigate, shown);
     } finally {
-      underway.current.delete(end);
       end();
     }
   };
