@@ -134,15 +134,7 @@ describe.each(BODY_CHANGES)('when %s', (_name, arrange, change) => {
 
 it('shares the brief of the monitor switched to, never the one the menu was opened on before', async () => {
   const user = userEvent.setup();
-  renderWithTexts(
-    <MemoryRouter initialEntries={['/app/monitors?monitor=a']}>
-      <Routes>
-        <Route element={<MonitorRouteLayout />}>
-          <Route path="/app/monitors" element={<MonitorsPage />} />
-        </Route>
-      </Routes>
-    </MemoryRouter>,
-  );
+  renderOverview('a');
   await screen.findByRole('heading', { name: 'Grid storage' });
   const button = screen.getByRole('button', { name: 'Share' });
 

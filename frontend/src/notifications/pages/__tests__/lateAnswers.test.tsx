@@ -245,6 +245,24 @@ describe('picking another row while a deletion is out', () => {
   });
 });
 
+/** Deletes "solo" from `entry` with the answer held, and goes Home; answers the way to release it. */
+async function deleteSoloThenGoHome(width: number, entry: string) {
+  installViewport(width);
+  let location!: ReturnType<typeof renderPages>;
+  const release = await deleteHeld(() => {
+    location = renderPages(entry);
+  }, width, 'solo');
+  act(() => void location.navigate('/app/home'));
+  await waitFor(() => expect(location.current).toBe('/app/home'));
+  return { location, release };
+}
+
+/** The page that took a deleted notification off the screen replaced its history entry: Forward still leads Home. */
+async function forwardLeadsHome(location: ReturnType<typeof renderPages>) {
+  act(() => void location.navigate(1));
+  await waitFor(() => expect(location.current).toBe('/app/home'));
+}
+
 describe('a deleted notification shown again when the answer comes', () => {
   // Deleted with the answer out; the user goes Home and comes Back to the same notification, and
   // has the keyboard on its card when the answer comes.
@@ -252,13 +270,7 @@ describe('a deleted notification shown again when the answer comes', () => {
     ['the desktop pane: the selection moves to the first other held notification', 1280, '/app/notifications?n=solo', '/app/notifications?n=d1-b'],
     ['a phone\'s page: it returns to the list', 390, '/app/notifications/solo', '/app/notifications'],
   ])('%s', async (_, width, entry, after) => {
-    installViewport(width);
-    let location!: ReturnType<typeof renderPages>;
-    const release = await deleteHeld(() => {
-      location = renderPages(entry);
-    }, width, 'solo');
-    act(() => void location.navigate('/app/home'));
-    await waitFor(() => expect(location.current).toBe('/app/home'));
+    const { location, release } = await deleteSoloThenGoHome(width, entry);
     act(() => void location.navigate(-1));
     await cardTitle('solo');
     screen.getByRole('link', { name: 'Open monitor' }).focus();
@@ -278,9 +290,7 @@ describe('a deleted notification shown again when the answer comes', () => {
     // Never the page body.
     expect(theList()).toHaveFocus();
     expect(deleteNotification).toHaveBeenCalledTimes(1);
-    // In place: Forward still leads Home.
-    act(() => void location.navigate(1));
-    await waitFor(() => expect(location.current).toBe('/app/home'));
+    await forwardLeadsHome(location);
   });
 });
 
@@ -289,13 +299,7 @@ describe('coming Back to a notification deleted while the user was away', () => 
     ['the desktop list selects the first other held notification', 1280, '/app/notifications?n=solo', '/app/notifications?n=d1-b'],
     ['a phone\'s page returns to the list', 390, '/app/notifications/solo', '/app/notifications'],
   ])('%s', async (_, width, entry, after) => {
-    installViewport(width);
-    let location!: ReturnType<typeof renderPages>;
-    const release = await deleteHeld(() => {
-      location = renderPages(entry);
-    }, width, 'solo');
-    act(() => void location.navigate('/app/home'));
-    await waitFor(() => expect(location.current).toBe('/app/home'));
+    const { location, release } = await deleteSoloThenGoHome(width, entry);
     await act(async () => release());
     await settle();
     vi.mocked(fetchNotification).mockClear();
@@ -305,8 +309,7 @@ describe('coming Back to a notification deleted while the user was away', () => 
     await settle();
     expect(fetchNotification).not.toHaveBeenCalledWith('solo');
     expect(screen.queryByRole('heading', { level: 2, name: 'Title solo' })).toBeNull();
-    act(() => void location.navigate(1));
-    await waitFor(() => expect(location.current).toBe('/app/home'));
+    await forwardLeadsHome(location);
   });
 });
 
