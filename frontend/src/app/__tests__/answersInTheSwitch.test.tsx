@@ -5,144 +5,29 @@
 // is released from a layout effect of the commit that draws the next view, before those cleanups.
 // Nothing may follow from it there: no navigation, no focus taken, no preview, no toast, and no
 // record of the view left shown in the next one.
-import { cleanup, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import type { AxiosAdapter, AxiosResponse, InternalAxiosRequestConfig } from 'axios';
-import { useEffect, useLayoutEffect } from 'react';
-import { MemoryRouter, Route, Routes, useLocation, useNavigate, type NavigateFunction } from 'react-router';
 import { afterEach, beforeEach, expect, it } from 'vitest';
-import { deferred, type Deferred } from '../../foundation/__tests__/deferred';
-import { apiClient } from '../../foundation/api/apiClient';
-import { registerLandingResolver } from '../../foundation/auth/landingRoute';
+import type { Deferred } from '../../foundation/__tests__/deferred';
+import { installViewport } from '../../foundation/frame/__tests__/fakeViewport';
 import { i18n } from '../../foundation/i18n/i18n';
-import { installViewport, removeViewport } from '../../foundation/frame/__tests__/fakeViewport';
-import { normalizeSessionUser } from '../../foundation/session/authSession';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
-import { ConfirmProvider } from '../../foundation/ui/ConfirmProvider';
-import { renderWithTexts } from '../../foundation/ui/__tests__/renderWithTexts';
 import { useToastStore } from '../../foundation/ui/toastStore';
-import { useWorkspaceLayoutStore } from '../../foundation/workspace/useWorkspaceLayoutStore';
-import { useNotificationListStore } from '../../notifications/stores/useNotificationListStore';
-import { AppRoutes } from '../AppRoutes';
+import {
+  answer,
+  calls,
+  currentAddress,
+  development,
+  hold,
+  MONITORS,
+  moveAndRelease,
+  notification,
+  renderApp,
+  setUpApp,
+  tearDownApp,
+} from './heldAnswers';
 
 type User = ReturnType<typeof userEvent.setup>;
-
-// ---- a small service behind the real REST client -------------------------------------------
-
-/** "GET /monitors/a", matched against the patterns in order; the first answers. */
-type Answer = (call: string, body: unknown) => unknown;
-let answers: Array<[RegExp, Answer]> = [];
-/** Every call, as "METHOD /path". */
-let calls: string[] = [];
-
-const respond = (config: InternalAxiosRequestConfig, data: unknown): AxiosResponse => ({
-  data: JSON.stringify({ code: 200, message: 'ok', data }),
-  status: 200,
-  statusText: '',
-  headers: {},
-  config,
-});
-
-const service: AxiosAdapter = async (config) => {
-  const call = `${(config.method ?? 'get').toUpperCase()} ${String(config.url)}`;
-  calls.push(call);
-  const found = answers.find(([pattern]) => pattern.test(call));
-  // A call the test did not foresee stays unanswered: its view waits, as it would for a slow one.
-  if (!found) return new Promise<AxiosResponse>(() => undefined);
-  const body = typeof config.data === 'string' && config.data ? JSON.parse(config.data) : undefined;
-  return respond(config, await found[1](call, body));
-};
-
-/** Answers calls matching `pattern` through `by`, ahead of the answers given before. */
-function answerBy(pattern: RegExp, by: Answer): void {
-  answers.unshift([pattern, by]);
-}
-
-const answer = (pattern: RegExp, data: unknown) => answerBy(pattern, () => data);
-
-/** Holds the next calls matching `pattern` until the test releases them. */
-function hold(pattern: RegExp): Deferred<unknown> {
-  const held = deferred<unknown>();
-  answerBy(pattern, () => held.promise);
-  return held;
-}
-
-// ---- records: only what each always carries ------------------------------------------------
-
-const MONITORS = [
-  { id: 'a', title: 'Grid storage', createdAt: '2026-01-02T00:00:00Z' },
-  { id: 'b', title: 'Port congestion', createdAt: '2026-01-01T00:00:00Z' },
-];
-const development = (monitorId: string, title: string) => ({ id: `${monitorId}-d1`, title, monitorId });
-const notification = (id: string, title: string) => ({ id, title, createdAt: '2026-01-03T00:00:00Z' });
-
-// ---- the app under a router like its own, with a way to watch and steer it -----------------
-
-let navigateTo: NavigateFunction = () => undefined;
-/** The address as the router last committed it. */
-let where = '';
-/** Released from a layout effect of the commit that draws an address it accepts. */
-let release: { when: (path: string) => boolean; run: () => void } | null = null;
-/** Set once the next view's passive effects have run: the old view's cleanups have run too. */
-let settledAt = '';
-
-function Steer() {
-  const location = useLocation();
-  const navigate = useNavigate();
-  const path = location.pathname + location.search;
-  useLayoutEffect(() => {
-    navigateTo = navigate;
-    where = path;
-    if (release?.when(path)) {
-      const { run } = release;
-      release = null;
-      run();
-    }
-  }, [navigate, path]);
-  useEffect(() => {
-    settledAt = path;
-  }, [path]);
-  return null;
-}
-
-function renderApp(path: string) {
-  renderWithTexts(
-    <MemoryRouter initialEntries={[path]}>
-      <ConfirmProvider>
-        <Routes>
-          <Route path="/elsewhere" element={<h1>Elsewhere</h1>} />
-          <Route path="*" element={<AppRoutes />} />
-        </Routes>
-        <Steer />
-      </ConfirmProvider>
-    </MemoryRouter>,
-  );
-}
-
-/**
- * Moves to `path` as a click on a link would, outside `act`, and releases `held` with `value`
- * in the commit that draws it. Resolves once the old view's cleanups have run after it.
- */
-async function moveAndRelease(path: string, held: Deferred<unknown>, value: unknown): Promise<{ focused: Element | null }> {
-  let released = false;
-  const seen = { focused: null as Element | null };
-  release = {
-    when: (at) => at === path,
-    run: () => {
-      released = true;
-      // Where the keyboard is once the next view is drawn.
-      seen.focused = document.activeElement;
-      held.resolve(value);
-    },
-  };
-  settledAt = '';
-  navigateTo(path);
-  await waitFor(() => expect(released).toBe(true));
-  await waitFor(() => expect(settledAt).toBe(where));
-  // What the answer set off (its own awaits, a navigation it asked for) has had its turn.
-  for (let turn = 0; turn < 5; turn += 1) await new Promise((resolve) => setTimeout(resolve, 0));
-  return seen;
-}
 
 // ---- the places ------------------------------------------------------------------------------
 
@@ -337,47 +222,8 @@ const PLACES: Record<string, Place> = {
   },
 };
 
-beforeEach(() => {
-  installViewport(1280);
-  window.localStorage.clear();
-  calls = [];
-  answers = [];
-  useSessionStore.setState({
-    token: 't1',
-    user: normalizeSessionUser({ id: 'u1', email: 'a@b.c', username: 'a' }),
-    impersonation: false,
-  });
-  useToastStore.setState({ visible: false, message: '' });
-  useWorkspaceLayoutStore.setState({ lastMonitorId: null });
-  useNotificationListStore.getState().reset();
-  unregisterLanding = registerLandingResolver(async (target) => target ?? '/app/home');
-  apiClient.defaults.adapter = service;
-  answer(/^GET \/users\/me$/, { _id: 'u1' });
-  answer(/^GET \/monitors\?/, MONITORS);
-  answer(/^GET \/monitors\/official$/, [
-    { id: 'o1', title: 'Offshore wind' },
-    { id: 'o2', title: 'Chip export rules' },
-  ]);
-  answerBy(/^GET \/monitors\/[ab]$/, (call) => MONITORS.find((monitor) => call.endsWith(`/${monitor.id}`)));
-  answerBy(/^GET \/monitors\/[ab]\/intelligence/, (call) => ({ monitorId: call.split('/')[2] }));
-  answer(/^GET \/monitors\/b\/developments/, { items: [development('b', 'A development of Port congestion')], total: 1 });
-  answer(/^GET \/notifications\?/, { items: [notification('n1', 'First alert'), notification('n2', 'Second alert')], total: 2 });
-  answerBy(/^GET \/notifications\/n\d$/, (call) => notification(call.split('/')[2], call.endsWith('n1') ? 'First alert' : 'Second alert'));
-  answer(/^GET \/notifications\/unread-count$/, { count: 2 });
-  answer(/^PATCH \/notifications\/n\d\/read$/, null);
-});
-
-let unregisterLanding = () => {};
-const originalAdapter = apiClient.defaults.adapter;
-
-afterEach(() => {
-  cleanup();
-  release = null;
-  unregisterLanding();
-  apiClient.defaults.adapter = originalAdapter;
-  removeViewport();
-  Reflect.set(globalThis, 'IS_REACT_ACT_ENVIRONMENT', true);
-});
+beforeEach(setUpApp);
+afterEach(tearDownApp);
 
 it.each(Object.entries(PLACES))('%s', async (_name, place) => {
   const user = userEvent.setup();
@@ -385,15 +231,12 @@ it.each(Object.entries(PLACES))('%s', async (_name, place) => {
   renderApp(place.path);
   const { held, value } = await place.start(user);
   const to = place.to ?? '/elsewhere';
-  // From here React runs as in the browser: transitions commit, and their passive effects follow
-  // in a later task.
-  Reflect.set(globalThis, 'IS_REACT_ACT_ENVIRONMENT', false);
   const session = useSessionStore.getState().token;
   const language = i18n.language;
   const before = calls.length;
-  const { focused } = await moveAndRelease(to, held, value);
+  const { focused } = await moveAndRelease(to, () => held.resolve(value));
 
-  expect(where).toBe(to);
+  expect(currentAddress()).toBe(to);
   expect(document.activeElement).toBe(focused);
   expect(screen.queryByRole('dialog')).toBeNull();
   expect(useToastStore.getState().visible).toBe(false);

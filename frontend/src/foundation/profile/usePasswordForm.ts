@@ -1,8 +1,10 @@
 // The password form: a change that returns a token keeps the session going with it.
 import { useState, type FormEvent } from 'react';
+import { useMountedRef } from '../hooks/viewStay';
 import { translate } from '../i18n/i18n';
 import { captureSignedInUser } from '../session/signedInUser';
 import { useSessionStore } from '../session/useSessionStore';
+import { tellLateFailure } from '../ui/lateFailure';
 import { changePassword } from '../user/userApi';
 import { failureText, type FormMessages } from './useProfileForm';
 
@@ -11,6 +13,7 @@ export function usePasswordForm() {
   const [newPassword, setNewPassword] = useState('');
   const [messages, setMessages] = useState<FormMessages>({ error: null, success: null });
   const [busy, setBusy] = useState(false);
+  const shown = useMountedRef();
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -27,7 +30,9 @@ export function usePasswordForm() {
       setOldPassword('');
       setNewPassword('');
     } catch (error) {
-      setMessages({ error: failureText(error, translate('profile.passwordUpdateFailed')), success: null });
+      // Refused once the page was left: told where the user is now, to the user who asked.
+      if (shown.current) setMessages({ error: failureText(error, translate('profile.passwordUpdateFailed')), success: null });
+      else if (sameUser()) tellLateFailure({ actionKey: 'profile.passwordUpdateFailed', error });
     } finally {
       setBusy(false);
     }

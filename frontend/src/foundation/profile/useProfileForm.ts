@@ -3,6 +3,7 @@ import { useEffect, useState, type FormEvent } from 'react';
 import { overSent } from '../api/answerShape';
 import { useMountedRef } from '../hooks/viewStay';
 import { changeLocale, translate } from '../i18n/i18n';
+import { tellLateFailure } from '../ui/lateFailure';
 import { detectLocale, type LocaleCode } from '../i18n/locales';
 import { captureSignedInUser } from '../session/signedInUser';
 import { useSessionStore } from '../session/useSessionStore';
@@ -110,7 +111,9 @@ export function useProfileForm() {
       patchUser({ username: answer.username, timeZone: taken.timeZone, locale: taken.locale });
       setMessages({ error: null, success: translate('profile.saved') });
     } catch (error) {
-      setMessages({ error: failureText(error, 'Save failed'), success: null });
+      // Refused once the page was left: told where the user is now, to the user who saved.
+      if (shown.current) setMessages({ error: failureText(error, 'Save failed'), success: null });
+      else if (sameUser()) tellLateFailure({ actionKey: 'common.saveFailed', error });
     } finally {
       setSaving(false);
     }

@@ -9,6 +9,8 @@ export interface TagInputProps {
   maxItems?: number;
   maxTagLength?: number;
   disabled?: boolean;
+  /** Shows the tags and keeps the keyboard, but takes no edit: for a moment when its value is being sent. */
+  readOnly?: boolean;
   placeholder?: string;
   'aria-label'?: string;
   className?: string;
@@ -27,6 +29,7 @@ export function TagInput({
   maxItems = 12,
   maxTagLength = 200,
   disabled = false,
+  readOnly = false,
   placeholder,
   'aria-label': ariaLabel,
   className,
@@ -37,10 +40,11 @@ export function TagInput({
   const [focused, setFocused] = useState(false);
   const fieldRef = useRef<HTMLInputElement | null>(null);
   const full = value.length >= maxItems;
+  const fixed = disabled || readOnly;
 
   const addTag = (raw: string) => {
     const tag = Array.from(raw.trim()).slice(0, maxTagLength).join('');
-    if (!tag || full || disabled) return;
+    if (!tag || full || fixed) return;
     const lowered = tag.toLowerCase();
     if (value.some((existing) => existing.toLowerCase() === lowered)) {
       setText('');
@@ -51,6 +55,7 @@ export function TagInput({
   };
 
   const removeAt = (index: number) => {
+    if (fixed) return;
     onChange(value.filter((_, i) => i !== index));
   };
 
@@ -59,7 +64,7 @@ export function TagInput({
     if (event.key === 'Enter' || event.key === ',') {
       event.preventDefault();
       addTag(text);
-    } else if (event.key === 'Backspace' && text === '' && value.length > 0 && !disabled) {
+    } else if (event.key === 'Backspace' && text === '' && value.length > 0) {
       removeAt(value.length - 1);
     }
   };
@@ -70,7 +75,7 @@ export function TagInput({
       className={mergeClassNames(
         'flex min-h-10 w-full cursor-text flex-wrap items-center gap-1.5 rounded-md border border-vel-border/35 bg-vel-surface px-2 py-1.5 transition-colors',
         focused && 'border-vel-accent/45 ring-1 ring-vel-accent/25',
-        disabled && 'cursor-not-allowed opacity-50',
+        fixed && 'cursor-not-allowed opacity-50',
         className,
       )}
     >
@@ -86,6 +91,7 @@ export function TagInput({
             <button
               type="button"
               aria-label={t('a11y.removeTag', { item: tag })}
+              aria-disabled={readOnly || undefined}
               onClick={(event) => {
                 event.stopPropagation();
                 removeAt(index);
@@ -106,6 +112,8 @@ export function TagInput({
         type="text"
         value={text}
         disabled={disabled || full}
+        readOnly={readOnly}
+        aria-disabled={readOnly || undefined}
         placeholder={value.length === 0 ? placeholder : undefined}
         aria-label={ariaLabel}
         onChange={(event) => setText(event.target.value)}

@@ -1,12 +1,14 @@
 // The form with which the user reports a quality problem of a monitor, a notification or an item.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { ApiError } from '../../foundation/api/apiEnvelope';
 import { useLatest } from '../../foundation/hooks/useLatest';
+import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { cutText } from '../../foundation/text/cutText';
 import { Button } from '../../foundation/ui/Button';
 import { Drawer } from '../../foundation/ui/Drawer';
+import { tellLateFailure } from '../../foundation/ui/lateFailure';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { toast } from '../../foundation/ui/toastStore';
 import { submitMonitorQualityFeedback } from '../api/monitorsApi';
@@ -23,6 +25,7 @@ import {
   type FeedbackCategory,
   type FeedbackInit,
 } from './feedbackRules';
+import { feedbackSubjectKey, useKeptFeedbackStore } from './keptFeedbackStore';
 
 export interface MonitorQualityFeedbackDialogProps {
   open: boolean;
@@ -47,17 +50,27 @@ export function MonitorQualityFeedbackDialog({ open, init, onClose }: MonitorQua
   // Which opening the form belongs to: a send answers only the form it was made from.
   const [form, setForm] = useState(0);
   const currentForm = useLatest(form);
+  const shownNow = useLatest(open);
+  const mounted = useMountedRef();
+  const keep = useKeptFeedbackStore((state) => state.keep);
+  const drop = useKeptFeedbackStore((state) => state.drop);
   const opening = open && init ? init : null;
   if (opening !== openedWith) {
     setOpenedWith(opening);
     if (opening) {
+      // A report refused after its dialog closed comes back on this subject's next opening.
+      const kept = useKeptFeedbackStore.getState().kept[feedbackSubjectKey(opening)];
       setForm((count) => count + 1);
-      setCategory(opening.defaultCategory ?? 'false_positive');
-      setText('');
+      setCategory(kept?.category ?? opening.defaultCategory ?? 'false_positive');
+      setText(kept?.text ?? '');
       setError('');
       setSubmitting(false);
     }
   }
+  // Taken once: the opening after this one starts afresh again.
+  useEffect(() => {
+    if (openedWith) drop(feedbackSubjectKey(openedWith));
+  }, [openedWith, drop]);
 
   const sourceRequest = category === 'source_request';
   const textRequired = TEXT_REQUIRED_CATEGORIES.has(category);
@@ -72,15 +85,22 @@ export function MonitorQualityFeedbackDialog({ open, init, onClose }: MonitorQua
     setError('');
     const sentFrom = form;
     // After the dialog was opened again, the form on screen is another one: it stays as it is.
-    const stillShown = () => currentForm.current === sentFrom;
+    const ownForm = () => mounted.current && currentForm.current === sentFrom;
+    // Closed (Cancel, Escape, the backdrop) or gone with its view: the form is no longer seen.
+    const stillShown = () => ownForm() && shownNow.current;
     try {
       const answer = await submitMonitorQualityFeedback(buildMonitorQualityFeedback(init, category, text));
       if (stillShown()) onClose();
       toast.success(t(successKey(answer?.duplicate === true, category)));
     } catch (failure) {
-      if (stillShown()) setError(failure instanceof ApiError && failure.message ? failure.message : t('feedback.monitorQuality.failed'));
+      if (stillShown()) {
+        setError(failure instanceof ApiError && failure.message ? failure.message : t('feedback.monitorQuality.failed'));
+      } else {
+        tellLateFailure({ actionKey: 'feedback.monitorQuality.failed', error: failure });
+        keep(feedbackSubjectKey(init), { category, text });
+      }
     } finally {
-      if (stillShown()) setSubmitting(false);
+      if (ownForm()) setSubmitting(false);
     }
   };
 

@@ -10,6 +10,7 @@ import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { useViewConfirm } from '../../foundation/ui/ConfirmProvider';
 import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
 import { focusedElement, handFocusOn, keyboardStayed } from '../../foundation/ui/focusedElement';
+import { tellLateFailure } from '../../foundation/ui/lateFailure';
 import { deleteMonitor, subscribeOfficialMonitor, unsubscribeOfficialMonitor } from '../api/monitorsApi';
 import { useCreateMonitorFlow } from '../create/useCreateMonitorFlow';
 import { CATALOG_ENTRY_SELECTOR } from './OfficialCatalog';
@@ -106,7 +107,9 @@ export function useManageActions(listRef: RefObject<HTMLElement | null>) {
       // taken it elsewhere while the removal was out.
       if (keyboardOnRow) spot.restore();
     } catch (failure) {
+      // Refused once the page was left: the user is told where they are now, with the monitor's title.
       if (mounted.current) setError(failureText(failure, removal.failureKey));
+      else tellLateFailure({ actionKey: removal.failureKey, subject: title, error: failure });
     } finally {
       removing.current = false;
       setRemovingId(null);
@@ -133,6 +136,7 @@ export function useManageActions(listRef: RefObject<HTMLElement | null>) {
   const subscribe = async (id: string) => {
     if (subscribing.current) return;
     subscribing.current = true;
+    const title = catalogue.catalogue.find((entry) => entry.id === id)?.title;
     // Subscribe keeps the keyboard while busy; once done it turns into the entry's "Open" link.
     const pressed = focusedElement();
     setSubscribingId(id);
@@ -145,6 +149,7 @@ export function useManageActions(listRef: RefObject<HTMLElement | null>) {
       loadRows(true);
     } catch (failure) {
       if (mounted.current) setError(failureText(failure, 'monitors.official.subscribeFailed'));
+      else tellLateFailure({ actionKey: 'monitors.official.subscribeFailed', subject: title, error: failure });
     } finally {
       subscribing.current = false;
       setSubscribingId(null);

@@ -12,6 +12,8 @@ export interface JudgeEditorProps {
   defaultPrompt: string;
   wakeMoment: string | null;
   disabled: boolean;
+  /** A Save is out: the controls keep the keyboard and look inert, but take no edit. */
+  locked: boolean;
   resettingJudge: boolean;
   resettingPrompt: boolean;
   onPromptChange: (text: string) => void;
@@ -25,6 +27,7 @@ export function JudgeEditor({
   defaultPrompt,
   wakeMoment,
   disabled,
+  locked,
   resettingJudge,
   resettingPrompt,
   onPromptChange,
@@ -44,7 +47,14 @@ export function JudgeEditor({
         description={t('monitors.judge.desc')}
         onHelp={onHelp}
         extra={
-          <Button variant="outline" size="sm" disabled={disabled} busy={resettingJudge} onClick={onResetJudge}>
+          <Button
+            variant="outline"
+            size="sm"
+            disabled={disabled}
+            busy={resettingJudge}
+            aria-disabled={locked || undefined}
+            onClick={locked ? undefined : onResetJudge}
+          >
             {resettingJudge ? t('common.loading') : t('monitors.judge.resetDefaults')}
           </Button>
         }
@@ -66,7 +76,8 @@ export function JudgeEditor({
             className="ml-auto text-xs font-medium"
             disabled={disabled}
             busy={resettingPrompt}
-            onClick={onResetPrompt}
+            aria-disabled={locked || undefined}
+            onClick={locked ? undefined : onResetPrompt}
           >
             {resettingPrompt ? t('common.loading') : t('monitors.judge.resetCriteriaPrompt')}
           </Button>
@@ -77,6 +88,8 @@ export function JudgeEditor({
           value={shown}
           maxLength={CRITERIA_PROMPT_MAX}
           disabled={disabled}
+          readOnly={locked}
+          aria-disabled={locked || undefined}
           placeholder={t('monitors.judge.criteriaPromptPlaceholder')}
           aria-describedby={hintId}
           onChange={(event) => onPromptChange(event.target.value)}

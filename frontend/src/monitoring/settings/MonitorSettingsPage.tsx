@@ -38,8 +38,9 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
   const navigate = useNavigate();
   const settings = useMonitorSettings(monitorId);
   const { monitor, official, loading, dirty } = settings;
-  // Any way out with unsaved edits asks first; Save and Cancel (which discards) do not, and edits
-  // on their way to the service are being saved, not lost: the user goes where they clicked.
+  // Any way out with unsaved edits asks first; Save and Cancel (which discards) do not. Edits on
+  // their way to the service are being saved, not lost (the editors take nothing new meanwhile):
+  // the user goes where they clicked, and a refusal that comes after is told there as a toast.
   useLeaveGuard(settings.anyDirty && !settings.saving, () => ({
     title: t('monitors.settingsLeave.title'),
     description: t('monitors.settingsLeave.desc'),
@@ -100,6 +101,7 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
       <TopicScopeEditor
         scope={settings.edited.scope}
         disabled={official}
+        locked={settings.saving}
         onChange={settings.setScope}
         onHelp={() => openHelp('scope')}
       />
@@ -109,6 +111,7 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
           value={settings.edited.sensitivity}
           fallback={settings.defaultMinCosine}
           disabled={official}
+          locked={settings.saving}
           onChange={settings.setSensitivity}
           onHelp={() => openHelp('match')}
         />
@@ -117,6 +120,7 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
           defaultPrompt={monitor?.criteriaPromptDefault ?? ''}
           wakeMoment={pickWakeMoment(monitor, i18n.language)}
           disabled={official}
+          locked={settings.saving}
           resettingJudge={settings.resetting.judge}
           resettingPrompt={settings.resetting.prompt}
           onPromptChange={settings.setPrompt}

@@ -9,13 +9,19 @@ export interface SensitivityEditorProps {
   value: number;
   fallback: number;
   disabled: boolean;
+  /** A Save is out: the controls keep the keyboard and look inert, but take no edit. */
+  locked: boolean;
   onChange: (value: number) => void;
   onHelp: () => void;
 }
 
-export function SensitivityEditor({ value, fallback, disabled, onChange, onHelp }: SensitivityEditorProps) {
+export function SensitivityEditor({ value, fallback, disabled, locked, onChange, onHelp }: SensitivityEditorProps) {
   const { t } = useTranslation();
   const readout = readSensitivity(value, fallback);
+  // A range input cannot be read-only: while locked it is held where it is by ignoring its moves.
+  const change = (next: number) => {
+    if (!locked) onChange(next);
+  };
 
   return (
     <section className="flex flex-col gap-3">
@@ -40,10 +46,11 @@ export function SensitivityEditor({ value, fallback, disabled, onChange, onHelp 
             key={preset.labelKey}
             type="button"
             disabled={disabled}
+            aria-disabled={locked || undefined}
             aria-pressed={index === readout.activePreset}
-            onClick={() => onChange(preset.score)}
+            onClick={() => change(preset.score)}
             className={mergeClassNames(
-              'rounded-md border px-3 py-1 text-sm transition-colors disabled:cursor-not-allowed',
+              'rounded-md border px-3 py-1 text-sm transition-colors disabled:cursor-not-allowed disabled:opacity-50',
               index === readout.activePreset
                 ? 'tex-leather border-transparent text-vel-on-accent'
                 : 'border-vel-border/40 text-vel-text hover:border-vel-text/50',
@@ -63,9 +70,10 @@ export function SensitivityEditor({ value, fallback, disabled, onChange, onHelp 
           step={1}
           value={readout.sliderPercent}
           disabled={disabled}
+          aria-disabled={locked || undefined}
           aria-label={t('monitors.minSimilarityAria')}
-          onChange={(event) => onChange(percentToScore(Number(event.target.value)))}
-          className="flex-1 accent-[rgb(var(--vel-accent))]"
+          onChange={(event) => change(percentToScore(Number(event.target.value)))}
+          className="flex-1 accent-[rgb(var(--vel-accent))] disabled:opacity-50"
         />
         <span className="text-xs text-vel-muted">80</span>
       </div>

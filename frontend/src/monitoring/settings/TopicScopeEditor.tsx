@@ -10,11 +10,13 @@ import { TOPIC_NOTES_MAX, TOPIC_TAG_LISTS, type EditedTopicScope } from './setti
 export interface TopicScopeEditorProps {
   scope: EditedTopicScope;
   disabled: boolean;
+  /** A Save is out: the controls keep the keyboard and look inert, but take no edit. */
+  locked: boolean;
   onChange: (scope: EditedTopicScope) => void;
   onHelp: () => void;
 }
 
-export function TopicScopeEditor({ scope, disabled, onChange, onHelp }: TopicScopeEditorProps) {
+export function TopicScopeEditor({ scope, disabled, locked, onChange, onHelp }: TopicScopeEditorProps) {
   const { t } = useTranslation();
   const notesId = useId();
 
@@ -28,6 +30,7 @@ export function TopicScopeEditor({ scope, disabled, onChange, onHelp }: TopicSco
             value={scope[field]}
             maxItems={max}
             disabled={disabled}
+            readOnly={locked}
             aria-label={t(labelKey)}
             placeholder={t('monitors.topicScope.tagsPlaceholder')}
             onChange={(tags) => onChange({ ...scope, [field]: tags })}
@@ -45,6 +48,8 @@ export function TopicScopeEditor({ scope, disabled, onChange, onHelp }: TopicSco
           value={scope.notes}
           maxLength={TOPIC_NOTES_MAX}
           disabled={disabled}
+          readOnly={locked}
+          aria-disabled={locked || undefined}
           onChange={(event) => onChange({ ...scope, notes: cutText(event.target.value, TOPIC_NOTES_MAX) })}
         />
         <p className="text-xs text-vel-muted">{t('monitors.topicScope.notesHint')}</p>

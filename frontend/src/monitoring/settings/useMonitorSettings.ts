@@ -9,6 +9,7 @@ import { monitorPath } from '../../foundation/frame/monitorPaths';
 import { leaveFreely } from '../../foundation/frame/useLeaveGuard';
 import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { useInitConfigStore } from '../../foundation/serviceConfig/initConfig';
+import { tellLateFailure } from '../../foundation/ui/lateFailure';
 import {
   CRITERIA_PROMPT_MAX,
   DEFAULT_JUDGE_CONFIG,
@@ -73,6 +74,9 @@ export function useMonitorSettings(monitorId: string) {
   // while the next page is already drawn finds the page gone.
   const live = useMountedRef();
   const preferenceRunning = useRef(false);
+  // Set from the press of Save to its answer: the editors and the resets take nothing meanwhile, so
+  // no edit is left out of the Save, and no reset is undone by the Save's later writes.
+  const saveRunning = useRef(false);
 
   useEffect(
     () => () => {
@@ -130,6 +134,11 @@ export function useMonitorSettings(monitorId: string) {
     void fetchInto(++loadTicket.current);
   }, [fetchInto, loadKey]);
 
+  /** An edit, taken only while no Save is out (the editors look inert then too). */
+  const edit = (change: (values: SettingsValues) => SettingsValues) => {
+    if (!saveRunning.current) setEdited(change);
+  };
+
   const official = monitor?.isOfficial === true;
   const dirty = {
     sensitivity: edited.sensitivity !== saved.sensitivity,
@@ -142,13 +151,22 @@ export function useMonitorSettings(monitorId: string) {
   const writeFailure = (failure: unknown, fallbackKey = 'common.saveFailed') =>
     isOfficialForkRequired(failure) ? t('monitors.official.forkRequired') : apiMessage(failure, t(fallbackKey));
 
+  /** A write refused once the page is gone: a toast names the monitor and the reason. */
+  const tellLeftPage = (failure: unknown, actionKey: string, title: string | undefined) =>
+    tellLateFailure({
+      actionKey,
+      subject: title,
+      error: isOfficialForkRequired(failure) ? new ApiError(t('monitors.official.forkRequired'), 403) : failure,
+    });
+
   const save = async () => {
     // Without a loaded monitor the editors hold defaults, and saving them would overwrite the service's values.
-    if (!monitor || saving) return;
+    if (!monitor || saveRunning.current) return;
     if (official) {
       setError(t('monitors.official.forkRequired'));
       return;
     }
+    saveRunning.current = true;
     setSaving(true);
     setError(null);
     let current = monitor;
@@ -169,17 +187,19 @@ export function useMonitorSettings(monitorId: string) {
       // Saved: nothing is left to lose, so no question holds the way out.
       leaveFreely(() => void navigate(monitorPath(monitorId)));
     } catch (failure) {
-      if (!live.current) return;
-      const message = writeFailure(failure);
-      // Every edited value goes back to what the service holds; the reload's own failure wins.
-      if ((await load()) === 'loaded') setError(message);
+      // Every edited value goes back to what the service holds; the reload's own failure wins. A
+      // page left before the refusal, or during that reload, tells it where the user is now.
+      const outcome = live.current ? await load() : 'dropped';
+      if (!live.current) tellLeftPage(failure, 'common.saveFailed', monitor.title);
+      else if (outcome === 'loaded') setError(writeFailure(failure));
     } finally {
+      saveRunning.current = false;
       if (live.current) setSaving(false);
     }
   };
 
   const reset = async (kind: ResetKind) => {
-    if (!monitor || resetting[kind]) return;
+    if (!monitor || resetting[kind] || saveRunning.current) return;
     if (official) {
       setError(t('monitors.official.forkRequired'));
       return;
@@ -196,6 +216,7 @@ export function useMonitorSettings(monitorId: string) {
       setSaved((values) => ({ ...values, judge }));
     } catch (failure) {
       if (live.current) setError(writeFailure(failure));
+      else tellLeftPage(failure, 'common.saveFailed', monitor.title);
     } finally {
       if (live.current) setResetting((flags) => ({ ...flags, [kind]: false }));
     }
@@ -226,8 +247,9 @@ export function useMonitorSettings(monitorId: string) {
         if (live.current) setMonitor(answer);
       }
     } catch (failure) {
-      if (!live.current) return;
-      setError(writeFailure(failure, kind === 'mute' ? 'monitors.official.muteFailed' : 'monitors.pushOnUpdate.saveFailed'));
+      const failedKey = kind === 'mute' ? 'monitors.official.muteFailed' : 'monitors.pushOnUpdate.saveFailed';
+      if (live.current) setError(writeFailure(failure, failedKey));
+      else tellLeftPage(failure, failedKey, monitor.title);
     } finally {
       preferenceRunning.current = false;
       if (live.current) setChangingPreference(null);
@@ -254,9 +276,9 @@ export function useMonitorSettings(monitorId: string) {
     resetPrompt: () => reset('prompt'),
     setMute: (on: boolean) => changePreference('mute', on),
     setPush: (on: boolean) => changePreference('push', on),
-    setSensitivity: (sensitivity: number) => setEdited((values) => ({ ...values, sensitivity })),
-    setScope: (scope: EditedTopicScope) => setEdited((values) => ({ ...values, scope })),
+    setSensitivity: (sensitivity: number) => edit((values) => ({ ...values, sensitivity })),
+    setScope: (scope: EditedTopicScope) => edit((values) => ({ ...values, scope })),
     setPrompt: (text: string) =>
-      setEdited((values) => ({ ...values, judge: { ...values.judge, criteriaPrompt: cutText(text, CRITERIA_PROMPT_MAX) } })),
+      edit((values) => ({ ...values, judge: { ...values.judge, criteriaPrompt: cutText(text, CRITERIA_PROMPT_MAX) } })),
   };
 }
