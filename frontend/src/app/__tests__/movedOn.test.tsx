@@ -178,7 +178,7 @@ describe('a quality report refused after its dialog was closed', () => {
       .getAllByRole('button', { pressed: true })
       .map((button) => button.textContent);
 
-  it.each(CLOSE_WAYS)('closed by %s: told, then kept for that monitor only', async (_way, close) => {
+  it.each(CLOSE_WAYS)('closed by %s: told, then given back on the next opening for that monitor only', async (_way, close) => {
     const user = userEvent.setup();
     renderApp('/app/monitors/manage');
     const held = hold(/^POST \/feedback\/monitor-quality$/);
@@ -205,6 +205,11 @@ describe('a quality report refused after its dialog was closed', () => {
     dialog = await openFeedback(user, 'Port congestion');
     expect(within(dialog).getByRole('textbox')).toHaveValue('');
     expect(pressed(dialog)).toEqual(['False match / noise']);
+    await user.click(within(dialog).getByRole('button', { name: 'Cancel' }));
+
+    // Given back once: the opening after that starts afresh, as any opening does.
+    dialog = await openFeedback(user, 'Grid storage');
+    expect(within(dialog).getByRole('textbox')).toHaveValue('');
   });
 });
 
