@@ -197,14 +197,15 @@ describe('a quality report refused after its dialog was closed', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(document.activeElement).toBe(focused);
 
-    dialog = await openFeedback(user, 'Grid storage');
-    expect(within(dialog).getByRole('textbox')).toHaveValue('The March auction never showed up');
-    expect(pressed(dialog)).toEqual(['Missed important update']);
-    await user.click(within(dialog).getByRole('button', { name: 'Cancel' }));
-
+    // Another monitor's report starts empty, and leaves the kept one where it is.
     dialog = await openFeedback(user, 'Port congestion');
     expect(within(dialog).getByRole('textbox')).toHaveValue('');
     expect(pressed(dialog)).toEqual(['False match / noise']);
+    await user.click(within(dialog).getByRole('button', { name: 'Cancel' }));
+
+    dialog = await openFeedback(user, 'Grid storage');
+    expect(within(dialog).getByRole('textbox')).toHaveValue('The March auction never showed up');
+    expect(pressed(dialog)).toEqual(['Missed important update']);
     await user.click(within(dialog).getByRole('button', { name: 'Cancel' }));
 
     // Given back once: the opening after that starts afresh, as any opening does.
