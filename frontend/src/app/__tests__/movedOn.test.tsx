@@ -4,7 +4,7 @@
 // refused after its dialog closed comes back on the next opening for the same subject; and while a
 // settings Save is out its editors and resets take nothing, so no edit is dropped and no reset is
 // undone by the Save.
-import { act, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { ApiError } from '../../foundation/api/apiEnvelope';
@@ -265,12 +265,12 @@ const DURING_SAVE: Record<string, DuringSave> = {
     shows: readout,
     outcome: 'saved',
   },
-  'moving the slider by keys': {
+  'moving the slider': {
     tab: 'Matching',
     control: () => screen.getByRole('slider', { name: 'Match sensitivity threshold' }),
-    use: async (user, control) => {
+    use: async (_user, control) => {
       control.focus();
-      await user.keyboard('{ArrowLeft}{ArrowLeft}');
+      fireEvent.change(control, { target: { value: '50' } });
     },
     shows: readout,
     outcome: 'refused',

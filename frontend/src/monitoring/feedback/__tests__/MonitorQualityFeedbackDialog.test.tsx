@@ -9,6 +9,7 @@ import { useToastStore } from '../../../foundation/ui/toastStore';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
 import { submitMonitorQualityFeedback } from '../../api/monitorsApi';
 import type { FeedbackCategory, FeedbackInit } from '../feedbackRules';
+import { useKeptFeedbackStore } from '../keptFeedbackStore';
 import { MonitorQualityFeedbackDialog } from '../MonitorQualityFeedbackDialog';
 import { expectBusy } from '../../../foundation/ui/__tests__/expectBusy';
 
@@ -61,6 +62,7 @@ beforeEach(() => {
   submit.mockReset();
   submit.mockResolvedValue({ duplicate: false });
   useToastStore.setState({ visible: false, message: '' });
+  useKeptFeedbackStore.setState({ kept: {} });
 });
 
 afterEach(() => {
