@@ -43,7 +43,8 @@ export function Toaster() {
         role={type === 'error' ? 'alert' : 'status'}
         aria-live="polite"
         className={mergeClassNames(
-          'pointer-events-auto flex max-w-[28rem] items-start gap-2 rounded-md border bg-vel-surface px-4 py-3 text-sm text-vel-text shadow-lg wrap-anywhere',
+          // A service's reason of any length stays within a part of the screen, scrolling inside.
+          'pointer-events-auto flex max-h-[40vh] max-w-[28rem] items-start gap-2 overflow-y-auto rounded-md border bg-vel-surface px-4 py-3 text-sm text-vel-text shadow-lg wrap-anywhere',
           look.border,
         )}
       >
