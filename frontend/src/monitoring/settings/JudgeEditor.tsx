@@ -4,6 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { CRITERIA_PROMPT_MAX } from '../../foundation/serviceConfig/judgeConfig';
 import { Button } from '../../foundation/ui/Button';
 import { Textarea } from '../../foundation/ui/Input';
+import { lockedPress } from './lockedControl';
 import { SettingsSectionHeader } from './SettingsSectionHeader';
 
 export interface JudgeEditorProps {
@@ -52,8 +53,7 @@ export function JudgeEditor({
             size="sm"
             disabled={disabled}
             busy={resettingJudge}
-            aria-disabled={locked || undefined}
-            onClick={locked ? undefined : onResetJudge}
+            {...lockedPress(locked, onResetJudge)}
           >
             {resettingJudge ? t('common.loading') : t('monitors.judge.resetDefaults')}
           </Button>
@@ -76,8 +76,7 @@ export function JudgeEditor({
             className="ml-auto text-xs font-medium"
             disabled={disabled}
             busy={resettingPrompt}
-            aria-disabled={locked || undefined}
-            onClick={locked ? undefined : onResetPrompt}
+            {...lockedPress(locked, onResetPrompt)}
           >
             {resettingPrompt ? t('common.loading') : t('monitors.judge.resetCriteriaPrompt')}
           </Button>

@@ -2,6 +2,7 @@
 import { useTranslation } from 'react-i18next';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { percentToScore } from '../utils/scores';
+import { lockedPress } from './lockedControl';
 import { SettingsSectionHeader } from './SettingsSectionHeader';
 import { readSensitivity, SENSITIVITY_PRESETS, SENSITIVITY_SAMPLES } from './settingsRules';
 
@@ -18,10 +19,6 @@ export interface SensitivityEditorProps {
 export function SensitivityEditor({ value, fallback, disabled, locked, onChange, onHelp }: SensitivityEditorProps) {
   const { t } = useTranslation();
   const readout = readSensitivity(value, fallback);
-  // A range input cannot be read-only: while locked it is held where it is by ignoring its moves.
-  const change = (next: number) => {
-    if (!locked) onChange(next);
-  };
 
   return (
     <section className="flex flex-col gap-3">
@@ -46,9 +43,8 @@ export function SensitivityEditor({ value, fallback, disabled, locked, onChange,
             key={preset.labelKey}
             type="button"
             disabled={disabled}
-            aria-disabled={locked || undefined}
             aria-pressed={index === readout.activePreset}
-            onClick={() => change(preset.score)}
+            {...lockedPress(locked, () => onChange(preset.score))}
             className={mergeClassNames(
               'rounded-md border px-3 py-1 text-sm transition-colors disabled:cursor-not-allowed disabled:opacity-50',
               index === readout.activePreset
@@ -72,7 +68,8 @@ export function SensitivityEditor({ value, fallback, disabled, locked, onChange,
           disabled={disabled}
           aria-disabled={locked || undefined}
           aria-label={t('monitors.minSimilarityAria')}
-          onChange={(event) => change(percentToScore(Number(event.target.value)))}
+          // A range input cannot be read-only: while locked it is held where it is by ignoring its moves.
+          onChange={(event) => locked || onChange(percentToScore(Number(event.target.value)))}
           className="flex-1 accent-[rgb(var(--vel-accent))] disabled:opacity-50"
         />
         <span className="text-xs text-vel-muted">80</span>
