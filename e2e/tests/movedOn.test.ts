@@ -53,6 +53,7 @@ for (const size of SIZES) {
     await page.keyboard.type(' and more');
     assert.equal(await prompt.inputValue(), before);
     assert.ok(await prompt.evaluate((node) => node === document.activeElement), 'the prompt keeps the keyboard');
+    await screenshot(page, `moved-on-saving-${size.width}`);
 
     await page.getByRole('navigation', { name: 'Primary navigation' }).getByRole('link', { name: 'Home' }).click();
     await page.getByRole('heading', { level: 1, name: 'What just happened on what you care about' }).waitFor();
