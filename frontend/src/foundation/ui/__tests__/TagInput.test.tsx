@@ -7,7 +7,7 @@ import { renderWithTexts } from './renderWithTexts';
 
 afterEach(cleanup);
 
-function renderTags(initial: string[], props: { maxItems?: number; disabled?: boolean } = {}) {
+function renderTags(initial: string[], props: { maxItems?: number; disabled?: boolean; readOnly?: boolean } = {}) {
   const changes: string[][] = [];
   function Owner() {
     const [tags, setTags] = useState(initial);
@@ -108,5 +108,18 @@ describe('TagInput', () => {
     expect(field).toBeDisabled();
     fireEvent.keyDown(field, { key: 'Backspace' });
     expect(onChange).not.toHaveBeenCalled();
+  });
+
+  it('keeps the keyboard but takes no edit while read-only', async () => {
+    const user = userEvent.setup();
+    const { changes, field } = renderTags(['alpha'], { readOnly: true });
+    expect(field).toBeEnabled();
+    expect(field).toHaveAttribute('aria-disabled', 'true');
+    await user.type(field, 'beta{Enter}{Backspace}');
+    const remove = screen.getByRole('button', { name: 'Remove alpha' });
+    await user.click(remove);
+    expect(remove).toHaveAttribute('aria-disabled', 'true');
+    expect(remove).toHaveFocus();
+    expect(changes).toEqual([]);
   });
 });
