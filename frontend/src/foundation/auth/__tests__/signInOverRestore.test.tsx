@@ -172,20 +172,30 @@ function installGoogle(): { open: () => boolean; choose: (credential: string) =>
 }
 
 /** The sign-in page at the shell's start, with Google's chooser opened while the restore reads the file. */
-async function openGoogleAtSignIn(): Promise<{ routes: RenderedRoutes; chooser: ReturnType<typeof installGoogle> }> {
+async function openGoogleAtSignIn(
+  by: 'pointer' | 'keyboard' = 'pointer',
+): Promise<{ routes: RenderedRoutes; chooser: ReturnType<typeof installGoogle> }> {
   const chooser = installGoogle();
   const routes = await showSignInPage();
-  await userEvent.setup().click(screen.getByRole('button', { name: translate('auth.continueWithGoogle') }));
+  const user = userEvent.setup();
+  const button = screen.getByRole('button', { name: translate('auth.continueWithGoogle') });
+  if (by === 'pointer') {
+    await user.click(button);
+  } else {
+    button.focus();
+    await user.keyboard('{Enter}');
+  }
   await waitFor(() => expect(chooser.open()).toBe(true));
   return { routes, chooser };
 }
 
 describe("Google's account chooser open while the stored session is restored", () => {
   it.each([
-    ['the restore finishes while the chooser is open', () => fileRead.resolve(), null],
-    ['the stored session is put in place while the chooser is open', () => applyRestoredSession(FILE_SESSION), FILE_SESSION.token],
-  ])("%s: the account chosen in Google's chooser is the one signed in", async (_name, meanwhile, tokenMeanwhile) => {
-    const { routes, chooser } = await openGoogleAtSignIn();
+    ['the restore finishes while the chooser is open', 'pointer', () => fileRead.resolve(), null],
+    ['the restore finishes while the chooser opened from the keyboard is open', 'keyboard', () => fileRead.resolve(), null],
+    ['the stored session is put in place while the chooser is open', 'pointer', () => applyRestoredSession(FILE_SESSION), FILE_SESSION.token],
+  ] as const)("%s: the account chosen in Google's chooser is the one signed in", async (_name, by, meanwhile, tokenMeanwhile) => {
+    const { routes, chooser } = await openGoogleAtSignIn(by);
 
     await act(async () => meanwhile());
     expect(useSessionStore.getState().token).toBe(tokenMeanwhile);
