@@ -44,13 +44,13 @@ void cmd_clear_attention(fw::App& app, fw::Invocation& call) {
 
 void cmd_show_main_window(fw::App& app, fw::Invocation& call) { answer(call.responder, show_desktop_main_window(app)); }
 
+// Started on the main thread, so a clear sent after it ends it; it answers
+// when the flash ends.
 void cmd_flash_tray(fw::App& app, fw::Invocation& call) {
-  run_task(app, call, [](fw::App& app, fw::Invocation& call) {
-    auto count = fw::CallArgs(call.request).i32("unreadCount");
-    if (!count) return call.responder->reject(count.error());
-    auto responder = call.responder;
-    flash_desktop_tray(app, *count, [responder](fw::Status st) { answer(responder, st); });
-  });
+  auto count = fw::CallArgs(call.request).i32("unreadCount");
+  if (!count) return call.responder->reject(count.error());
+  auto responder = call.responder;
+  flash_desktop_tray(app, *count, [responder](fw::Status st) { answer(responder, st); });
 }
 
 void cmd_show_toast(fw::App& app, fw::Invocation& call) {

@@ -43,7 +43,8 @@ fw::Status request_desktop_user_attention(fw::App& app) {
 
 namespace {
 
-// One frame of the flash, then the next one after the interval.
+// One frame of the flash, then the next one after the interval. Runs on the
+// worker pool; the tray is touched on the main thread.
 void flash_frame(fw::App& app, bool bright, std::function<void(fw::Status)> done) {
   auto* state = app.try_state<DesktopState>();
   auto finish = [state, &done](fw::Status st) {
@@ -51,14 +52,7 @@ void flash_frame(fw::App& app, bool bright, std::function<void(fw::Status)> done
     done(std::move(st));
   };
   if (state->stop_flash.load()) return finish({});
-  // A clear that landed just as this flash started is not lost: the user is
-  // back as soon as the window is active.
-  auto [has_tray, window_active] = app.on_main([&app] {
-    fw::WindowBackend* window = app.window(kMainLabel);
-    auto focused = window ? window->is_focused() : fw::Result<bool>(false);
-    return std::make_pair(app.tray("main") != nullptr, focused.ok() && *focused);
-  });
-  if (window_active) return finish({});
+  bool has_tray = app.on_main([&app] { return app.tray("main") != nullptr; });
   if (has_tray) {
     auto frame = flash_tray_image(bright);
     if (!frame) return finish(fw::fail(frame.error()));
@@ -77,8 +71,11 @@ void flash_desktop_tray(fw::App& app, std::int32_t, std::function<void(fw::Statu
   if (!state) return done(fw::fail("desktop state is not managed"));
   bool idle = false;
   if (!state->flash_running.compare_exchange_strong(idle, true)) return done({});  // one flash at a time
+  // Started here, in the order of the page's calls: a clear the page sends
+  // after asking for the flash always ends it. The flash goes on while the
+  // window is in front too (a replayed notification asks for one there).
   state->stop_flash.store(false);
-  flash_frame(app, true, std::move(done));
+  app.spawn([&app, done = std::move(done)]() mutable { flash_frame(app, true, std::move(done)); });
 }
 
 namespace {

@@ -20,9 +20,10 @@ std::string unread_tooltip(std::int32_t count);
 fw::Status set_desktop_unread_badge(fw::App& app, std::int32_t count);
 fw::Status request_desktop_user_attention(fw::App& app);
 
-// Flashes the tray until the attention request is cleared; `done` gets the
-// result when the flash ends (at once when a flash is already running).
-// Called from a worker.
+// Flashes the tray until the attention request is cleared, whether or not
+// the window is in front; `done` gets the result when the flash ends (at once
+// when a flash is already running). Called on the main thread, in the order
+// of the page's calls; the frames are drawn from the worker pool.
 void flash_desktop_tray(fw::App& app, std::int32_t unread_count, std::function<void(fw::Status)> done);
 
 fw::Result<std::string> get_or_create_device_id(fw::App& app);

@@ -159,19 +159,45 @@ TEST(Flash, AlternatesFramesUntilAttentionIsCleared) {
   ASSERT_TRUE(shell.pump_until([&] { return answered(third); }));
 }
 
-TEST(Flash, StopsWhenTheWindowIsActive) {
+TEST(Flash, GoesOnOverTheWindowInFrontUntilAttentionIsCleared) {
   ShellApp shell;
   auto* state = shell.app->try_state<DesktopState>();
+  shell.journal->window_focused = true;  // a replayed notification asks for a flash in front too
   auto answer = std::make_shared<std::optional<Answer>>();
   shell.call_async("flash_desktop_tray", {{"unreadCount", 1}}, answer);
-  ASSERT_TRUE(shell.pump_until([&] { return state->flash_running.load(); }));
-  shell.journal->window_focused = true;  // e.g. a clear that landed as the flash started
+  auto centre_alpha = [&] { return shell.journal->tray_icons["main"].rgba[(16 * 32 + 16) * 4 + 3]; };
+  ASSERT_TRUE(shell.pump_until([&] { return centre_alpha() == 46; })) << "the flash drew no dim frame";
+  ASSERT_TRUE(shell.pump_until([&] { return centre_alpha() == 255; })) << "the flash stopped over the window in front";
+  {
+    std::lock_guard lock(shell.answers_mutex);
+    EXPECT_FALSE(answer->has_value());
+  }
+  EXPECT_EQ(shell.call("clear_desktop_user_attention"), ok("null"));
   ASSERT_TRUE(shell.pump_until([&] {
     std::lock_guard lock(shell.answers_mutex);
     return answer->has_value();
   }));
   EXPECT_EQ(**answer, ok("null"));
   EXPECT_FALSE(state->flash_running.load());
+}
+
+// The page asks for a flash and, finding the window in front by then, clears
+// the attention at once: that clear must end the flash, however soon it comes.
+TEST(Flash, AClearSentAfterTheFlashEndsIt) {
+  ShellApp shell;
+  auto* state = shell.app->try_state<DesktopState>();
+  for (int round = 0; round < 20; ++round) {
+    auto answer = std::make_shared<std::optional<Answer>>();
+    shell.call_async("flash_desktop_tray", {{"unreadCount", 1}}, answer);
+    EXPECT_EQ(shell.call("clear_desktop_user_attention"), ok("null"));
+    const bool ended = shell.pump_until([&] {
+      std::lock_guard lock(shell.answers_mutex);
+      return answer->has_value();
+    });
+    ASSERT_TRUE(ended) << "round " << round << ": the flash outlived the clear sent after it";
+    EXPECT_EQ(**answer, ok("null"));
+    ASSERT_TRUE(shell.pump_until([&] { return !state->flash_running.load(); }));
+  }
 }
 
 TEST(DeviceInfo, FirstCallsAtOnceAgreeOnOneId) {

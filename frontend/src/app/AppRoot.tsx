@@ -8,6 +8,7 @@ import { ThemeSync } from '../foundation/theme/ThemeSync';
 import { OverlayErrorBoundary } from '../foundation/frame/RouteErrorBoundary';
 import { PageFocus } from '../foundation/frame/pageFocus';
 import { ConfirmProvider } from '../foundation/ui/ConfirmProvider';
+import { Toaster } from '../foundation/ui/Toaster';
 import { InAppAlertStack } from '../notifications/components/InAppAlertStack';
 import { NotificationNavigatorBinder } from '../notifications/components/NotificationNavigatorBinder';
 import { NotificationRuntimeBootstrap } from '../notifications/components/NotificationRuntimeBootstrap';
@@ -31,6 +32,10 @@ export function AppRoot() {
         <ClientUpdateDialog />
       </OverlayErrorBoundary>
       <AppRoutes />
+      {/* Every page shows the toasts raised on it, the sign-in and legal pages too. */}
+      <OverlayErrorBoundary label="toasts">
+        <Toaster />
+      </OverlayErrorBoundary>
       <PageFocus />
     </ConfirmProvider>
   );

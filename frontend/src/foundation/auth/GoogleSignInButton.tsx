@@ -3,13 +3,14 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLatest } from '../hooks/useLatest';
-import { useMountedRef } from '../hooks/viewStay';
+import { useMountedRef, useViewStay } from '../hooks/viewStay';
 import { buildSettings } from '../config/buildSettings';
 import { translate } from '../i18n/i18n';
 import { busyControlProps } from '../ui/busyControl';
 import { joinClassNames } from '../ui/mergeClassNames';
 import { loginWithGoogle } from './authApi';
 import { ErrorBox, authFocusClassName } from './authControls';
+import { markChooserUnderway } from './chooserUnderway';
 import { useSignIn } from './completeSignIn';
 import { failureText } from './failureText';
 import { googleIdentity, loadGoogleIdentityScript, type GoogleCredentialResponse } from './googleIdentity';
@@ -17,7 +18,7 @@ import { googleIdentity, loadGoogleIdentityScript, type GoogleCredentialResponse
 /** Width of Google's own button. */
 const GOOGLE_BUTTON_WIDTH = 280;
 
-/** Google reports nothing when its flow is dismissed, so the busy state ends on its own. */
+/** Google reports nothing when its chooser is dismissed, so the busy state ends on its own. */
 const BUSY_AFTER_CLICK_MS = 1500;
 
 export interface GoogleSignInButtonProps {
@@ -58,6 +59,9 @@ function GoogleSignIn({ clientId, from }: { clientId: string; from?: string }) {
   const initialisedRef = useRef(false);
   const timerRef = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const mounted = useMountedRef();
+  const view = useViewStay();
+  // Ends the sign-in underway from the press until Google answers or the user is back without an answer.
+  const endChooser = useRef<() => void>(() => {});
   // Google calls back long after the click; it must see the current return path and navigation.
   const latest = useLatest({ from, runSignIn });
 
@@ -69,6 +73,7 @@ function GoogleSignIn({ clientId, from }: { clientId: string; from?: string }) {
   }
 
   function unavailable() {
+    endChooser.current();
     setError(translate('auth.googleUnavailable'));
     setBusyState(false);
   }
@@ -78,13 +83,17 @@ function GoogleSignIn({ clientId, from }: { clientId: string; from?: string }) {
     if (!mounted.current) return;
     const credential = response?.credential;
     if (!credential) {
+      endChooser.current();
       setError(translate('auth.googleLoginFailed'));
       setBusyState(false);
       return;
     }
     setError('');
+    // The sign-in takes over the underway mark as it starts, so the mark has no gap.
+    const signIn = latest.current.runSignIn(() => loginWithGoogle(credential), latest.current.from);
+    endChooser.current();
     try {
-      await latest.current.runSignIn(() => loginWithGoogle(credential), latest.current.from);
+      await signIn;
     } catch (failure) {
       setError(failureText(failure, 'auth.googleLoginFailed'));
     } finally {
@@ -96,6 +105,11 @@ function GoogleSignIn({ clientId, from }: { clientId: string; from?: string }) {
     if (busyRef.current) return;
     setError('');
     setBusyState(true);
+    // From the press on, the user waits for their own sign-in: no stored session takes its place.
+    endChooser.current();
+    const end = markChooserUnderway();
+    endChooser.current = end;
+    void view.current.ended.then(end);
     try {
       await loadGoogleIdentityScript();
     } catch {

@@ -3,7 +3,6 @@ import { useTranslation } from 'react-i18next';
 import { NavLink, Outlet } from 'react-router';
 import { BrandLockup } from '../ui/BrandLockup';
 import { mergeClassNames } from '../ui/mergeClassNames';
-import { Toaster } from '../ui/Toaster';
 import { useWorkspaceLayoutStore } from '../workspace/useWorkspaceLayoutStore';
 import { AppTopBarProvider } from './appTopBar';
 import { FeedReaderMount } from './feedReaderMount';
@@ -132,7 +131,6 @@ export function DesktopShell() {
         <OverlayErrorBoundary label="feed reader">
           <FeedReaderMount />
         </OverlayErrorBoundary>
-        <Toaster />
       </div>
     </div>
   );

@@ -4,7 +4,6 @@ import { Link, Outlet, useLocation } from 'react-router';
 import { BrandLockup } from '../ui/BrandLockup';
 import { IconButton } from '../ui/Button';
 import { mergeClassNames } from '../ui/mergeClassNames';
-import { Toaster } from '../ui/Toaster';
 import { AppTopBarProvider } from './appTopBar';
 import { FeedReaderMount } from './feedReaderMount';
 import { OverlayErrorBoundary, RouteErrorBoundary } from './RouteErrorBoundary';
@@ -88,7 +87,6 @@ export function MobileShell() {
       <OverlayErrorBoundary label="feed reader">
         <FeedReaderMount />
       </OverlayErrorBoundary>
-      <Toaster />
     </div>
   );
 }

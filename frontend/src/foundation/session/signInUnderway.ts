@@ -1,7 +1,7 @@
-// Sign-ins the user is waiting for: from the press that sends one until its answer has been taken
-// or refused, or its page has been left. Such a sign-in is newer than any stored session, so the
-// session restored from the shell's file is not put in place meanwhile, and the guest-only pages
-// stay where they are whatever session appears.
+// Sign-ins the user is waiting for: from the press that sends one (or opens Google's account
+// chooser) until its answer has been taken or refused, or its page has been left. Such a sign-in
+// is newer than any stored session, so the session restored from the shell's file is not put in
+// place meanwhile, and the guest-only pages stay where they are whatever session appears.
 import { create } from 'zustand';
 
 const useUnderwayStore = create<{ count: number }>()(() => ({ count: 0 }));

@@ -1,5 +1,4 @@
 import { CircleAlert, CircleCheck, Info, TriangleAlert, type LucideIcon } from 'lucide-react';
-import { useEffect } from 'react';
 import { createPortal } from 'react-dom';
 import { mergeClassNames } from './mergeClassNames';
 import { OVERLAY_LAYER } from './overlayLayers';
@@ -12,21 +11,14 @@ const TOAST_LOOK: Record<ToastType, { border: string; icon: string; Icon: Lucide
   warning: { border: 'border-vel-warn/30', icon: 'text-vel-warn', Icon: TriangleAlert },
 };
 
-/** Shows the store's toast at the top centre and hides it after its duration. */
+/**
+ * Shows the store's toast at the top centre while it lives (the store hides it after its duration).
+ * A long text (a service's message) stops after a few lines, so the box stays small over the page.
+ */
 export function Toaster() {
   const visible = useToastStore((state) => state.visible);
   const message = useToastStore((state) => state.message);
   const type = useToastStore((state) => state.type);
-  const duration = useToastStore((state) => state.duration);
-  const hide = useToastStore((state) => state.hide);
-
-  // The timer restarts only when the toast appears or its text or duration changes; showing the
-  // same text again while it is up does not keep it longer.
-  useEffect(() => {
-    if (!visible) return undefined;
-    const timer = window.setTimeout(hide, duration);
-    return () => window.clearTimeout(timer);
-  }, [visible, message, duration, hide]);
 
   if (!visible) return null;
   const look = TOAST_LOOK[type] ?? TOAST_LOOK.info;
@@ -43,13 +35,13 @@ export function Toaster() {
         role={type === 'error' ? 'alert' : 'status'}
         aria-live="polite"
         className={mergeClassNames(
-          // A service's reason of any length stays within a part of the screen, scrolling inside.
-          'pointer-events-auto flex max-h-[40vh] max-w-[28rem] items-start gap-2 overflow-y-auto rounded-md border bg-vel-surface px-4 py-3 text-sm text-vel-text shadow-lg wrap-anywhere',
+          'pointer-events-auto flex max-w-[28rem] items-start gap-2 rounded-md border bg-vel-surface px-4 py-3 text-sm text-vel-text shadow-lg wrap-anywhere',
           look.border,
         )}
       >
         <Icon aria-hidden="true" size={18} className={mergeClassNames('mt-px shrink-0', look.icon)} />
-        <span className="min-w-0 flex-1">{message}</span>
+        {/* A service's reason of any length leaves the box small: it stops after four lines. */}
+        <span className="line-clamp-4 min-w-0 flex-1">{message}</span>
       </div>
     </div>,
     document.body,

@@ -7,7 +7,6 @@ import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
 import { Button } from '../../foundation/ui/Button';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
-import { Toaster } from '../../foundation/ui/Toaster';
 import { toast } from '../../foundation/ui/toastStore';
 import { fetchOfficialMonitors, subscribeOfficialMonitor } from '../api/monitorsApi';
 import type { OfficialMonitor } from '../api/monitorRecords';
@@ -172,7 +171,6 @@ export function OfficialOnboardingPage() {
           </Button>
         </div>
       </footer>
-      <Toaster />
     </main>
   );
 }

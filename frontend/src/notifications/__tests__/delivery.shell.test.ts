@@ -48,6 +48,27 @@ it.each([
   expect(shell.callsOf('request_desktop_user_attention')).toHaveLength(flashes.length);
 });
 
+// The flash goes on until the user comes back. One asked for because the window was away ends at
+// once when the user was back by the time it was asked for; a replayed one in front goes on.
+it.each([
+  { name: 'away throughout', focusedAtEachLook: [false, false], extra: {}, cleared: false },
+  { name: 'away at first, back as the flash is asked for', focusedAtEachLook: [false, true], extra: {}, cleared: true },
+  { name: 'in front and replayed', focusedAtEachLook: [true, true], extra: { replayed: true }, cleared: false },
+])('$name: the attention is cleared after the flash: $cleared', async ({ focusedAtEachLook, extra, cleared }) => {
+  const looks = [...focusedAtEachLook];
+  shell.answer('plugin:window|is_visible', true);
+  shell.answer('plugin:window|is_focused', () => looks.shift() ?? focusedAtEachLook[focusedAtEachLook.length - 1]);
+
+  await deliverToDesktop({ ...payload, ...extra });
+  await new Promise((resolve) => setTimeout(resolve, 20));
+
+  const commands = shell.commands();
+  expect(commands).toContain('flash_desktop_tray');
+  const clearedAt = commands.indexOf('clear_desktop_user_attention');
+  expect(clearedAt !== -1).toBe(cleared);
+  if (cleared) expect(clearedAt).toBeGreaterThan(commands.indexOf('flash_desktop_tray'));
+});
+
 it('sends text for a title or body that is not text', async () => {
   await deliverToDesktop({ notificationId: 'n2', title: 42, body: null });
   await new Promise((resolve) => setTimeout(resolve, 20));

@@ -12,9 +12,10 @@ export const BACKGROUND_ALERT_MS = 300000;
 const ignore = () => undefined;
 
 /**
- * In front the user sees the alert and a toast; in the background (or for a replayed event) the
- * alert stays longer and the window asks for attention. `stillWanted` is asked after the window
- * answered, so an event that outlived its session delivers nothing.
+ * In front the user sees the alert and a toast; in the background (or for a replayed event, even
+ * in front) the alert stays longer, the window asks for attention and the tray flashes until the
+ * user comes back. `stillWanted` is asked after the window answered, so an event that outlived its
+ * session delivers nothing.
  */
 export async function deliverToDesktop(
   payload: RealtimeNotification,
@@ -35,4 +36,8 @@ export async function deliverToDesktop(
   desktopBridge.requestDesktopUserAttention().catch(ignore);
   const count = useNotificationUnreadStore.getState().count;
   desktopBridge.flashDesktopTray(count > 0 ? count : 1).catch(ignore);
+  if (inFront) return;
+  // A user who came back while the flash was being asked for (the window's focus then came before
+  // the flash and stopped nothing) is in front now: the shell takes this clear after the flash.
+  if (await desktopBridge.isDesktopAppInForeground()) desktopBridge.clearDesktopUserAttention().catch(ignore);
 }

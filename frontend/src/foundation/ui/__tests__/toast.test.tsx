@@ -66,6 +66,18 @@ describe('toast', () => {
     expect(screen.queryByRole('status')).toBeNull();
   });
 
+  it('lives from when it is raised: one raised where no toaster is drawn never shows up later', () => {
+    cleanup();
+    act(() => toast.error('Update failed'));
+    advance(2800);
+    expect(useToastStore.getState().visible).toBe(false);
+    render(<Toaster />);
+    expect(screen.queryByRole('alert')).toBeNull();
+
+    act(() => toast.error('Update failed'));
+    expect(screen.getByRole('alert')).toHaveTextContent('Update failed');
+  });
+
   it('announces errors as alerts, drawn at the end of the body, and hides on request', () => {
     act(() => toast.error('Failed'));
     const alert = screen.getByRole('alert');

@@ -8,6 +8,7 @@ import { translate } from '../../../foundation/i18n/i18n';
 import { normalizeSessionUser } from '../../../foundation/session/authSession';
 import { useSessionStore } from '../../../foundation/session/useSessionStore';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
+import { Toaster } from '../../../foundation/ui/Toaster';
 import { useToastStore } from '../../../foundation/ui/toastStore';
 import { fetchCurrentUser, skipOfficialOnboarding } from '../../../foundation/user/userApi';
 import { fetchOfficialMonitors, subscribeOfficialMonitor } from '../../api/monitorsApi';
@@ -38,6 +39,8 @@ async function renderPage() {
         <Route path="*" element={null} />
       </Routes>
       <Probe />
+      {/* The root's toaster, which shows the page's toasts. */}
+      <Toaster />
     </MemoryRouter>,
   );
   await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
