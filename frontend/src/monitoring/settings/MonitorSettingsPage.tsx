@@ -57,7 +57,7 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
 
   // Retry after a failed load goes with the message it sits beside: the editors' place, "Loading…"
   // and then the editors, holds the keyboard.
-  const retry = useRetryFocus<HTMLDivElement>();
+  const { view: editorsPlace, press: retryPress } = useRetryFocus<HTMLDivElement>();
 
   // A failed Save reloads the monitor, which takes the footer away with Save in it, and the page
   // comes back clean, Save disabled: the keyboard, fallen to the page body, goes to the message,
@@ -65,9 +65,9 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
   // that kept the focus (a busy switch or reset) leaves it there.
   const errorLine = useRef<HTMLParagraphElement>(null);
   useLayoutEffect(() => {
-    const place = retry.view.current;
+    const place = editorsPlace.current;
     if (settings.error) handFocusOn(place && document.activeElement === place ? place : null, errorLine.current);
-  }, [settings.error, retry.view]);
+  }, [settings.error, editorsPlace]);
 
   useAppTopBar(
     () => (
@@ -172,13 +172,13 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
               {settings.error}
             </p>
             {!loading && !monitor && (
-              <Button variant="outline" size="xs" onClick={retry.press(() => void settings.reload())}>
+              <Button variant="outline" size="xs" onClick={retryPress(() => void settings.reload())}>
                 {t('workspace.retry')}
               </Button>
             )}
           </div>
         )}
-        <div ref={retry.view} tabIndex={-1} className="flex min-h-0 flex-1 flex-col gap-4 outline-none">
+        <div ref={editorsPlace} tabIndex={-1} className="flex min-h-0 flex-1 flex-col gap-4 outline-none">
           {loading ? (
             <p className="text-sm text-vel-muted">{t('common.loading')}</p>
           ) : (

@@ -14,8 +14,7 @@ export function InAppAlertStack() {
   const alerts = useInAppAlertStore((state) => state.alerts);
   const dismiss = useInAppAlertStore((state) => state.dismiss);
   // Dismissed or run out, an alert that held the keyboard hands it on.
-  const keyboard = useAlertKeyboard(alerts, dismiss);
-  const { dismissHandingOn } = keyboard;
+  const { region, onFocus, dismissHandingOn } = useAlertKeyboard(alerts, dismiss);
 
   useEffect(() => {
     const now = Date.now();
@@ -33,8 +32,8 @@ export function InAppAlertStack() {
 
   return createPortal(
     <section
-      ref={keyboard.region}
-      onFocus={keyboard.onFocus}
+      ref={region}
+      onFocus={onFocus}
       aria-label={t('notifications.alert.regionLabel')}
       className={mergeClassNames(
         'pointer-events-none fixed top-4 right-4 left-4 flex flex-col items-end gap-3 md:top-5 md:right-5 md:left-auto',
