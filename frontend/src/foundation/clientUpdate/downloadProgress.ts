@@ -11,6 +11,14 @@ export interface DownloadProgress {
 
 export const DOWNLOAD_NOT_STARTED: DownloadProgress = { total: 0, received: 0, percent: null };
 
+/**
+ * `received` of `total` bytes as a whole percent, halves rounded up, at most 100. Counted in whole
+ * numbers: in floating point 29 of 200 is 14.499… and would round down.
+ */
+export function wholePercent(received: number, total: number): number {
+  return Math.min(100, Math.floor((200 * received + total) / (2 * total)));
+}
+
 export function nextDownloadProgress(progress: DownloadProgress, event: DesktopUpdateDownloadEvent): DownloadProgress {
   switch (event.event) {
     case 'Started': {
@@ -20,7 +28,7 @@ export function nextDownloadProgress(progress: DownloadProgress, event: DesktopU
     case 'Progress': {
       const received = progress.received + (event.data?.chunkLength ?? 0);
       if (progress.total <= 0) return { ...progress, received };
-      return { ...progress, received, percent: Math.min(100, Math.round((received / progress.total) * 100)) };
+      return { ...progress, received, percent: wholePercent(received, progress.total) };
     }
     case 'Finished':
       return { ...progress, percent: 100 };

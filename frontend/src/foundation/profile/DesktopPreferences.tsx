@@ -48,7 +48,9 @@ function useLaunchAtLogin(offered: boolean) {
     setSaving(false);
   };
 
-  return { enabled, disabled: loading || saving, failed, toggle };
+  // Nothing to switch until the stored wish is read; while a change is on its way the switch is
+  // busy, so it keeps the keyboard.
+  return { enabled, disabled: loading, busy: saving, failed, toggle };
 }
 
 export function DesktopPreferences() {
@@ -87,6 +89,7 @@ export function DesktopPreferences() {
             aria-label={t('profile.desktopAutostart')}
             checked={launch.enabled}
             disabled={launch.disabled}
+            busy={launch.busy}
             onChange={(next) => void launch.toggle(next)}
           />
         }

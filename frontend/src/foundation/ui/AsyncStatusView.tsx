@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { mergeClassNames } from './mergeClassNames';
+import { useRetryFocus } from './retryFocus';
 
 export type AsyncStatus = 'initialLoading' | 'error' | 'empty' | 'refreshing' | 'ready';
 
@@ -21,7 +22,10 @@ function hasChildren(children: ReactNode): boolean {
   return children !== undefined && children !== null && typeof children !== 'boolean';
 }
 
-/** A list area in its loading, error, empty or ready state. */
+/**
+ * A list area in its loading, error, empty or ready state. The area itself can hold the focus: it
+ * takes it from the Retry button it replaces.
+ */
 export function AsyncStatusView({
   status,
   error,
@@ -34,11 +38,13 @@ export function AsyncStatusView({
   children,
 }: AsyncStatusViewProps) {
   const { t } = useTranslation();
-  const centred = 'flex min-h-0 flex-1 flex-col items-center justify-center text-center';
+  const { view, press } = useRetryFocus<HTMLDivElement>();
+  const area = { ref: view, tabIndex: -1 };
+  const centred = 'flex min-h-0 flex-1 flex-col items-center justify-center text-center outline-none';
 
   if (status === 'initialLoading') {
     return (
-      <div className={mergeClassNames(centred, 'text-sm text-vel-muted', className)}>
+      <div {...area} className={mergeClassNames(centred, 'text-sm text-vel-muted', className)}>
         {t('common.loading')}
       </div>
     );
@@ -46,12 +52,12 @@ export function AsyncStatusView({
 
   if (status === 'error' && !hasChildren(children)) {
     return (
-      <div className={mergeClassNames(centred, 'gap-3 text-sm', className)}>
+      <div {...area} className={mergeClassNames(centred, 'gap-3 text-sm', className)}>
         <p className="text-vel-danger">{error || t('common.loadFailed')}</p>
         {onRetry && (
           <button
             type="button"
-            onClick={onRetry}
+            onClick={press(onRetry)}
             className="rounded-md border border-vel-accent/40 px-3 py-1 text-xs text-vel-accent hover:bg-vel-accent/10"
           >
             {retryLabel ?? t('workspace.retry')}
@@ -63,7 +69,7 @@ export function AsyncStatusView({
 
   if (status === 'empty') {
     return (
-      <div className={mergeClassNames(centred, 'gap-1 py-12', className)}>
+      <div {...area} className={mergeClassNames(centred, 'gap-1 py-12', className)}>
         {/* Rows may be held and filtered out: an error about them stays in sight. */}
         {error && <p className="mb-2 text-xs text-vel-danger">{error}</p>}
         <p className="text-sm text-vel-muted">{emptyTitle ?? t('workspace.empty')}</p>
@@ -75,7 +81,7 @@ export function AsyncStatusView({
   }
 
   return (
-    <div className={mergeClassNames('flex min-h-0 flex-1 flex-col', className)}>
+    <div {...area} className={mergeClassNames('flex min-h-0 flex-1 flex-col outline-none', className)}>
       {status === 'refreshing' && showRefreshingBar && (
         <div
           aria-hidden="true"

@@ -1,6 +1,7 @@
 import { X } from 'lucide-react';
-import { useRef, useState, type KeyboardEvent, type Ref } from 'react';
+import { useLayoutEffect, useRef, useState, type KeyboardEvent, type Ref } from 'react';
 import { useTranslation } from 'react-i18next';
+import { handFocusOn } from './focusedElement';
 import { mergeClassNames } from './mergeClassNames';
 
 export interface TagInputProps {
@@ -39,8 +40,21 @@ export function TagInput({
   const [text, setText] = useState('');
   const [focused, setFocused] = useState(false);
   const fieldRef = useRef<HTMLInputElement | null>(null);
+  const boxRef = useRef<HTMLDivElement>(null);
+  // The remove button pressed, and its place in the list: it goes with its tag.
+  const removed = useRef<{ button: HTMLElement; index: number } | null>(null);
   const full = value.length >= maxItems;
   const fixed = disabled || readOnly;
+
+  // The keyboard stays with the tags: on the remove button that took the removed one's place,
+  // else the one before it, else the text field.
+  useLayoutEffect(() => {
+    const last = removed.current;
+    removed.current = null;
+    if (!last || last.button.isConnected) return;
+    const buttons = boxRef.current ? Array.from(boxRef.current.querySelectorAll('button')) : [];
+    handFocusOn(last.button, buttons[last.index] ?? buttons[last.index - 1] ?? fieldRef.current);
+  }, [value]);
 
   const addTag = (raw: string) => {
     const tag = Array.from(raw.trim()).slice(0, maxTagLength).join('');
@@ -71,6 +85,7 @@ export function TagInput({
 
   return (
     <div
+      ref={boxRef}
       onClick={() => fieldRef.current?.focus()}
       className={mergeClassNames(
         'flex min-h-10 w-full cursor-text flex-wrap items-center gap-1.5 rounded-md border border-vel-border/35 bg-vel-surface px-2 py-1.5 transition-colors',
@@ -94,6 +109,7 @@ export function TagInput({
               aria-disabled={readOnly || undefined}
               onClick={(event) => {
                 event.stopPropagation();
+                removed.current = { button: event.currentTarget, index };
                 removeAt(index);
               }}
               className="shrink-0 rounded text-vel-muted hover:text-vel-text"

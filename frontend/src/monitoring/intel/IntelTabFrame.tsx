@@ -17,7 +17,7 @@ function revealListTop(list: HTMLElement) {
   if (list.getBoundingClientRect().top < viewTop) list.scrollIntoView({ block: 'start' });
 }
 
-/** Whether the keyboard was at the pager (or, its pressed button disabled while the page loads, nowhere). */
+/** Whether the keyboard was at the pager (its pressed button busy while the page loads) or nowhere. */
 function focusAtPager(frame: HTMLElement, list: HTMLElement): boolean {
   const active = focusedElement();
   return !active || (frame.contains(active) && !list.contains(active));

@@ -10,6 +10,7 @@ import { BoardPanel } from '../../foundation/ui/BoardPanel';
 import { Button } from '../../foundation/ui/Button';
 import { handFocusOn } from '../../foundation/ui/focusedElement';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
+import { useRetryFocus } from '../../foundation/ui/retryFocus';
 import { SegmentedControl } from '../../foundation/ui/SegmentedControl';
 import { MonitorQualityFeedbackDialog } from '../feedback/MonitorQualityFeedbackDialog';
 import type { FeedbackInit } from '../feedback/feedbackRules';
@@ -55,13 +56,19 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
   const leave = () => leaveFreely(() => void navigate(monitorPath(monitorId)));
   const title = monitor?.title || t('monitors.settings');
 
+  // Retry after a failed load goes with the message it sits beside: the editors' place, "Loading…"
+  // and then the editors, holds the keyboard.
+  const { view: editorsPlace, press: retryPress } = useRetryFocus<HTMLDivElement>();
+
   // A failed Save reloads the monitor, which takes the footer away with Save in it, and the page
-  // comes back clean, Save disabled: the keyboard, fallen to the page body, goes to the message.
-  // A failure met on a control that kept the focus (a busy switch or reset) leaves it there.
+  // comes back clean, Save disabled: the keyboard, fallen to the page body, goes to the message,
+  // as it does from the editors' place after a Retry that failed again. A failure met on a control
+  // that kept the focus (a busy switch or reset) leaves it there.
   const errorLine = useRef<HTMLParagraphElement>(null);
   useLayoutEffect(() => {
-    if (settings.error) handFocusOn(null, errorLine.current);
-  }, [settings.error]);
+    const place = editorsPlace.current;
+    if (settings.error) handFocusOn(place && document.activeElement === place ? place : null, errorLine.current);
+  }, [settings.error, editorsPlace]);
 
   useAppTopBar(
     () => (
@@ -169,39 +176,41 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
               {settings.error}
             </p>
             {!loading && !monitor && (
-              <Button variant="outline" size="xs" onClick={() => void settings.reload()}>
+              <Button variant="outline" size="xs" onClick={retryPress(() => void settings.reload())}>
                 {t('workspace.retry')}
               </Button>
             )}
           </div>
         )}
-        {loading ? (
-          <p className="text-sm text-vel-muted">{t('common.loading')}</p>
-        ) : (
-          monitor && (
-            <>
-              <SegmentedControl
-                size="md"
-                value={tab}
-                onChange={chooseTab}
-                options={[
-                  { value: 'scope', label: <DirtyTabLabel label={t('monitors.settingsTab.scope')} dirty={dirty.scope} /> },
-                  {
-                    value: 'match',
-                    label: <DirtyTabLabel label={t('monitors.settingsTab.match')} dirty={dirty.sensitivity || dirty.judge} />,
-                  },
-                ]}
-              />
-              <div
-                data-testid="settings-body"
-                aria-disabled={official || undefined}
-                className={mergeClassNames('min-h-0 flex-1 overflow-y-auto py-2', official && 'pointer-events-none opacity-80')}
-              >
-                {body}
-              </div>
-            </>
-          )
-        )}
+        <div ref={editorsPlace} tabIndex={-1} className="flex min-h-0 flex-1 flex-col gap-4 outline-none">
+          {loading ? (
+            <p className="text-sm text-vel-muted">{t('common.loading')}</p>
+          ) : (
+            monitor && (
+              <>
+                <SegmentedControl
+                  size="md"
+                  value={tab}
+                  onChange={chooseTab}
+                  options={[
+                    { value: 'scope', label: <DirtyTabLabel label={t('monitors.settingsTab.scope')} dirty={dirty.scope} /> },
+                    {
+                      value: 'match',
+                      label: <DirtyTabLabel label={t('monitors.settingsTab.match')} dirty={dirty.sensitivity || dirty.judge} />,
+                    },
+                  ]}
+                />
+                <div
+                  data-testid="settings-body"
+                  aria-disabled={official || undefined}
+                  className={mergeClassNames('min-h-0 flex-1 overflow-y-auto py-2', official && 'pointer-events-none opacity-80')}
+                >
+                  {body}
+                </div>
+              </>
+            )
+          )}
+        </div>
         {!loading && (
           <SettingsFooter
             status={status}

@@ -1,5 +1,5 @@
-// The development drawer's share action: the share glyph and its word, disabled while the preview
-// it opened is shown.
+// The development drawer's share action: the share glyph and its word, busy while the preview it
+// opened is shown, so the keyboard comes back to it at once when the preview closes.
 import { useTranslation } from 'react-i18next';
 import { Button } from '../../foundation/ui/Button';
 import type { Development } from '../api/monitorRecords';
@@ -15,7 +15,7 @@ export function DevelopmentShareButton({ development, monitorTitle, zone }: { de
   const share = () => run(() => preview.shareModel(buildDevelopmentShareModel(development, monitorTitle, zone)));
   return (
     <>
-      <Button variant="outline" size="sm" disabled={busy} onClick={() => void share()} className="shrink-0 gap-1.5 whitespace-nowrap">
+      <Button variant="outline" size="sm" busy={busy} onClick={() => void share()} className="shrink-0 gap-1.5 whitespace-nowrap">
         <ShareIcon />
         {t('share.action')}
       </Button>

@@ -1,6 +1,7 @@
 // Shares one notification as a card, from its detail.
 import { useTranslation } from 'react-i18next';
 import { useUserTimeZone } from '../../foundation/session/useUserTimeZone';
+import { busyControlProps } from '../../foundation/ui/busyControl';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import type { NotificationItem } from '../../notifications/api/notificationTypes';
 import { buildNotificationShareModel } from './shareBuilders';
@@ -27,8 +28,7 @@ export function NotificationShareButton({ item, className, onDone }: Notificatio
       <button
         type="button"
         data-testid="notification-share"
-        disabled={busy}
-        onClick={() => void share()}
+        {...busyControlProps({ busy, onClick: () => void share() })}
         className={mergeClassNames(
           'inline-flex items-center gap-1.5 text-sm text-vel-muted hover:text-vel-text disabled:cursor-default disabled:opacity-60',
           className,

@@ -1,13 +1,15 @@
 // The monitor's share choices: a popover beside its button in the desktop layout, a bottom sheet
 // in the mobile layout. While a pick loads, nothing closes the menu and a press outside it reaches
 // nothing beneath (the sheet's backdrop covers the page, the popover spreads a clear cover under
-// itself); the arrow keys, Home and End move between the choices in both forms.
+// itself); the choice pressed is busy, keeping the keyboard, and the others are disabled. The
+// arrow keys, Home and End move between the choices in both forms.
 import { useId, useLayoutEffect, useRef, useState, type MouseEvent, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
 import { useLatest } from '../../foundation/hooks/useLatest';
 import { useBodyScrollLock } from '../../foundation/ui/bodyScrollLock';
+import { busyControlProps } from '../../foundation/ui/busyControl';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
 import { useAnchoredPopup } from '../../foundation/ui/useAnchoredPopup';
@@ -28,10 +30,18 @@ export interface ShareMenuProps {
 
 const HEADING = 'sr-only';
 
+type ShareChoice = 'developments' | 'brief';
+
+/** What the menu's forms draw with: the pick pressed last, which is the one running while busy. */
+interface FormProps extends Omit<ShareMenuProps, 'open'> {
+  running: ShareChoice | null;
+  press: (pick: ShareChoice, action: () => void) => () => void;
+}
+
 /** A press that lands here moves the focus nowhere. */
 const keepFocus = (event: MouseEvent) => event.preventDefault();
 
-function Popover({ anchor, onClose, onPickDevelopments, onPickBrief, briefDisabled, busy }: Omit<ShareMenuProps, 'open'>) {
+function Popover({ anchor, onClose, onPickDevelopments, onPickBrief, briefDisabled, busy, running, press }: FormProps) {
   const { t } = useTranslation();
   const menuRef = useRef<HTMLDivElement>(null);
   const [placement, setPlacement] = useState<MenuPlacement | null>(null);
@@ -90,29 +100,31 @@ function Popover({ anchor, onClose, onPickDevelopments, onPickBrief, briefDisabl
         <h2 id={headingId} className={HEADING}>
           {t('share.action')}
         </h2>
-        <MenuEntry role="menuitem" disabled={busy} onClick={onPickDevelopments} label={t('share.recentDevelopments')} pick="developments" />
-        <MenuEntry role="menuitem" disabled={busy || briefDisabled} onClick={onPickBrief} label={t('share.weeklyBrief')} pick="brief" />
+        <PickEntries role="menuitem" {...{ onPickDevelopments, onPickBrief, briefDisabled, busy, running, press }} />
       </div>
     </>,
     document.body,
   );
 }
 
-function MenuEntry({ label, onClick, disabled, role, className, pick }: {
+function MenuEntry({ label, onClick, disabled, busy = false, running = null, role, className, pick }: {
   label: string;
-  pick?: 'developments' | 'brief';
+  pick?: ShareChoice;
   onClick: () => void;
   disabled: boolean;
+  /** A pick loads: the one running is busy, any other choice disabled. */
+  busy?: boolean;
+  running?: ShareChoice | null;
   role?: 'menuitem';
   className?: string;
 }) {
+  const mine = busy && pick !== undefined && pick === running;
   return (
     <button
       type="button"
       role={role}
       data-share-pick={pick}
-      disabled={disabled}
-      onClick={onClick}
+      {...busyControlProps({ busy: mine, disabled: disabled || (busy && !mine), onClick })}
       className={mergeClassNames(
         'px-4 py-2 text-left text-sm text-vel-text hover:bg-vel-surface-high disabled:cursor-not-allowed disabled:opacity-50',
         className,
@@ -123,7 +135,29 @@ function MenuEntry({ label, onClick, disabled, role, className, pick }: {
   );
 }
 
-function BottomSheet({ onClose, onPickDevelopments, onPickBrief, briefDisabled, busy }: Omit<ShareMenuProps, 'open' | 'anchor'>) {
+/** The two picks, as the menu's items or the sheet's rows. */
+type PickEntriesProps = Pick<FormProps, 'onPickDevelopments' | 'onPickBrief' | 'briefDisabled' | 'busy' | 'running' | 'press'> & {
+  role?: 'menuitem';
+  className?: string;
+};
+
+function PickEntries({ onPickDevelopments, onPickBrief, briefDisabled, press, ...shared }: PickEntriesProps) {
+  const { t } = useTranslation();
+  return (
+    <>
+      <MenuEntry
+        {...shared}
+        disabled={false}
+        onClick={press('developments', onPickDevelopments)}
+        label={t('share.recentDevelopments')}
+        pick="developments"
+      />
+      <MenuEntry {...shared} disabled={briefDisabled} onClick={press('brief', onPickBrief)} label={t('share.weeklyBrief')} pick="brief" />
+    </>
+  );
+}
+
+function BottomSheet({ onClose, onPickDevelopments, onPickBrief, briefDisabled, busy, running, press }: Omit<FormProps, 'anchor'>) {
   const { t } = useTranslation();
   const headingId = useId();
   const sheetRef = useRef<HTMLElement>(null);
@@ -148,8 +182,7 @@ function BottomSheet({ onClose, onPickDevelopments, onPickBrief, briefDisabled, 
         <h2 id={headingId} className={HEADING}>
           {t('share.action')}
         </h2>
-        <MenuEntry disabled={busy} onClick={onPickDevelopments} label={t('share.recentDevelopments')} pick="developments" className={row} />
-        <MenuEntry disabled={busy || briefDisabled} onClick={onPickBrief} label={t('share.weeklyBrief')} pick="brief" className={row} />
+        <PickEntries className={row} {...{ onPickDevelopments, onPickBrief, briefDisabled, busy, running, press }} />
         <MenuEntry disabled={false} onClick={onClose} label={t('common.cancel')} className={mergeClassNames(row, 'text-vel-muted')} />
       </section>
     </div>,
@@ -159,6 +192,12 @@ function BottomSheet({ onClose, onPickDevelopments, onPickBrief, briefDisabled, 
 
 export function ShareMenu({ open, ...rest }: ShareMenuProps) {
   const mode = useLayoutMode();
+  const [running, setRunning] = useState<ShareChoice | null>(null);
   if (!open) return null;
-  return mode === 'desktop' ? <Popover {...rest} /> : <BottomSheet {...rest} />;
+  const press = (pick: ShareChoice, action: () => void) => () => {
+    setRunning(pick);
+    action();
+  };
+  const form = { ...rest, running, press };
+  return mode === 'desktop' ? <Popover {...form} /> : <BottomSheet {...form} />;
 }

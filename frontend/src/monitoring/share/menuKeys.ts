@@ -1,6 +1,6 @@
 // The keyboard in the share menu: Up and Down move to the next choice that can be taken, round at
 // the ends, Home and End to the first and the last; disabled choices are passed over. While a pick
-// loads its choices are disabled, and the menu itself holds the focus.
+// loads the choice pressed keeps the focus, busy, and the others are disabled.
 import { useLayoutEffect, type KeyboardEvent, type RefObject } from 'react';
 
 const MENU_KEYS = ['ArrowDown', 'ArrowUp', 'Home', 'End'] as const;
@@ -33,17 +33,20 @@ const choicesOf = (menu: HTMLElement) => [...menu.querySelectorAll<HTMLButtonEle
 /** The first choice that can be taken, where the focus starts. */
 export const firstEnabled = (menu: HTMLElement | null) => menu?.querySelector<HTMLElement>('button:not(:disabled)') ?? null;
 
+const isDisabled = (node: Element | null) => node instanceof HTMLButtonElement && node.disabled;
+
 /**
  * The menu's key handler for its panel (which holds its choices as buttons). While `busy` the
- * panel itself holds the focus, which a disabled choice would drop to the page's body; it keeps it
- * once the choices are back, and the arrow keys, Home and End lead on to them from there.
+ * choice pressed keeps the focus; a pick started where the focus was on another choice, now
+ * disabled, would drop it to the page's body, so the panel itself takes it then, and the arrow
+ * keys, Home and End lead on to the choices from there.
  */
 export function useMenuKeys(menuRef: RefObject<HTMLElement | null>, busy: boolean): (event: KeyboardEvent) => void {
   useLayoutEffect(() => {
     const menu = menuRef.current;
     const active = document.activeElement;
     if (!busy || !menu || active === menu) return;
-    if (active === document.body || menu.contains(active)) menu.focus({ preventScroll: true });
+    if (active === document.body || (menu.contains(active) && isDisabled(active))) menu.focus({ preventScroll: true });
   }, [menuRef, busy]);
 
   return (event) => {

@@ -114,3 +114,54 @@ describe('the alert stack', () => {
     }
   });
 });
+
+describe('the keyboard when an alert goes', () => {
+  function renderPageWithStack() {
+    return render(
+      <EnglishTexts>
+        <main tabIndex={-1}>
+          <input aria-label="Search" />
+        </main>
+        <InAppAlertStack />
+      </EnglishTexts>,
+    );
+  }
+
+  const card = (id: string) => screen.getByText(`Title ${id}`).closest('article') as HTMLElement;
+  // The close button, then View, then Dismiss.
+  const controls = (id: string) => within(card(id)).getAllByRole('button');
+
+  const search = () => screen.getByRole('textbox', { name: 'Search' });
+
+  it.each([
+    // what, alerts pushed (the newest shows on top), the alert dismissed, its control pressed → focus
+    ['the same control of the next alert', ['a', 'b', 'c'], 'b', 2, () => controls('a')[2]],
+    ['the same control of the one before, from the lowest', ['a', 'b', 'c'], 'a', 0, () => controls('b')[0]],
+    ['where the keyboard came from, from the last', ['a'], 'a', 2, search],
+  ])('a dismissal by keyboard moves it to %s', async (_, pushed, gone, control, expected) => {
+    const user = userEvent.setup();
+    renderPageWithStack();
+    act(() => pushed.forEach((id) => push(id)));
+    search().focus();
+    await user.tab();
+    expect(controls(pushed.at(-1)!)[0]).toHaveFocus();
+    controls(gone)[control].focus();
+    await user.keyboard('{Enter}');
+    expect(store().alerts.map((alert) => alert.notificationId)).toEqual(pushed.filter((id) => id !== gone).reverse());
+    expect(expected()).toHaveFocus();
+  });
+
+  it.each([
+    ['where the keyboard came from', true, search],
+    ["the page's main region, the keyboard having come from nowhere", false, () => screen.getByRole('main')],
+  ])('an alert that runs out under the keyboard hands it to %s', (_, fromField, expected) => {
+    vi.useFakeTimers();
+    renderPageWithStack();
+    act(() => push('a', {}, 12_000));
+    if (fromField) search().focus();
+    controls('a')[1].focus();
+    act(() => vi.advanceTimersByTime(12_000));
+    expect(screen.queryByTestId('in-app-alert')).toBeNull();
+    expect(expected()).toHaveFocus();
+  });
+});

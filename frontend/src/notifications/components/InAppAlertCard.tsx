@@ -30,6 +30,7 @@ export function InAppAlertCard({ alert, onView, onDismiss }: InAppAlertCardProps
       role="status"
       aria-live="polite"
       data-testid="in-app-alert"
+      data-alert-id={alert.id}
       className={mergeClassNames(
         'pointer-events-auto relative w-[min(24rem,calc(100vw-2rem))] rounded-lg border bg-vel-surface p-4 text-vel-text shadow-lg',
         severityBorder(alert.severity),

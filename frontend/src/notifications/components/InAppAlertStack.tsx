@@ -5,6 +5,7 @@ import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
 import { useInAppAlertStore, type InAppAlert } from '../stores/useInAppAlertStore';
 import { openNotification } from '../utils/openNotification';
+import { useAlertKeyboard } from './alertKeyboard';
 import { InAppAlertCard } from './InAppAlertCard';
 
 /** The live alerts at the top right, each until it expires or is dismissed. */
@@ -12,12 +13,14 @@ export function InAppAlertStack() {
   const { t } = useTranslation();
   const alerts = useInAppAlertStore((state) => state.alerts);
   const dismiss = useInAppAlertStore((state) => state.dismiss);
+  // Dismissed or run out, an alert that held the keyboard hands it on.
+  const { region, onFocus, dismissHandingOn } = useAlertKeyboard(alerts, dismiss);
 
   useEffect(() => {
     const now = Date.now();
-    const timers = alerts.map((alert) => setTimeout(() => dismiss(alert.id), Math.max(0, alert.expiresAt - now)));
+    const timers = alerts.map((alert) => setTimeout(() => dismissHandingOn(alert.id), Math.max(0, alert.expiresAt - now)));
     return () => timers.forEach(clearTimeout);
-  }, [alerts, dismiss]);
+  }, [alerts, dismissHandingOn]);
 
   if (alerts.length === 0) return null;
 
@@ -29,6 +32,8 @@ export function InAppAlertStack() {
 
   return createPortal(
     <section
+      ref={region}
+      onFocus={onFocus}
       aria-label={t('notifications.alert.regionLabel')}
       className={mergeClassNames(
         'pointer-events-none fixed top-4 right-4 left-4 flex flex-col items-end gap-3 md:top-5 md:right-5 md:left-auto',
@@ -36,7 +41,7 @@ export function InAppAlertStack() {
       )}
     >
       {alerts.map((alert) => (
-        <InAppAlertCard key={alert.id} alert={alert} onView={onView} onDismiss={(shown) => dismiss(shown.id)} />
+        <InAppAlertCard key={alert.id} alert={alert} onView={onView} onDismiss={(shown) => dismissHandingOn(shown.id)} />
       ))}
     </section>,
     document.body,

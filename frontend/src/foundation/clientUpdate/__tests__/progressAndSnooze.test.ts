@@ -1,7 +1,7 @@
 // The put-off of a soft update and the download's percent.
 import { afterEach, describe, expect, it } from 'vitest';
 import type { DesktopUpdateDownloadEvent } from '../../desktop/desktopTypes';
-import { DOWNLOAD_NOT_STARTED, nextDownloadProgress } from '../downloadProgress';
+import { DOWNLOAD_NOT_STARTED, nextDownloadProgress, wholePercent } from '../downloadProgress';
 import {
   CLIENT_UPDATE_SNOOZE_KEY,
   isClientUpdateSnoozed,
@@ -58,7 +58,24 @@ describe('download progress', () => {
     ['995 of 1000', [started(1000), chunk(995)], 100],
     ['overshoot', [started(1000), chunk(700), chunk(700)], 100],
     ['two chunks add up', [started(400), chunk(100), chunk(100)], 50],
+    ['a half reached over two chunks rounds up', [started(200), chunk(20), chunk(9)], 15],
   ])('%s', (_, events, percent) => {
     expect(run(events as DesktopUpdateDownloadEvent[])).toBe(percent);
+  });
+
+  it.each([
+    // received, total → percent; the first three sit exactly on a half, which floating point misses
+    [29, 200, 15],
+    [57, 200, 29],
+    [23, 40, 58],
+    [1, 1000, 0],
+    [995, 1000, 100],
+    [1, 3, 33],
+    [2, 3, 67],
+    [0, 1000, 0],
+    [1500, 1000, 100],
+    [3_000_000_001, 6_000_000_000, 50],
+  ])('%i of %i bytes is %i percent', (received, total, percent) => {
+    expect(wholePercent(received, total)).toBe(percent);
   });
 });

@@ -362,6 +362,29 @@ describe('desktop preferences', () => {
     expect(toggle).not.toBeChecked();
   });
 
+  it('launch at login is busy while its change is on its way, and keeps the keyboard', async () => {
+    shell = installFakeShell();
+    const held = deferred<unknown>();
+    shell.answer('plugin:autostart|disable', () => held.promise);
+    await openPage();
+    const toggle = screen.getByRole('switch', { name: 'Launch at login' });
+    await waitFor(() => expect(toggle).toBeEnabled());
+    toggle.focus();
+    fireEvent.click(toggle);
+    await waitFor(() => expect(shell!.callsOf('plugin:autostart|disable')).toHaveLength(1));
+    expectBusy(toggle);
+    expect(toggle).toHaveFocus();
+    expect(toggle).not.toBeChecked();
+    fireEvent.click(toggle);
+    expect(toggle).not.toBeChecked();
+
+    await act(async () => held.resolve(null));
+    await waitFor(() => expect(toggle).not.toHaveAttribute('aria-busy'));
+    expect(toggle).toHaveFocus();
+    expect(toggle).not.toBeChecked();
+    expect(shell.callsOf('plugin:autostart|disable')).toHaveLength(1);
+  });
+
   it('the update button asks the dialog for a check and waits while it runs', async () => {
     shell = installFakeShell();
     await openPage();

@@ -1,7 +1,8 @@
-import { cleanup, screen } from '@testing-library/react';
+import { act, cleanup, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { AsyncStatusView, type AsyncStatusViewProps } from '../AsyncStatusView';
+import { AsyncStatusView, type AsyncStatus, type AsyncStatusViewProps } from '../AsyncStatusView';
 import { renderWithTexts } from './renderWithTexts';
 
 afterEach(cleanup);
@@ -42,5 +43,48 @@ describe('AsyncStatusView', () => {
     expect(screen.queryByTestId('refreshing-bar')).toBeNull();
     rerender(<AsyncStatusView status="error">{rows}</AsyncStatusView>);
     expect(screen.queryByRole('button', { name: 'Retry' })).toBeNull();
+  });
+});
+
+describe('the keyboard after Retry', () => {
+  let settle: (status: AsyncStatus) => void = () => undefined;
+
+  function Owner({ loadsAtOnce = true }: { loadsAtOnce?: boolean }) {
+    const [status, setStatus] = useState<AsyncStatus>('error');
+    settle = setStatus;
+    return (
+      <>
+        <button type="button">Filter</button>
+        <AsyncStatusView status={status} onRetry={() => loadsAtOnce && setStatus('initialLoading')}>
+          {status === 'ready' && rows}
+        </AsyncStatusView>
+      </>
+    );
+  }
+
+  it.each<[string, AsyncStatus]>([
+    ['what loaded', 'ready'],
+    ['the error state again', 'error'],
+    ['the empty state', 'empty'],
+  ])('stays in the list area from its loading state to %s', async (_, answer) => {
+    const user = userEvent.setup();
+    renderWithTexts(<Owner />);
+    screen.getByRole('button', { name: 'Retry' }).focus();
+    await user.keyboard('{Enter}');
+
+    const area = screen.getByText('Loading…');
+    expect(area).toHaveFocus();
+    act(() => settle(answer));
+    expect(area).toHaveFocus();
+    if (answer === 'ready') expect(area).toContainElement(screen.getByRole('list', { name: 'rows' }));
+  });
+
+  it('leaves the keyboard where the user took it before the loading state came', async () => {
+    const user = userEvent.setup();
+    renderWithTexts(<Owner loadsAtOnce={false} />);
+    await user.click(screen.getByRole('button', { name: 'Retry' }));
+    await user.click(screen.getByRole('button', { name: 'Filter' }));
+    act(() => settle('initialLoading'));
+    expect(screen.getByRole('button', { name: 'Filter' })).toHaveFocus();
   });
 });

@@ -22,7 +22,7 @@ function Frame() {
         <Link to="/a">Page A</Link>
         <Link to="/b">Page B</Link>
       </nav>
-      <main>
+      <main tabIndex={-1}>
         <RouteErrorBoundary>
           <Outlet />
         </RouteErrorBoundary>
@@ -69,6 +69,18 @@ describe('a routed page that throws', () => {
     failing = false;
     await user.click(screen.getByRole('button', { name: 'Try again' }));
     expect(screen.getByText('A content')).toBeInTheDocument();
+  });
+
+  it.each([
+    ['mounts afresh', false],
+    ['fails again', true],
+  ])('hands the keyboard from Try again to the page region when the view %s', async (_, failsAgain) => {
+    const user = userEvent.setup();
+    renderFrame();
+    failing = failsAgain;
+    screen.getByRole('button', { name: 'Try again' }).focus();
+    await user.keyboard('{Enter}');
+    expect(screen.getByRole('main')).toHaveFocus();
   });
 
   it('tries again by itself at another address', async () => {

@@ -100,6 +100,20 @@ describe('TagInput', () => {
     expect(changes.at(-1)).toEqual(['alpha', 'gamma']);
   });
 
+  it.each([
+    ['the next remove button', ['alpha', 'beta', 'gamma'], 'beta', 'Remove gamma'],
+    ['the one before when the last goes', ['alpha', 'beta', 'gamma'], 'gamma', 'Remove beta'],
+    ['the text field when none is left', ['alpha'], 'alpha', 'Keywords'],
+  ])('keeps the keyboard on %s after a removal', async (_, tags, gone, next) => {
+    const user = userEvent.setup();
+    // Full lists: the field is disabled until the removal.
+    const { changes } = renderTags(tags, { maxItems: tags.length });
+    screen.getByRole('button', { name: `Remove ${gone}` }).focus();
+    await user.keyboard('{Enter}');
+    expect(changes).toEqual([tags.filter((tag) => tag !== gone)]);
+    expect(screen.getByRole(next === 'Keywords' ? 'textbox' : 'button', { name: next })).toHaveFocus();
+  });
+
   it('offers no removal and adds nothing while disabled', () => {
     const onChange = vi.fn();
     renderWithTexts(<TagInput aria-label="Keywords" value={['alpha']} onChange={onChange} disabled />);

@@ -4,7 +4,9 @@ import userEvent from '@testing-library/user-event';
 import { useEffect } from 'react';
 import { MemoryRouter, Route, Routes, useLocation, useNavigationType } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { deferred } from '../../../foundation/__tests__/deferred';
 import { translate } from '../../../foundation/i18n/i18n';
+import { expectBusy } from '../../../foundation/ui/__tests__/expectBusy';
 import type { GateDecision } from '../../api/monitorRecords';
 import { fetchAlert, fetchGateDecision, fetchGateDecisions, fetchMonitor } from '../../api/monitorsApi';
 import { GateDecisionsTab } from '../GateDecisionsTab';
@@ -167,6 +169,23 @@ describe('the pager', () => {
     await user.keyboard('{Enter}');
     expect(await screen.findByText('Item 1')).toBeInTheDocument();
     expect(list()).toHaveFocus();
+  });
+
+  it('shows Next busy while its page loads and Previous disabled, then both free', async () => {
+    const user = userEvent.setup();
+    const pageTwo = deferred<{ items: GateDecision[]; total: number }>();
+    decisions.mockImplementation((_id, query) => (query?.page === 2 ? pageTwo.promise : Promise.resolve({ items: PAGE_ONE, total: 40 })));
+    renderAt('/app/monitors/m1/decisions');
+    await screen.findByText('Item 1');
+    await user.click(pagerButton('common.nextPage'));
+    await waitFor(() => expect(decisions).toHaveBeenLastCalledWith('m1', expect.objectContaining({ page: 2 })));
+    expectBusy(pagerButton('common.nextPage'));
+    expect(pagerButton('common.prevPage')).toBeDisabled();
+
+    await act(async () => pageTwo.resolve({ items: PAGE_TWO, total: 40 }));
+    expect(await screen.findByText('Item 31')).toBeInTheDocument();
+    expect(pagerButton('common.nextPage')).not.toHaveAttribute('aria-busy');
+    expect(pagerButton('common.prevPage')).toBeEnabled();
   });
 
   it('leaves the focus where it is when the page changes for another reason', async () => {

@@ -38,6 +38,7 @@ import {
 } from '../../api/monitorsApi';
 import { MonitorSettingsRoute } from '../MonitorSettingsRoute';
 import { expectBusy } from '../../../foundation/ui/__tests__/expectBusy';
+import { deferred } from '../../../foundation/__tests__/deferred';
 
 vi.mock('../../api/monitorsApi', async (importOriginal) => {
   const actual = await importOriginal<typeof import('../../api/monitorsApi')>();
@@ -280,6 +281,29 @@ describe('Save', () => {
     expect(screen.queryByRole('alert')).toBeNull();
     expect(saveButton()).toBeDisabled();
     expect(screen.getByText('cell production')).toBeInTheDocument();
+  });
+
+  it.each([
+    ['loads', true],
+    ['fails again', false],
+  ])('keeps the keyboard in the page when Retry %s', async (_, loads) => {
+    const user = userEvent.setup();
+    const answer = deferred<Monitor>();
+    vi.mocked(fetchMonitor).mockRejectedValueOnce(new ApiError('Monitor not found', 404)).mockReturnValueOnce(answer.promise);
+    await renderAt();
+    screen.getByRole('button', { name: 'Retry' }).focus();
+    await user.keyboard('{Enter}');
+    const place = screen.getByText('Loading…').parentElement!;
+    expect(place).toHaveFocus();
+
+    await act(async () => (loads ? answer.resolve(monitor()) : answer.reject(new ApiError('Still not found', 404))));
+    if (loads) {
+      expect(place).toHaveFocus();
+      expect(place).toContainElement(screen.getByRole('textbox', { name: 'Focus on' }));
+    } else {
+      expect(screen.getByRole('alert')).toHaveTextContent('Still not found');
+      expect(screen.getByRole('alert')).toHaveFocus();
+    }
   });
 });
 

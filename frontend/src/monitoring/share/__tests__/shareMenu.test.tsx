@@ -2,6 +2,7 @@ import { act, cleanup, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../../../foundation/__tests__/deferred';
+import { expectBusy } from '../../../foundation/ui/__tests__/expectBusy';
 import { renderWithTexts } from '../../../foundation/ui/__tests__/renderWithTexts';
 import { useToastStore } from '../../../foundation/ui/toastStore';
 import type { NotificationItem } from '../../../notifications/api/notificationTypes';
@@ -21,6 +22,12 @@ beforeEach(() => {
   useToastStore.setState({ visible: false });
 });
 afterEach(cleanup);
+
+/** A choice that can be taken: neither disabled nor busy with a pick. */
+const expectFree = (choice: HTMLElement) => {
+  expect(choice).toBeEnabled();
+  expect(choice).not.toHaveAttribute('aria-busy');
+};
 
 const toastShown = () => {
   const { visible, type, message } = useToastStore.getState();
@@ -103,7 +110,28 @@ describe('MonitorShareButton', () => {
     await user.click(screen.getByRole('button', { name: 'Share' }));
     await user.click(screen.getByRole('menuitem', { name: 'Last 5 developments' }));
     await waitFor(() => expect(toastShown()).toEqual({ type: 'error', message: 'Could not share' }));
-    expect(screen.getByRole('menuitem', { name: 'Last 5 developments' })).toBeEnabled();
+    expectFree(screen.getByRole('menuitem', { name: 'Last 5 developments' }));
+  });
+
+  it('keeps the keyboard on the choice whose pick loads, the other one disabled meanwhile', async () => {
+    const held = deferred<unknown>();
+    api.fetchDevelopments.mockReturnValueOnce(held.promise);
+    const user = userEvent.setup();
+    renderWithTexts(<MonitorShareButton monitorId="m1" monitorTitle="Watch" />);
+    await user.click(screen.getByRole('button', { name: 'Share' }));
+    await waitFor(() => expect(api.fetchMonitorIntelligence).toHaveBeenCalled());
+    const pick = screen.getByRole('menuitem', { name: 'Last 5 developments' });
+    pick.focus();
+    await user.keyboard('{Enter}');
+    expectBusy(pick);
+    expect(pick).toHaveFocus();
+    expect(screen.getByRole('menuitem', { name: 'Weekly brief' })).toBeDisabled();
+    await user.keyboard('{Enter}');
+    expect(api.fetchDevelopments).toHaveBeenCalledTimes(1);
+
+    await act(async () => held.resolve({ items: [], total: 0 }));
+    expectFree(pick);
+    expect(pick).toHaveFocus();
   });
 });
 
@@ -126,7 +154,7 @@ describe('MonitorShareButton and an overlay opened while a pick loads', () => {
       if (!stillOpen) close();
       await act(async () => held.resolve({ items, total: 1 }));
       if (stillOpen) {
-        await waitFor(() => expect(screen.getByRole('menuitem', { name: 'Last 5 developments' })).toBeEnabled());
+        await waitFor(() => expectFree(screen.getByRole('menuitem', { name: 'Last 5 developments' })));
         expect(screen.queryByRole('dialog', { name: 'Share preview' })).toBeNull();
       } else {
         expect(await screen.findByRole('dialog', { name: 'Share preview' })).toHaveTextContent('Development one');
@@ -160,12 +188,12 @@ describe('MonitorShareButton given another monitor', () => {
     const view = renderWithTexts(button('a'));
     await user.click(screen.getByRole('button', { name: 'Share' }));
     await user.click(menuItem(pick));
-    expect(menuItem(pick)).toBeDisabled();
+    expectBusy(menuItem(pick));
 
     if (move === 'goes away') view.unmount();
     else {
       view.rerender(button('b'));
-      await waitFor(() => expect(menuItem('Last 5 developments')).toBeEnabled());
+      await waitFor(() => expectFree(menuItem('Last 5 developments')));
     }
     await act(async () => {
       if (ending === 'fails') held.reject(new Error('offline'));
@@ -224,7 +252,7 @@ describe('NotificationShareButton', () => {
     sourceDisplayName: 'Reuters',
   };
 
-  it('stays disabled while its preview is open and reports the end once it closes', async () => {
+  it('stays busy while its preview is open, has the keyboard back and reports the end once it closes', async () => {
     const user = userEvent.setup();
     const done = vi.fn();
     renderWithTexts(<NotificationShareButton item={item} onDone={done} />);
@@ -235,10 +263,11 @@ describe('NotificationShareButton', () => {
     // Without a creation time the sources block shows no time at all, not a dash.
     expect(within(preview).getByText('Reuters').nextElementSibling).toBeNull();
     expect(preview).not.toHaveTextContent('—');
-    expect(button).toBeDisabled();
+    expectBusy(button);
     expect(done).not.toHaveBeenCalled();
     await user.keyboard('{Escape}');
-    expect(button).toBeEnabled();
+    expectFree(button);
+    expect(button).toHaveFocus();
     await waitFor(() => expect(done).toHaveBeenCalledTimes(1));
   });
 });

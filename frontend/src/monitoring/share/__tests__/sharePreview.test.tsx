@@ -125,11 +125,12 @@ describe('share preview', () => {
     expect(share).toHaveTextContent('Share');
     await user.click(share);
     expect(screen.getByRole('dialog', { name: 'Share preview' })).toBeInTheDocument();
-    expect(share).toBeDisabled();
+    expectBusy(share);
     await user.keyboard('{Escape}');
     expect(screen.queryByRole('dialog', { name: 'Share preview' })).toBeNull();
     expect(closed).not.toHaveBeenCalled();
-    expect(screen.getByRole('button', { name: 'Share' })).toBeEnabled();
+    expect(share).not.toHaveAttribute('aria-busy');
+    expect(share).toHaveFocus();
     await user.keyboard('{Escape}');
     expect(closed).toHaveBeenCalledTimes(1);
   });
