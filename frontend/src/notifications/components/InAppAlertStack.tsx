@@ -1,17 +1,30 @@
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
+import { stayWithinReach } from '../../foundation/ui/overlayStack';
 import { useInAppAlertStore, type InAppAlert } from '../stores/useInAppAlertStore';
 import { openNotification } from '../utils/openNotification';
 import { InAppAlertCard } from './InAppAlertCard';
 
-/** The live alerts at the top right, each until it expires or is dismissed. */
+/**
+ * The live alerts at the top right, each until it expires or is dismissed. They block nothing
+ * (no layer of the overlay stack), and over a drawer, which they draw above, the keyboard still
+ * reaches them.
+ */
 export function InAppAlertStack() {
   const { t } = useTranslation();
   const alerts = useInAppAlertStore((state) => state.alerts);
   const dismiss = useInAppAlertStore((state) => state.dismiss);
+  const regionRef = useRef<HTMLElement>(null);
+  const shown = alerts.length > 0;
+
+  useEffect(() => {
+    const region = regionRef.current;
+    if (!shown || !region) return undefined;
+    return stayWithinReach(region);
+  }, [shown]);
 
   useEffect(() => {
     const now = Date.now();
@@ -29,6 +42,7 @@ export function InAppAlertStack() {
 
   return createPortal(
     <section
+      ref={regionRef}
       aria-label={t('notifications.alert.regionLabel')}
       className={mergeClassNames(
         'pointer-events-none fixed top-4 right-4 left-4 flex flex-col items-end gap-3 md:top-5 md:right-5 md:left-auto',
