@@ -108,13 +108,13 @@ test('at 1280×800 a pick whose answer comes while the palette is open opens no 
   await drawn(page);
   assert.equal(await page.getByRole('dialog', { name: 'Share preview' }).count(), 0, 'no preview over the palette');
 
-  // Escape closes one layer at a time, the menu (drawn above the palette) first, and the focus
-  // never falls to the page's body.
-  await page.keyboard.press('Escape');
-  await menu.waitFor({ state: 'detached' });
-  assert.ok(await palette.evaluate((node) => node.contains(document.activeElement)), `the palette keeps the focus, not ${await focusedLabel(page)}`);
+  // Escape closes one layer at a time: the palette, opened over the menu and drawn above it,
+  // first, giving the keyboard back to the menu; the focus never falls to the page's body.
   await page.keyboard.press('Escape');
   await palette.waitFor({ state: 'detached' });
+  assert.ok(await menu.evaluate((node) => node.contains(document.activeElement)), `the menu takes the keyboard back, not ${await focusedLabel(page)}`);
+  await page.keyboard.press('Escape');
+  await menu.waitFor({ state: 'detached' });
   assert.notEqual(await focusedLabel(page), '<body>');
   assert.deepEqual(harness.pageErrors(page), []);
 });

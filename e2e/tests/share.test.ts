@@ -107,7 +107,7 @@ test('the last developments are copied from the mobile sheet as a narrow card', 
   assertCard(await pictureStats(page, copied), 360);
 });
 
-test('a development is shared from its drawer, over the palette and under its toasts, and Escape closes only the preview', async () => {
+test('a development is shared from its drawer, under a palette opened over it and its toasts, and Escape closes only the preview', async () => {
   const page = await harness.newPage({ session: await signInViaApi(DEMO.email, DEMO.password), viewport: { width: 1440, height: 900 } });
   await page.goto(pageUrl(`/app/monitors?monitor=${BATTERY}`));
   const developments = page.getByRole('region', { name: 'Developments', exact: true });
@@ -120,12 +120,16 @@ test('a development is shared from its drawer, over the palette and under its to
   await preview.getByText('Topic · Solid-state battery supply chain').waitFor();
   await screenshot(page, 'share-development-preview');
 
-  // The preview stays above the command palette, and the toast of a failed copy above the preview.
+  // A palette opened over the preview lies above it and Escape gives the preview the keyboard
+  // back; the toast of a failed copy shows above the preview.
   const copy = preview.getByRole('button', { name: 'Copy image' });
+  const palette = page.getByRole('dialog', { name: 'Command palette' });
   await page.keyboard.press('Control+k');
-  await page.getByRole('dialog', { name: 'Command palette' }).waitFor();
-  assert.equal(await topmostAt(copy), 'inside', 'the palette covers the preview');
-  await page.keyboard.press('Control+k');
+  await palette.waitFor();
+  assert.equal(await topmostAt(copy), 'covered', 'the palette lies above the preview');
+  await page.keyboard.press('Escape');
+  await palette.waitFor({ state: 'detached' });
+  assert.ok(await preview.evaluate((node) => node.contains(document.activeElement)), 'the preview has the keyboard back');
   await page.evaluate(() => {
     navigator.clipboard.write = () => Promise.reject(new Error('clipboard refused'));
   });
@@ -133,12 +137,9 @@ test('a development is shared from its drawer, over the palette and under its to
   const failed = page.getByText('Could not copy');
   await failed.waitFor();
   assert.equal(await topmostAt(failed), 'inside', 'the preview covers its own toast');
-  // Escape closes one layer, the one on top: the preview, then the palette under it, then the drawer.
+  // Escape closes one layer, the one on top: the preview, then the drawer.
   await page.keyboard.press('Escape');
   await preview.waitFor({ state: 'detached' });
-  assert.equal(await drawer.isVisible(), true);
-  await page.keyboard.press('Escape');
-  await page.getByRole('dialog', { name: 'Command palette' }).waitFor({ state: 'detached' });
   assert.equal(await drawer.isVisible(), true);
   await page.keyboard.press('Escape');
   await drawer.waitFor({ state: 'detached' });

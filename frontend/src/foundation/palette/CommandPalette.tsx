@@ -5,8 +5,9 @@ import { useTranslation } from 'react-i18next';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { OverlayBackdrop } from '../ui/OverlayBackdrop';
 import { OVERLAY_LAYER } from '../ui/overlayLayers';
+import { pageHoldsKeyboard, subscribeLayers } from '../ui/overlayStack';
 import { useFocusLayer } from '../ui/useFocusLayer';
-import { listCommands, runCommand, subscribeCommands, type PaletteCommand } from './commandRegistry';
+import { commandMayAct, listCommands, runCommand, subscribeCommands, type PaletteCommand } from './commandRegistry';
 import { useCommandPaletteStore } from './paletteStore';
 
 /** Its own chord opens and closes the palette; listing it would only close what is open. */
@@ -21,14 +22,21 @@ function visibleCommands(
   commands: readonly PaletteCommand[],
   query: string,
   label: (command: PaletteCommand) => string,
+  pageBeneath: boolean,
 ): PaletteCommand[] {
   const needle = query.trim().toLowerCase();
   return commands.filter(
     (command) =>
       command.id !== HIDDEN_COMMAND_ID &&
+      // Over another layer (a reader, a drawer, the client update) the commands that act on the
+      // page beneath it are not offered: they would change what that layer stands on.
+      commandMayAct(command, pageBeneath) &&
       (needle === '' || label(command).toLowerCase().includes(needle) || command.id.includes(needle)),
   );
 }
+
+/** Whether the palette lies right over the page, and its commands reach it; told by the overlay stack. */
+const pageBeneathPalette = () => pageHoldsKeyboard('palette');
 
 /** The searchable list of registered commands, drawn over everything while open. */
 export function CommandPalette() {
@@ -38,6 +46,7 @@ export function CommandPalette() {
   const setQuery = useCommandPaletteStore((state) => state.setQuery);
   const closePalette = useCommandPaletteStore((state) => state.closePalette);
   const commands = useSyncExternalStore(subscribeCommands, listCommands);
+  const pageBeneath = useSyncExternalStore(subscribeLayers, pageBeneathPalette);
   const fieldRef = useRef<HTMLInputElement | null>(null);
   const panelRef = useRef<HTMLDivElement | null>(null);
   const listId = useId();
@@ -50,10 +59,10 @@ export function CommandPalette() {
   const moveTo = (next: number) => setHighlight({ resetKey, index: next });
 
   // The search field takes the focus; Escape closes the palette alone, and the focus goes back
-  // to where it was.
-  useFocusLayer(panelRef, open, { onEscape: closePalette, initialFocus: () => fieldRef.current });
+  // to where it was, in the page or in the layer the palette was opened over.
+  useFocusLayer(panelRef, open, { onEscape: closePalette, initialFocus: () => fieldRef.current, kind: 'palette' });
 
-  const visible = visibleCommands(commands, query, (command) => t(command.labelKey));
+  const visible = visibleCommands(commands, query, (command) => t(command.labelKey), pageBeneath);
   const highlighted: PaletteCommand | undefined = visible[index];
   const optionId = (position: number) => `${listId}-${position}`;
 

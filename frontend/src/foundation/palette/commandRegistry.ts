@@ -17,6 +17,11 @@ export interface PaletteCommand {
   /** Shown at the right of the palette row; display only. */
   shortcutLabel?: string;
   chord?: PaletteChord;
+  /**
+   * Acts on the layers themselves (the palette's own chord), so it works while one is open. Every
+   * other command acts on the page beneath them, and only while nothing lies over it.
+   */
+  overLayers?: boolean;
   run: () => void;
 }
 
@@ -51,6 +56,14 @@ export function runCommand(id: string): boolean {
   if (!command) return false;
   command.run();
   return true;
+}
+
+/**
+ * Whether the command may act, given whether the page holds the keyboard (`pageHoldsKeyboard` of
+ * the overlay stack, for a chord or for the palette).
+ */
+export function commandMayAct(command: PaletteCommand, pageHoldsKeyboard: boolean): boolean {
+  return command.overLayers === true || pageHoldsKeyboard;
 }
 
 export function subscribeCommands(listener: () => void): () => void {

@@ -3,8 +3,9 @@
 import { useEffect } from 'react';
 import { useNavigate } from 'react-router';
 import { useLatest } from '../hooks/useLatest';
+import { pageHoldsKeyboard } from '../ui/overlayStack';
 import { useWorkspaceLayoutStore } from '../workspace/useWorkspaceLayoutStore';
-import { listCommands, matchesChord, registerCommand, type PaletteCommand } from './commandRegistry';
+import { commandMayAct, listCommands, matchesChord, registerCommand, type PaletteCommand } from './commandRegistry';
 import { useCommandPaletteStore } from './paletteStore';
 
 export const JUMP_TIMEOUT_MS = 800;
@@ -22,6 +23,8 @@ export function builtInCommands(go: (path: string) => void): PaletteCommand[] {
       labelKey: 'workspace.cmd.palette',
       shortcutLabel: 'Ctrl+K',
       chord: { key: 'k', mod: true },
+      // Opens the palette over any layer; its Escape gives the keyboard back to that layer.
+      overLayers: true,
       run: () => useCommandPaletteStore.getState().toggle(),
     },
     { id: 'nav.home', labelKey: 'nav.home', shortcutLabel: 'G H', run: () => go('/app/home') },
@@ -63,7 +66,10 @@ function isTypingPress(event: KeyboardEvent): boolean {
   return editable !== null && editable.getAttribute('contenteditable') !== 'false';
 }
 
-/** While enabled: registers the built-in commands and runs chords and "g" jumps pressed in the window. */
+/**
+ * While enabled: registers the built-in commands and runs chords and "g" jumps pressed in the
+ * window, as far as the overlay stack lets them act (none but the palette's chord under a layer).
+ */
 export function useWorkspaceShortcuts(enabled: boolean): void {
   const navigate = useNavigate();
   const navigateRef = useLatest(navigate);
@@ -84,9 +90,16 @@ export function useWorkspaceShortcuts(enabled: boolean): void {
 
       const chordCommand = listCommands().find((command) => matchesChord(event, command));
       if (chordCommand) {
-        event.preventDefault();
         cancelJump();
+        // Under an open layer a chord that acts on the page does nothing, and the key is the layer's.
+        if (!commandMayAct(chordCommand, pageHoldsKeyboard())) return;
+        event.preventDefault();
         chordCommand.run();
+        return;
+      }
+      // Nor does a jump: it would move the page beneath the layer.
+      if (!pageHoldsKeyboard()) {
+        cancelJump();
         return;
       }
 

@@ -126,7 +126,12 @@ export function Select({
 
   useEffect(() => {
     if (!isOpen) return undefined;
+    const isOwnPart = (target: EventTarget | null) =>
+      target instanceof Node && (triggerRef.current?.contains(target) || listRef.current?.contains(target)) === true;
+    // The list's keys count only while the focus is on the trigger or in the list: a press meant
+    // for another field never moves or chooses an option.
     const onKeyDown = (event: KeyboardEvent) => {
+      if (!isOwnPart(event.target)) return;
       const state = keyStateRef.current;
       switch (event.key) {
         case 'ArrowDown':
@@ -145,16 +150,24 @@ export function Select({
         default:
       }
     };
-    const onMouseDown = (event: MouseEvent) => {
-      const target = event.target as Node | null;
-      if (triggerRef.current?.contains(target) || listRef.current?.contains(target)) return;
-      setOpen(false);
+    const closeOutside = (event: Event) => {
+      if (!isOwnPart(event.target)) setOpen(false);
     };
+    // A mouse press outside closes the list, and so does the focus leaving the trigger (Tab to the
+    // next field), without choosing.
+    const onFocusOut = (event: FocusEvent) => {
+      if (!isOwnPart(event.relatedTarget)) setOpen(false);
+    };
+    const trigger = triggerRef.current;
     window.addEventListener('keydown', onKeyDown);
-    document.addEventListener('mousedown', onMouseDown);
+    document.addEventListener('mousedown', closeOutside);
+    document.addEventListener('focusin', closeOutside);
+    trigger?.addEventListener('focusout', onFocusOut);
     return () => {
       window.removeEventListener('keydown', onKeyDown);
-      document.removeEventListener('mousedown', onMouseDown);
+      document.removeEventListener('mousedown', closeOutside);
+      document.removeEventListener('focusin', closeOutside);
+      trigger?.removeEventListener('focusout', onFocusOut);
     };
   }, [isOpen, keyStateRef]);
 

@@ -7,14 +7,16 @@ export const OVERLAY_LAYER = {
   // The live notification alerts share the dialog's level; a dialog opened later still draws on top.
   alertStack: 'z-[110]',
   confirm: 'z-[110]',
-  palette: 'z-[130]',
   selectList: 'z-[140]',
-  // The share preview and menu cover every layer below, the palette and an open list included; the
-  // toasts that report a copy or a save still show above them.
+  // The share preview and menu cover every layer below, an open list included; the toasts that
+  // report a copy or a save still show above them.
   sharePreview: 'z-[145]',
   toast: 'z-[148]',
-  // The client update covers everything, open select lists included.
+  // The client update covers everything, open select lists included, but the palette.
   clientUpdate: 'z-[150]',
+  // The palette opens over whatever is open, the client update included, and holds the keyboard
+  // until Escape gives it back to the layer beneath.
+  palette: 'z-[155]',
 } as const;
 
 export type OverlayName = keyof typeof OVERLAY_LAYER;

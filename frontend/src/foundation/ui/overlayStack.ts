@@ -1,29 +1,64 @@
-// The open overlays of the page, in the order they opened. Escape belongs to the topmost one
-// alone, so one press closes one layer: the reader over a development drawer, a confirmation over
-// a drawer, an open list inside a dialog. Topmost is what the user sees on top: the highest
-// overlay level (a share preview draws above a palette opened after it), then the latest. An
-// overlay that holds the focus keeps Tab inside its panel while it is on top and, when it closes,
-// hands the focus back to the control that opened it.
-import { createFocusTrap } from 'focus-trap';
-import { isFocusable, type CheckOptions } from 'tabbable';
+// The open overlays of the page and the one rule for who holds the keyboard. The layer on top is
+// the one drawn on top: the highest overlay level (`overlayLayers`), then the latest opened. It
+// alone takes Escape, so one press closes one layer (the reader over a development drawer, a
+// confirmation over a drawer, an open list inside a dialog); it alone keeps Tab inside its panel,
+// the traps of the layers beneath it being paused; and while any layer is open the page's own
+// shortcuts do nothing, so a key acts inside the top layer or not at all. The palette is the one
+// layer through which a command reaches the page, and only while nothing else lies over the page.
+import { createFocusTrap, type FocusTrap } from 'focus-trap';
 import { focusedElement } from './focusedElement';
+import { FOCUS_OPTIONS, focusSomewhereSensible, giveFocusBack, takeOpener } from './focusReturn';
 
-interface Layer {
+/**
+ * "modal": a panel that holds the focus (dialogs, drawers, the reader, sheets, the client update);
+ * "palette": the command palette, modal too; "popup": an open list that leaves the focus on its
+ * trigger. The live alerts and the toasts are no layers: they block nothing.
+ */
+export type LayerKind = 'modal' | 'palette' | 'popup';
+
+export interface Layer {
   /** What Escape does while this layer is on top; null: the key stops here and does nothing. */
   escape: { readonly current: (() => void) | null };
   /** The panel of an overlay that holds the focus. */
   panel: HTMLElement | null;
+  /** "modal" with a panel, "popup" without, unless given. */
+  kind?: LayerKind;
 }
 
-const layers: Layer[] = [];
-// When each open layer opened, counted from the page's start.
-const openedAt = new WeakMap<Layer, number>();
-let openings = 0;
+interface Entry {
+  escape: Layer['escape'];
+  panel: HTMLElement | null;
+  kind: LayerKind;
+  /** When it opened, counted from the page's start. */
+  opened: number;
+  trap: FocusTrap | null;
+  /** The control that had the focus when it opened. */
+  opener: HTMLElement | null;
+}
 
-/** The stacking level an overlay's panel draws at; a popup without a panel is above every panel. */
-function levelOf(layer: Layer): number {
-  let node: HTMLElement | null = layer.panel;
-  if (!node) return Number.POSITIVE_INFINITY;
+const entries: Entry[] = [];
+let openings = 0;
+// The layer whose trap is live.
+let holder: Entry | null = null;
+// Regions that stay within the keyboard's reach over a layer they draw above (the live alerts).
+const reachable = new Set<HTMLElement>();
+// Told whenever a layer opens or closes.
+const listeners = new Set<() => void>();
+
+function changed() {
+  for (const listener of Array.from(listeners)) listener();
+}
+
+/** Calls `listener` whenever a layer opens or closes; answers the function that stops it. */
+export function subscribeLayers(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => {
+    listeners.delete(listener);
+  };
+}
+
+/** The stacking level `node` draws at: the first z-index set on it or an ancestor. */
+function levelOf(node: HTMLElement | null): number {
   for (; node && node !== document.body; node = node.parentElement) {
     const level = Number.parseInt(getComputedStyle(node).zIndex, 10);
     if (Number.isFinite(level)) return level;
@@ -31,59 +66,104 @@ function levelOf(layer: Layer): number {
   return 0;
 }
 
-/** The topmost of the open layers (of those with a panel, when `withPanel`). */
-function topLayer(withPanel = false): Layer | null {
-  let top: Layer | null = null;
+/** A popup without a panel hangs from a control of the top panel, so it is above every panel. */
+const levelOfEntry = (entry: Entry) => (entry.panel ? levelOf(entry.panel) : Number.POSITIVE_INFINITY);
+
+/** The topmost of `candidates` (in opening order): the highest level, then the latest. */
+function topOf(candidates: readonly Entry[]): Entry | null {
+  let top: Entry | null = null;
   let topLevel = Number.NEGATIVE_INFINITY;
-  for (const layer of layers) {
-    if (withPanel && !layer.panel?.isConnected) continue;
-    const level = levelOf(layer);
+  for (const entry of candidates) {
+    const level = levelOfEntry(entry);
     if (level >= topLevel) {
-      top = layer;
+      top = entry;
       topLevel = level;
     }
   }
   return top;
 }
 
-/** How long a closed overlay waits for its opener to be enabled again (a button busy while it was open). */
-export const RETURN_FOCUS_WAIT_MS = 1000;
+const holderPanel = () => holder?.panel ?? null;
 
-const FOCUS_OPTIONS: CheckOptions = { displayCheck: 'full-native' };
-
-// A control whose overlay closed while it was disabled; an overlay opened meanwhile returns there.
-let pendingReturn: HTMLElement | null = null;
+/** Makes the trap of the topmost panel the live one, pausing every other; answers that layer. */
+function settleKeyboard(): Entry | null {
+  const top = topOf(entries.filter((entry) => entry.trap && entry.panel?.isConnected));
+  for (const entry of entries) {
+    if (entry !== top && entry.trap?.active && !entry.trap.paused) entry.trap.pause();
+  }
+  holder = top;
+  const trap = top?.trap;
+  if (!top?.panel || !trap) return top;
+  const level = levelOfEntry(top);
+  const regions = Array.from(reachable).filter((region) => region.isConnected && levelOf(region) > level);
+  trap.updateContainerElements([top.panel, ...regions]);
+  // A trap that resumes puts the focus on its first element (the resumed layer's own choice).
+  if (!trap.active) trap.activate();
+  else if (trap.paused) trap.unpause();
+  return top;
+}
 
 function onWindowKeyDown(event: KeyboardEvent) {
   // A key that an input method or a control inside the overlay already used is not ours.
   if (event.key !== 'Escape' || event.isComposing || event.defaultPrevented) return;
-  const top = topLayer();
+  const top = topOf(entries);
   if (!top) return;
   event.preventDefault();
   top.escape.current?.();
 }
 
-/** Puts a layer on top; the returned function takes it out again, wherever it then stands. */
-export function pushLayer(layer: Layer): () => void {
-  if (layers.length === 0) window.addEventListener('keydown', onWindowKeyDown);
-  layers.push(layer);
+function add(layer: Layer, trap: FocusTrap | null, opener: HTMLElement | null): Entry {
+  if (entries.length === 0) window.addEventListener('keydown', onWindowKeyDown);
   openings += 1;
-  openedAt.set(layer, openings);
-  return () => {
-    const index = layers.indexOf(layer);
-    if (index < 0) return;
-    layers.splice(index, 1);
-    if (layers.length === 0) window.removeEventListener('keydown', onWindowKeyDown);
+  const entry: Entry = {
+    escape: layer.escape,
+    panel: layer.panel,
+    kind: layer.kind ?? (layer.panel ? 'modal' : 'popup'),
+    opened: openings,
+    trap,
+    opener,
   };
+  entries.push(entry);
+  changed();
+  return entry;
+}
+
+/** Takes the entry out of the stack; answers whether it held the keyboard. */
+function remove(entry: Entry): boolean {
+  const index = entries.indexOf(entry);
+  if (index < 0) return false;
+  const held = entry === holder;
+  entry.trap?.deactivate();
+  entries.splice(index, 1);
+  if (entries.length === 0) window.removeEventListener('keydown', onWindowKeyDown);
+  changed();
+  return held;
+}
+
+/** Closes a layer for good: the keyboard goes back to its opener when the layer beneath (if any) holds that opener. */
+function close(entry: Entry) {
+  const held = remove(entry);
+  const next = settleKeyboard();
+  if (!held) return;
+  // A layer beneath that does not hold the opener has just put the focus in its own panel.
+  if (next && !(entry.opener && next.panel?.contains(entry.opener))) return;
+  giveFocusBack(entry.opener, holderPanel);
+}
+
+/** Puts a layer on the stack; the returned function takes it out again, wherever it then stands. */
+export function pushLayer(layer: Layer): () => void {
+  const entry = add(layer, null, null);
+  return () => close(entry);
 }
 
 /**
- * Whether any overlay is open. Keys that act on the page beneath the overlays (stepping to another
- * monitor) do nothing meanwhile: the user is looking at the overlay, which shows what the page
- * showed when it opened.
+ * Whether a key, or a command chosen in the palette, that acts on the page beneath the overlays
+ * (a "g" jump, a chord, stepping to another monitor) may act now. From the keys: only while no
+ * layer is open, since the user is looking at the overlay, which shows what the page showed when
+ * it opened. From the palette: only while the palette alone is open.
  */
-export function overlayOpen(): boolean {
-  return layers.length > 0;
+export function pageHoldsKeyboard(origin: 'keys' | 'palette' = 'keys'): boolean {
+  return entries.every((entry) => origin === 'palette' && entry.kind === 'palette');
 }
 
 /** A mark of the stack as it stands now, for `openedSince`. */
@@ -96,68 +176,38 @@ export function stackMark(): number {
  * since, and a slow action begun at the mark opens nothing over it.
  */
 export function openedSince(mark: number): boolean {
-  return layers.some((layer) => (openedAt.get(layer) ?? 0) > mark);
-}
-
-function topPanel(): HTMLElement | null {
-  return topLayer(true)?.panel ?? null;
-}
-
-const canTakeFocus = (node: HTMLElement) => node.isConnected && isFocusable(node, FOCUS_OPTIONS);
-
-/** Where the focus goes when its overlay's opener is gone: the overlay below, else the page's main region. */
-function focusSomewhereSensible() {
-  const target = topPanel() ?? document.querySelector<HTMLElement>('main[tabindex]');
-  target?.focus({ preventScroll: true });
+  return entries.some((entry) => entry.opened > mark);
 }
 
 /**
- * Watches the opener for a while after its overlay closed: it may be busy (a share button waits
- * for its preview) and take the focus once enabled, or go away with its page (a creation that
- * opens the new monitor), and the focus must not stay on nothing.
+ * Keeps `region` within the keyboard's reach while a layer it draws above holds the keyboard: Tab
+ * goes on from that layer's panel into the region and back. The live alerts draw above the
+ * drawers, and their View works over the reader.
  */
-function watchOpener(opener: HTMLElement, waiting: boolean, lost: () => boolean) {
-  let done = false;
-  const finish = () => {
-    done = true;
-    observer.disconnect();
-    clearTimeout(timer);
-    if (pendingReturn === opener) pendingReturn = null;
+export function stayWithinReach(region: HTMLElement): () => void {
+  reachable.add(region);
+  settleKeyboard();
+  return () => {
+    reachable.delete(region);
+    settleKeyboard();
   };
-  const observer = new MutationObserver(() => {
-    if (done) return;
-    if (!opener.isConnected) {
-      finish();
-      if (lost()) focusSomewhereSensible();
-    } else if (waiting && canTakeFocus(opener)) {
-      waiting = false;
-      if (pendingReturn === opener) pendingReturn = null;
-      if (lost()) opener.focus();
-    }
-  });
-  observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['disabled', 'inert', 'hidden'] });
-  const timer = setTimeout(() => {
-    const stillWaiting = waiting;
-    finish();
-    if (stillWaiting && lost()) focusSomewhereSensible();
-  }, RETURN_FOCUS_WAIT_MS);
 }
 
-function giveFocusBack(opener: HTMLElement | null) {
-  // The overlay below, if any, has just taken the focus into its panel; that is no choice of the user's.
-  const landing = document.activeElement;
-  const lost = () => {
-    const now = document.activeElement;
-    return !now || now === document.body || now === landing || !now.isConnected;
-  };
-  if (!opener?.isConnected) {
-    if (lost()) focusSomewhereSensible();
-    return;
-  }
-  const ready = canTakeFocus(opener);
-  if (ready) opener.focus();
-  else pendingReturn = opener;
-  watchOpener(opener, !ready, lost);
+/**
+ * For a page the user is taken away from (an opened notification): closes every layer that
+ * Escape would close (the reader, the page's drawers and questions, the palette, open lists), and
+ * none gives the focus back to its opener, so the page that opens takes the keyboard. A layer that
+ * Escape leaves open (a forced update, work under way) stays and keeps the keyboard.
+ */
+export function leaveLayers(): void {
+  const leaving = entries.filter((entry) => entry.escape.current !== null);
+  if (leaving.length === 0) return;
+  const closers = [...leaving].reverse().map((entry) => entry.escape.current);
+  const focusWasInside = leaving.some((entry) => entry.panel?.contains(document.activeElement));
+  for (const entry of leaving) remove(entry);
+  const next = settleKeyboard();
+  if (!next && (focusWasInside || focusedElement() === null)) focusSomewhereSensible(holderPanel);
+  for (const closeLayer of closers) closeLayer?.();
 }
 
 export interface FocusLayerSetup {
@@ -165,36 +215,33 @@ export interface FocusLayerSetup {
   escape: { readonly current: (() => void) | null };
   /** The element to focus on opening; the panel itself when it gives none. */
   initialFocus: () => HTMLElement | null | undefined;
+  kind?: 'modal' | 'palette';
 }
 
 /**
- * Opens a layer that holds the focus in `panel` (which should be focusable, tabindex -1): focus
- * moves inside, Tab and Shift+Tab cycle within it while it is on top, and the returned function
- * closes the layer and gives the focus back to the opener, or to a sensible place when the
- * opener is gone, never to the page body.
+ * Opens a layer that holds the focus in `panel` (which should be focusable, tabindex -1): while
+ * it is on top the focus moves inside and Tab and Shift+Tab cycle within it; the returned function
+ * closes the layer and gives the focus back to the opener, or to a sensible place when the opener
+ * is gone, never to the page body.
  */
 export function openFocusLayer(panel: HTMLElement, setup: FocusLayerSetup): () => void {
-  const opener = pendingReturn?.isConnected ? pendingReturn : focusedElement();
-  pendingReturn = null;
-  const removeLayer = pushLayer({ escape: setup.escape, panel });
+  const opener = takeOpener();
   const trap = createFocusTrap(panel, {
     initialFocus: () => {
       const chosen = setup.initialFocus();
       return chosen && panel.contains(chosen) ? chosen : panel;
     },
     fallbackFocus: panel,
-    // Escape goes through the layers above; clicks outside reach the backdrop and the popups.
+    // Escape goes through the stack; clicks outside reach the backdrop and the popups.
     escapeDeactivates: false,
     allowOutsideClick: true,
     returnFocusOnDeactivate: false,
     delayInitialFocus: false,
     tabbableOptions: FOCUS_OPTIONS,
+    // Each trap has a stack of its own: the live trap is this stack's choice, not the last made.
+    trapStack: [],
   });
-  trap.activate();
-  return () => {
-    // The trap below, if any, resumes and takes the focus into its own panel first.
-    trap.deactivate();
-    removeLayer();
-    giveFocusBack(opener);
-  };
+  const entry = add({ escape: setup.escape, panel, kind: setup.kind ?? 'modal' }, trap, opener);
+  settleKeyboard();
+  return () => close(entry);
 }

@@ -1,5 +1,5 @@
 import { Check, ChevronDown } from 'lucide-react';
-import { useCallback, useId, useLayoutEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
@@ -29,7 +29,31 @@ function heatBadge(monitor: Monitor): string {
   return heat === undefined ? '—' : heat.toFixed(1);
 }
 
-/** The mobile layout's compact choice of monitor: a trigger and a popup list. */
+/** Where a key moves the focus among `count` options from `index`; null for a key that moves nothing. */
+function optionAfterKey(key: string, index: number, count: number): number | null {
+  if (count === 0) return null;
+  switch (key) {
+    case 'ArrowDown':
+      return (index + 1) % count;
+    case 'ArrowUp':
+      return index <= 0 ? count - 1 : index - 1;
+    case 'Home':
+      return 0;
+    case 'End':
+      return count - 1;
+    default:
+      return null;
+  }
+}
+
+const optionsIn = (popup: HTMLElement | null) => Array.from(popup?.querySelectorAll<HTMLElement>('[role="option"]') ?? []);
+
+/**
+ * The mobile layout's compact choice of monitor: a trigger and a popup list box. Opened, the focus
+ * goes to the current monitor's option; the arrow keys, Home and End move it through the options,
+ * Enter chooses, and Escape or Tab close the list and give the focus back to the trigger. The list
+ * also closes when the focus goes anywhere else, so it never covers the control that has it.
+ */
 export function MonitorSwitcher({ monitors, currentId, onSelect }: MonitorSwitcherProps) {
   const { t } = useTranslation();
   const zone = useSessionStore((state) => state.user?.timeZone);
@@ -39,7 +63,28 @@ export function MonitorSwitcher({ monitors, currentId, onSelect }: MonitorSwitch
   const popupRef = useRef<HTMLDivElement>(null);
   const popupId = useId();
   const close = useCallback(() => setOpen(false), []);
-  useWindowEscape(open, close);
+  const closeToTrigger = useCallback(() => {
+    setOpen(false);
+    triggerRef.current?.focus();
+  }, []);
+  useWindowEscape(open, closeToTrigger);
+
+  // The drawn popup takes the focus onto the current monitor's option, once per opening.
+  const setPopup = useCallback((node: HTMLDivElement | null) => {
+    popupRef.current = node;
+    const options = optionsIn(node);
+    (options.find((option) => option.getAttribute('aria-selected') === 'true') ?? options[0])?.focus();
+  }, []);
+
+  useEffect(() => {
+    if (!open) return undefined;
+    const onFocusIn = (event: FocusEvent) => {
+      const target = event.target as Node | null;
+      if (!triggerRef.current?.contains(target) && !popupRef.current?.contains(target)) close();
+    };
+    document.addEventListener('focusin', onFocusIn);
+    return () => document.removeEventListener('focusin', onFocusIn);
+  }, [open, close]);
 
   const place = useCallback(() => {
     const trigger = triggerRef.current;
@@ -56,8 +101,21 @@ export function MonitorSwitcher({ monitors, currentId, onSelect }: MonitorSwitch
   if (!shown) return null;
 
   const choose = (id: string) => {
-    setOpen(false);
+    closeToTrigger();
     onSelect(id);
+  };
+
+  const onPopupKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key === 'Tab') {
+      event.preventDefault();
+      closeToTrigger();
+      return;
+    }
+    const options = optionsIn(popupRef.current);
+    const next = optionAfterKey(event.key, options.indexOf(event.target as HTMLElement), options.length);
+    if (next === null) return;
+    event.preventDefault();
+    options[next].focus();
   };
 
   return (
@@ -82,10 +140,11 @@ export function MonitorSwitcher({ monitors, currentId, onSelect }: MonitorSwitch
         placement &&
         createPortal(
           <div
-            ref={popupRef}
+            ref={setPopup}
             id={popupId}
             role="listbox"
             aria-label={t('monitors.listTitle')}
+            onKeyDown={onPopupKeyDown}
             data-placement={placement.upward ? 'up' : 'down'}
             style={{ left: placement.left, width: placement.width, top: placement.top, bottom: placement.bottom, maxHeight: placement.maxHeight }}
             className={mergeClassNames('terminal-panel desk-shadow fixed flex flex-col overflow-hidden', OVERLAY_LAYER.selectList)}
@@ -103,6 +162,8 @@ export function MonitorSwitcher({ monitors, currentId, onSelect }: MonitorSwitch
                     type="button"
                     role="option"
                     aria-selected={current}
+                    // Reached with the arrow keys; Tab leaves the list.
+                    tabIndex={-1}
                     onMouseDown={(event) => event.preventDefault()}
                     onClick={() => choose(monitor.id)}
                     className="flex w-full items-center gap-2.5 px-3 py-2 text-left hover:bg-vel-surface-high/30"

@@ -1,9 +1,10 @@
 // Moving to the next or previous monitor of the list: palette commands, and Ctrl, Meta or Alt
-// with the up and down arrows anywhere outside a text field while no overlay is open (a reader or
-// a drawer shows what the monitor beneath it showed, and stays with it).
+// with the up and down arrows anywhere outside a text field, while the page holds the keyboard
+// (a reader or a drawer shows what the monitor beneath it showed, and stays with it; the palette
+// offers the commands only when it is the one layer open).
 import { useCallback, useEffect, useRef } from 'react';
 import { registerCommand } from '../../foundation/palette/commandRegistry';
-import { overlayOpen } from '../../foundation/ui/overlayStack';
+import { pageHoldsKeyboard } from '../../foundation/ui/overlayStack';
 import type { Monitor } from '../api/monitorRecords';
 
 /** The monitor `step` places away from the current one, wrapping at both ends; from the first when the current one is not listed. */
@@ -47,7 +48,7 @@ export function useMonitorStepping(
     const removePrev = registerCommand({ id: 'monitor.prev', labelKey: 'workspace.monitorList', run: () => stepBy(-1) });
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
-      if (!(event.metaKey || event.ctrlKey || event.altKey) || isFieldTarget(event.target) || overlayOpen()) return;
+      if (!(event.metaKey || event.ctrlKey || event.altKey) || isFieldTarget(event.target) || !pageHoldsKeyboard()) return;
       event.preventDefault();
       stepBy(event.key === 'ArrowDown' ? 1 : -1);
     };

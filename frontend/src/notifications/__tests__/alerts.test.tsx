@@ -1,11 +1,17 @@
 // The in-app alerts: the stack's rules and what a card shows and does.
 import { act, cleanup, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { useRef, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { EnglishTexts } from '../../foundation/i18n/testTexts';
+import { installOverlayLevels } from '../../foundation/ui/__tests__/overlayLevels';
+import { Drawer } from '../../foundation/ui/Drawer';
+import { keyboardStayed } from '../../foundation/ui/focusedElement';
+import { pageHoldsKeyboard } from '../../foundation/ui/overlayStack';
+import { useFocusLayer } from '../../foundation/ui/useFocusLayer';
 import { InAppAlertStack } from '../components/InAppAlertStack';
 import { useInAppAlertStore } from '../stores/useInAppAlertStore';
-import { registerNotificationNavigator, unregisterNotificationNavigator } from '../utils/openNotification';
+import { openNotification, registerNotificationNavigator, unregisterNotificationNavigator } from '../utils/openNotification';
 
 const store = () => useInAppAlertStore.getState();
 const push = (notificationId: string, fields: Record<string, unknown> = {}, lifetime?: number) =>
@@ -165,3 +171,106 @@ describe('the keyboard when an alert goes', () => {
     expect(expected()).toHaveFocus();
   });
 });
+
+describe('alerts and the layers', () => {
+  /** A page whose article opens in a drawer, as the reader does, and a dialog nothing dismisses. */
+  function Page({ closeReader, forced = false }: { closeReader: () => void; forced?: boolean }) {
+    const [reading, setReading] = useState(false);
+    const forcedPanel = useRef<HTMLDivElement>(null);
+    useFocusLayer(forcedPanel, forced);
+    return (
+      <EnglishTexts>
+        <main tabIndex={-1}>
+          <button type="button" onClick={() => setReading(true)}>
+            Open article
+          </button>
+        </main>
+        <Drawer
+          open={reading}
+          title="Read article"
+          onClose={() => {
+            closeReader();
+            setReading(false);
+          }}
+        >
+          <button type="button">Translate</button>
+        </Drawer>
+        {forced && (
+          <div ref={forcedPanel} role="dialog" aria-label="Update required" tabIndex={-1}>
+            <button type="button">Update</button>
+          </div>
+        )}
+        <InAppAlertStack />
+      </EnglishTexts>
+    );
+  }
+
+  let removeLevels = () => {};
+  const navigate = vi.fn();
+  beforeEach(() => {
+    removeLevels = installOverlayLevels();
+    navigate.mockReset();
+    registerNotificationNavigator(navigate);
+  });
+  afterEach(() => {
+    cleanup();
+    removeLevels();
+    unregisterNotificationNavigator();
+  });
+
+  it('block no page key, stay within reach over the reader, and View closes it and hands the keyboard to the page that opens', async () => {
+    const user = userEvent.setup();
+    const closeReader = vi.fn();
+    render(<Page closeReader={closeReader} />);
+    act(() => push('n7'));
+    expect(pageHoldsKeyboard()).toBe(true);
+
+    await user.click(screen.getByRole('button', { name: 'Open article' }));
+    const reader = screen.getByRole('dialog', { name: 'Read article' });
+    const reached: string[] = [];
+    for (let press = 0; press < 6; press += 1) {
+      await user.tab();
+      reached.push(`${reader.contains(document.activeElement) ? 'reader' : 'alert'} ${document.activeElement?.textContent || document.activeElement?.getAttribute('aria-label')}`);
+    }
+    expect(reached).toEqual(['reader Close', 'reader Translate', 'alert Dismiss', 'alert View', 'alert Dismiss', 'reader Close']);
+
+    await user.tab({ shift: true });
+    await user.tab({ shift: true });
+    expect(document.activeElement).toHaveTextContent('View');
+    await user.keyboard('{Enter}');
+    expect(navigate).toHaveBeenCalledWith('/app/notifications/n7', { focusNotification: 'n7' });
+    expect(closeReader).toHaveBeenCalledTimes(1);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    // Not back on the link that opened the reader: the keyboard is on nothing, for the opened
+    // notification's headline to take.
+    expect(screen.getByRole('button', { name: 'Open article' })).not.toHaveFocus();
+    expect(keyboardStayed(null)).toBe(true);
+  });
+
+  it('close the reader that had the keyboard when a toast opens a notification, and leave the keyboard on the page', async () => {
+    const user = userEvent.setup();
+    const closeReader = vi.fn();
+    render(<Page closeReader={closeReader} />);
+    await user.click(screen.getByRole('button', { name: 'Open article' }));
+    await user.tab();
+    expect(screen.getByRole('dialog', { name: 'Read article' })).toContainElement(document.activeElement as HTMLElement);
+    act(() => openNotification('n9'));
+    expect(closeReader).toHaveBeenCalledTimes(1);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.getByRole('main')).toHaveFocus();
+  });
+
+  it('leave a layer that nothing dismisses open, with the keyboard in it', async () => {
+    const user = userEvent.setup();
+    const closeReader = vi.fn();
+    render(<Page closeReader={closeReader} forced />);
+    const forced = screen.getByRole('dialog', { name: 'Update required' });
+    await user.tab();
+    expect(screen.getByRole('button', { name: 'Update' })).toHaveFocus();
+    act(() => openNotification('n8'));
+    expect(navigate).toHaveBeenCalledWith('/app/notifications/n8');
+    expect(forced).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Update' })).toHaveFocus();
+  });
+});
+

@@ -3,18 +3,30 @@ import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
+import { stayWithinReach } from '../../foundation/ui/overlayStack';
 import { useInAppAlertStore, type InAppAlert } from '../stores/useInAppAlertStore';
 import { openNotification } from '../utils/openNotification';
 import { useAlertKeyboard } from './alertKeyboard';
 import { InAppAlertCard } from './InAppAlertCard';
 
-/** The live alerts at the top right, each until it expires or is dismissed. */
+/**
+ * The live alerts at the top right, each until it expires or is dismissed. They block nothing
+ * (no layer of the overlay stack), and over a drawer, which they draw above, the keyboard still
+ * reaches them.
+ */
 export function InAppAlertStack() {
   const { t } = useTranslation();
   const alerts = useInAppAlertStore((state) => state.alerts);
   const dismiss = useInAppAlertStore((state) => state.dismiss);
   // Dismissed or run out, an alert that held the keyboard hands it on.
   const { region, onFocus, dismissHandingOn } = useAlertKeyboard(alerts, dismiss);
+  const shown = alerts.length > 0;
+
+  useEffect(() => {
+    const node = region.current;
+    if (!shown || !node) return undefined;
+    return stayWithinReach(node);
+  }, [shown, region]);
 
   useEffect(() => {
     const now = Date.now();

@@ -1,5 +1,6 @@
 // Opening one notification's detail page: within the page through the router's navigate function
 // once the navigator binder registered it, else by loading the page at that path.
+import { leaveLayers } from '../../foundation/ui/overlayStack';
 
 /** What an opening hands the notification's page in the router's state. */
 export interface NotificationOpenState {
@@ -39,10 +40,19 @@ export interface OpenNotificationOptions {
   takeFocus?: boolean;
 }
 
+/**
+ * Shows the notification: the reader and the drawers, questions and lists open over the page it
+ * leaves close first (none hands the focus back to its opener), so the notification is what the
+ * user sees and, with `takeFocus`, its headline gets the keyboard.
+ */
 export function openNotification(id: string, { takeFocus = false }: OpenNotificationOptions = {}): void {
   const path = notificationPath(id);
-  if (!navigator) notificationPageLoad.assign(path);
-  else if (takeFocus) navigator(path, { focusNotification: id });
+  if (!navigator) {
+    notificationPageLoad.assign(path);
+    return;
+  }
+  leaveLayers();
+  if (takeFocus) navigator(path, { focusNotification: id });
   else navigator(path);
 }
 

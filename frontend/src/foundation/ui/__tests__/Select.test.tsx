@@ -94,6 +94,48 @@ describe('Select keyboard', () => {
     expect(onChange).toHaveBeenCalledTimes(1);
   });
 
+  it('keeps its keys to the trigger: Tab away closes the list without choosing, and typing elsewhere changes nothing', async () => {
+    const user = userEvent.setup();
+    const onChange = vi.fn();
+    render(
+      <>
+        <Select aria-label="Time zone" defaultValue="utc" onChange={onChange}>
+          <option value="utc">UTC</option>
+          <option value="tokyo">Tokyo</option>
+          <option value="lima">Lima</option>
+        </Select>
+        <input aria-label="Current password" />
+      </>,
+    );
+    const trigger = screen.getByRole('button', { name: 'Time zone UTC' });
+    trigger.focus();
+    await user.keyboard('{Enter}{ArrowDown}');
+    expect(highlighted()).toHaveTextContent('Tokyo');
+
+    await user.tab();
+    const field = screen.getByRole('textbox', { name: 'Current password' });
+    expect(field).toHaveFocus();
+    expect(screen.queryByRole('listbox')).toBeNull();
+    await user.keyboard('old pass{ArrowDown}{Enter}');
+    expect(field).toHaveValue('old pass');
+    expect(onChange).not.toHaveBeenCalled();
+    expect(trigger).toHaveTextContent('UTC');
+
+    // Back on the trigger, its keys count again.
+    await user.tab({ shift: true });
+    await user.keyboard('{Enter}{ArrowDown}{Enter}');
+    expect(onChange).toHaveBeenCalledWith({ target: { value: 'tokyo' }, currentTarget: { value: 'tokyo' } });
+  });
+
+  it('takes no key from elsewhere while open, as when a pointer opened it without focusing the trigger', () => {
+    const { onChange } = renderFruit();
+    fireEvent.click(screen.getByRole('button', { name: 'Fruit Apple' }));
+    expect(screen.getByRole('listbox')).toBeInTheDocument();
+    for (const key of ['ArrowDown', 'Enter', ' ']) fireEvent.keyDown(document.body, { key });
+    expect(highlighted()).toHaveTextContent('Apple');
+    expect(onChange).not.toHaveBeenCalled();
+  });
+
   it('ignores disabled options for the mouse and keeps the focus on the trigger', async () => {
     const user = userEvent.setup();
     const { onChange, trigger } = renderFruit();

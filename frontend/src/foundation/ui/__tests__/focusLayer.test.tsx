@@ -4,7 +4,7 @@ import userEvent from '@testing-library/user-event';
 import { useRef, useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Drawer } from '../Drawer';
-import { RETURN_FOCUS_WAIT_MS } from '../overlayStack';
+import { RETURN_FOCUS_WAIT_MS } from '../focusReturn';
 import { useFocusLayer } from '../useFocusLayer';
 import { renderWithTexts } from './renderWithTexts';
 
@@ -126,7 +126,7 @@ describe('an overlay holds the focus', () => {
     expect(innerOpener).toHaveFocus();
   });
 
-  it('gives Escape to the overlay drawn on top, whatever opened last', async () => {
+  it('gives Escape and the keyboard to the overlay drawn on top, whatever opened last', async () => {
     const user = userEvent.setup();
     function Layer({ name, level, onClose }: { name: string; level: number; onClose: () => void }) {
       const panel = useRef<HTMLDivElement>(null);
@@ -140,23 +140,30 @@ describe('an overlay holds the focus', () => {
       );
     }
     function Two() {
-      const [open, setOpen] = useState({ preview: true, palette: false });
+      const [open, setOpen] = useState({ upper: true, lower: false });
       return (
-        <>
-          {open.preview && <Layer name="Preview" level={145} onClose={() => setOpen((o) => ({ ...o, preview: false }))} />}
-          <button type="button" onClick={() => setOpen((o) => ({ ...o, palette: true }))}>
-            Open palette
+        <main tabIndex={-1}>
+          {open.upper && <Layer name="Upper" level={145} onClose={() => setOpen((o) => ({ ...o, upper: false }))} />}
+          <button type="button" onClick={() => setOpen((o) => ({ ...o, lower: true }))}>
+            Open lower
           </button>
-          {open.palette && <Layer name="Palette" level={130} onClose={() => setOpen((o) => ({ ...o, palette: false }))} />}
-        </>
+          {open.lower && <Layer name="Lower" level={130} onClose={() => setOpen((o) => ({ ...o, lower: false }))} />}
+        </main>
       );
     }
     renderWithTexts(<Two />);
-    await user.click(screen.getByRole('button', { name: 'Open palette' }));
-    expect(screen.getByRole('dialog', { name: 'Palette' })).toHaveFocus();
+    const upper = screen.getByRole('dialog', { name: 'Upper' });
+    // Opened later but drawn beneath: it waits, and the keyboard stays in the layer on top.
+    act(() => screen.getByRole('button', { name: 'Open lower' }).click());
+    const lower = screen.getByRole('dialog', { name: 'Lower' });
+    expect(upper).toContainElement(document.activeElement as HTMLElement);
+    await user.tab();
+    await user.tab();
+    expect(upper).toContainElement(document.activeElement as HTMLElement);
+
     await user.keyboard('{Escape}');
-    expect(screen.queryByRole('dialog', { name: 'Preview' })).toBeNull();
-    expect(screen.getByRole('dialog', { name: 'Palette' })).toBeInTheDocument();
+    expect(screen.queryByRole('dialog', { name: 'Upper' })).toBeNull();
+    expect(lower).toHaveFocus();
     await user.keyboard('{Escape}');
     expect(screen.queryByRole('dialog')).toBeNull();
   });

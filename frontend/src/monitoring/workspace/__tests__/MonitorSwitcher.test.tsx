@@ -1,5 +1,6 @@
 // The mobile switcher: what the trigger shows, choosing from the popup, and closing it.
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { MemoryRouter } from 'react-router';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { EnglishTexts } from '../../../foundation/i18n/testTexts';
@@ -77,5 +78,53 @@ describe('MonitorSwitcher', () => {
     expect(popup()).not.toBeNull();
     act();
     expect(popup()).toBeNull();
+  });
+
+  describe('from the keyboard', () => {
+    const focusedOption = () => (document.activeElement?.getAttribute('role') === 'option' ? document.activeElement.textContent : null);
+
+    it('opens onto the current monitor, moves with the arrows, Home and End, and chooses with Enter', async () => {
+      const user = userEvent.setup();
+      const onSelect = renderSwitcher('b');
+      trigger().focus();
+      await user.keyboard('{Enter}');
+      expect(focusedOption()).toMatch(/Port congestion/);
+      const walk: Array<[string, RegExp]> = [
+        ['{ArrowDown}', /Chip export rules/],
+        ['{ArrowDown}', /Grid storage/],
+        ['{ArrowUp}', /Chip export rules/],
+        ['{Home}', /Grid storage/],
+        ['{End}', /Chip export rules/],
+      ];
+      for (const [key, option] of walk) {
+        await user.keyboard(key);
+        expect(focusedOption()).toMatch(option);
+      }
+      await user.keyboard('{Enter}');
+      expect(onSelect).toHaveBeenCalledWith('c');
+      expect(popup()).toBeNull();
+      expect(trigger()).toHaveFocus();
+    });
+
+    it.each(['{Escape}', '{Tab}', '{Shift>}{Tab}{/Shift}'])('closes on %s without choosing and gives the focus back to the trigger', async (key) => {
+      const user = userEvent.setup();
+      const onSelect = renderSwitcher('a');
+      trigger().focus();
+      await user.keyboard('{Enter}{ArrowDown}');
+      expect(focusedOption()).toMatch(/Port congestion/);
+      await user.keyboard(key);
+      expect(popup()).toBeNull();
+      expect(trigger()).toHaveFocus();
+      expect(onSelect).not.toHaveBeenCalled();
+    });
+
+    it('closes when the focus goes anywhere else', async () => {
+      const user = userEvent.setup();
+      renderSwitcher('a');
+      trigger().focus();
+      await user.keyboard('{Enter}');
+      act(() => screen.getByRole('button', { name: 'elsewhere' }).focus());
+      expect(popup()).toBeNull();
+    });
   });
 });
