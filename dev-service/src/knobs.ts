@@ -1,4 +1,4 @@
-import type { RequestHandler } from "express";
+import type { Request, RequestHandler, Response } from "express";
 import { asObject, sleep, type JsonObject } from "./http.js";
 
 /**
@@ -12,8 +12,16 @@ export interface Knob {
   method: string;
   segments: string[];
   delayMs: number;
-  /** When true, each matching call waits until the control API releases it; the rest of the knob applies after. */
+  /**
+   * When true, each matching call waits until the control API releases it; the rest of the knob
+   * applies after. The service acts only then, as for a request that reaches it late.
+   */
   hold?: boolean;
+  /**
+   * When true, the service acts on each matching call at once, but its answer waits until the
+   * control API releases it, as for an answer that reaches the caller late.
+   */
+  holdAnswer?: boolean;
   /** 0 drops the connection without an answer; absent lets the call through after the delay. */
   failStatus?: number;
   failBody?: unknown;
@@ -59,6 +67,11 @@ export function parseKnob(value: unknown): KnobInput {
   if (token !== undefined && (typeof token !== "string" || token === "")) problems.push("token must be a sign-in token");
   const hold = body.hold;
   if (hold !== undefined && typeof hold !== "boolean") problems.push("hold must be true or false");
+  const holdAnswer = body.holdAnswer;
+  if (holdAnswer !== undefined && typeof holdAnswer !== "boolean") problems.push("holdAnswer must be true or false");
+  if (holdAnswer === true && hold === true) problems.push("hold and holdAnswer exclude each other");
+  // The answer held is the service's own.
+  if (holdAnswer === true && failStatus !== undefined) problems.push("holdAnswer and failStatus exclude each other");
   if (problems.length > 0 || !match) return { ok: false, message: problems };
 
   let path = match[2];
@@ -71,6 +84,7 @@ export function parseKnob(value: unknown): KnobInput {
       segments: splitPath(path),
       delayMs: delayMs as number,
       ...(hold === true ? { hold: true } : {}),
+      ...(holdAnswer === true ? { holdAnswer: true } : {}),
       failStatus: failStatus as number | undefined,
       failBody: body.failBody,
       ...(replacesData ? { data: { value: body.data } } : {}),
@@ -107,6 +121,8 @@ export interface HeldCall {
   knob: number;
   method: string;
   path: string;
+  /** The service has acted on the call; only its answer waits (a `holdAnswer` knob). */
+  answered?: true;
 }
 
 interface Waiting extends HeldCall {
@@ -136,14 +152,16 @@ export class KnobTable {
     this.release();
   }
 
-  /** Keeps a call of `knob` waiting; settles once it is released. */
-  hold(knob: Knob, method: string, path: string, gone: () => boolean): Promise<void> {
-    return new Promise((release) => this.waiting.push({ knob: knob.id, method, path, release, gone }));
+  /** Keeps a call of `knob` (or its answer, when `answered`) waiting; settles once it is released. */
+  hold(knob: Knob, method: string, path: string, gone: () => boolean, answered = false): Promise<void> {
+    return new Promise((release) =>
+      this.waiting.push({ knob: knob.id, method, path, release, gone, ...(answered ? { answered: true as const } : {}) }),
+    );
   }
 
   /** The calls still waiting for a caller that is still there, oldest first. */
   held(): HeldCall[] {
-    return this.waiting.filter((call) => !call.gone()).map(({ knob, method, path }) => ({ knob, method, path }));
+    return this.waiting.filter((call) => !call.gone()).map(({ release: _release, gone: _gone, ...call }) => call);
   }
 
   /** Lets the held calls of one knob (of every knob without one) go on; answers how many. */
@@ -177,6 +195,23 @@ function isSuccessEnvelope(body: unknown): body is JsonObject {
   return body !== null && typeof body === "object" && !Array.isArray(body) && (body as JsonObject).code === 200;
 }
 
+/**
+ * Lets the handler run now and keeps what it sends until the knob's calls are released: every
+ * answer leaves through `end`, which is held back and called then.
+ */
+function keepAnswer(table: KnobTable, knob: Knob, req: Request, res: Response): void {
+  const gone = () => req.socket.destroyed;
+  // Read now: the routers below rewrite the request's path for their own mount point.
+  const { method, path } = req;
+  const end = res.end.bind(res) as (...args: unknown[]) => Response;
+  res.end = ((...args: unknown[]) => {
+    void table.hold(knob, method, path, gone, true).then(() => {
+      if (!gone()) end(...args);
+    });
+    return res;
+  }) as Response["end"];
+}
+
 /** Applies the knobs to calls under /api; must run after CORS so that failures still carry its headers. */
 export function knobMiddleware(table: KnobTable): RequestHandler {
   return async (req, res, next) => {
@@ -189,6 +224,7 @@ export function knobMiddleware(table: KnobTable): RequestHandler {
       if (gone()) return;
     }
     if (knob.delayMs > 0) await sleep(knob.delayMs);
+    if (knob.holdAnswer) keepAnswer(table, knob, req, res);
     if (knob.data) {
       const { value } = knob.data;
       const send = res.json.bind(res);

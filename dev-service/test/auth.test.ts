@@ -295,6 +295,49 @@ describe("control knobs", () => {
     assertFailure(await h.control("POST", "/release", { knob: "1" }), 400);
   });
 
+  it("acts on a call at once and holds only its answer, which still tells what the service saw then", async () => {
+    const token = await h.signIn(DEMO.account, DEMO.password);
+    const unread = async () => (await h.api("GET", "/notifications/unread-count", { token })).body.data.count;
+    const before = await unread();
+    assert.ok(before > 0);
+    const set = await h.control("POST", "/knobs", { route: "PATCH /notifications/read-all", holdAnswer: true, data: { modified: -1 }, times: 1 });
+    const heldCalls = async () => (await h.control("GET", "/held")).body.data;
+    let answered = false;
+    const marking = h.api("PATCH", "/notifications/read-all", { token }).then((answer) => {
+      answered = true;
+      return answer;
+    });
+    while ((await heldCalls()).length === 0);
+    assert.deepEqual(await heldCalls(), [{ knob: set.body.data.id, method: "PATCH", path: "/api/notifications/read-all", answered: true }]);
+    // The service has already marked them; the caller has heard nothing.
+    assert.equal(await unread(), 0);
+    assert.equal(answered, false);
+
+    assert.equal((await h.control("POST", "/release", { knob: set.body.data.id })).body.data.released, 1);
+    const answer = await marking;
+    assert.deepEqual([answer.status, answer.body.data], [200, { modified: -1 }]);
+
+    // A list read before a deletion, answered after it, still holds the deleted notification.
+    const list = await h.control("POST", "/knobs", { route: "GET /notifications", holdAnswer: true, token, times: 1 });
+    const listing = h.api("GET", "/notifications?page=1&pageSize=50", { token });
+    while ((await heldCalls()).length === 0);
+    const first = (await h.api("GET", "/notifications?page=1&pageSize=1", { token })).body.data.items[0];
+    assert.equal((await h.api("DELETE", `/notifications/${first.id}`, { token })).status, 200);
+    await h.control("POST", "/release", { knob: list.body.data.id });
+    const late = (await listing).body.data;
+    assert.equal(late.items[0].id, first.id);
+    assert.equal(late.total, (await h.api("GET", "/notifications", { token })).body.data.total + 1);
+  });
+
+  it("lets a reset send every held answer", async () => {
+    const token = await h.signIn(DEMO.account, DEMO.password);
+    await h.control("POST", "/knobs", { route: "GET /users/me", holdAnswer: true });
+    const reading = h.api("GET", "/users/me", { token });
+    while ((await h.control("GET", "/held")).body.data.length === 0);
+    await h.control("POST", "/reset");
+    assert.equal((await reading).status, 200);
+  });
+
   it("refuses a knob it cannot read", async () => {
     const answer = await h.control("POST", "/knobs", { route: "login", failStatus: 42 });
     assertFailure(answer, 400);
@@ -302,6 +345,10 @@ describe("control knobs", () => {
     const both = await h.control("POST", "/knobs", { route: "GET /monitors", failStatus: 500, data: [], token: "" });
     assertFailure(both, 400);
     assert.equal(both.body.message.length, 2);
+    const holds = await h.control("POST", "/knobs", { route: "GET /monitors", hold: true, holdAnswer: true, failStatus: 500 });
+    assertFailure(holds, 400);
+    assert.deepEqual(holds.body.message, ["hold and holdAnswer exclude each other", "holdAnswer and failStatus exclude each other"]);
+    assertFailure(await h.control("POST", "/knobs", { route: "GET /monitors", holdAnswer: "yes" }), 400);
   });
 
   it("answers the client update that was set: none names the asking version, force an update", async () => {

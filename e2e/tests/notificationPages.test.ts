@@ -1,12 +1,13 @@
 // A user reads notifications: on the desktop from the list into the monitor's development at the
 // alert, on a phone on the notification's own page, where a deletion leaves the list at once; a
 // deletion answered after the user went elsewhere leaves them there, and one answered after they
-// came back to the same notification takes it off the screen.
+// came back to the same notification (its Delete busy meanwhile) takes it off the screen.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Page, Request } from 'playwright-core';
 import { DEMO, apiUrl, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
 import { holdCalls, releaseHeld, untilHeld } from '../harness/heldCalls.ts';
+import { deleteShown, goHome, isPhoneWidth } from '../harness/notificationSteps.ts';
 
 const harness = useHarness();
 
@@ -99,25 +100,6 @@ function deletionActedOn(page: Page, id: string): Promise<void> {
   });
 }
 
-/** Deletes the notification shown: from the pane's actions on the desktop, from the sheet on a phone. */
-async function deleteShown(page: Page, width: number): Promise<void> {
-  if (width < 768) {
-    await page.getByRole('button', { name: 'More actions' }).click();
-    await page.getByRole('dialog', { name: 'More' }).getByRole('button', { name: 'Delete notification' }).click();
-  } else {
-    await page.getByRole('button', { name: 'Delete notification' }).click();
-  }
-  await page.getByRole('dialog', { name: 'Delete notification' }).getByRole('button', { name: 'Delete', exact: true }).click();
-}
-
-/** Goes Home through the navigation; answers Home's heading. */
-async function goHome(page: Page) {
-  await page.getByRole('navigation', { name: 'Primary navigation' }).getByRole('link', { name: 'Home' }).click();
-  const home = page.getByRole('heading', { level: 1, name: 'What just happened on what you care about' });
-  await home.waitFor();
-  return home;
-}
-
 const here = (page: Page) => page.evaluate(() => window.location.pathname + window.location.search);
 
 for (const { width, height, start } of [
@@ -163,6 +145,10 @@ for (const { width, height, start } of [
     await page.goto(pageUrl(start));
     const shown = page.getByRole('heading', { level: 2, name: 'QuantaCell ships first samples' });
     await shown.waitFor();
+    const deletions: string[] = [];
+    page.on('request', (request) => {
+      if (request.method() === 'DELETE') deletions.push(request.url());
+    });
     const knob = await holdCalls('DELETE /notifications/:id', auth.access_token);
     await deleteShown(page, width);
     await untilHeld(knob);
@@ -170,6 +156,13 @@ for (const { width, height, start } of [
     await goHome(page);
     await page.goBack();
     await shown.waitFor();
+    // Its deletion is still out: Delete (a phone's "More actions") is busy, and a press sends nothing.
+    const busy = page.getByRole('button', { name: isPhoneWidth(width) ? 'More actions' : 'Loading…' });
+    assert.equal(await busy.getAttribute('aria-busy'), 'true');
+    await busy.focus();
+    await page.keyboard.press('Enter');
+    assert.equal(await page.getByRole('dialog').count(), 0);
+    await screenshot(page, `notification-deletion-out-back-${width}`);
     // The keyboard on the card that goes.
     await page.getByRole('link', { name: 'Open monitor' }).focus();
     await releaseHeld(knob);
@@ -185,6 +178,8 @@ for (const { width, height, start } of [
     }
     await shown.waitFor({ state: 'detached' });
     assert.equal(await page.locator(ROW(SAMPLES_NOTE)).count(), 0);
+    assert.equal(deletions.length, 1);
+    assert.equal(await page.getByText('Notification not found').count(), 0);
     assert.equal(await page.evaluate(() => document.activeElement !== null && document.activeElement !== document.body), true);
     await screenshot(page, `notification-deleted-after-coming-back-${width}`);
     // Replaced in place: Forward still leads Home.

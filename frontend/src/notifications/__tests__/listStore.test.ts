@@ -17,6 +17,10 @@ beforeEach(() => {
 it.each([
   ['upsert of a new id puts it first and counts it', () => list().upsertItem(item('c')), ['c', 'a', 'b'], 6],
   ['upsert of a held id merges in place', () => list().upsertItem(item('b', { title: 'B2' })), ['a', 'b'], 5],
+  ['upsert of a deleted id (an answer asked before the deletion) is not taken back', () => {
+    list().removeItem('b');
+    list().upsertItem(item('b'));
+  }, ['a'], 4],
   ['remove of a held id', () => list().removeItem('a'), ['b'], 4],
   ['remove of an id not loaded still counts it off', () => list().removeItem('zz'), ['a', 'b'], 4],
   ['setItems without a total keeps it', () => list().setItems([item('x')]), ['x'], 5],

@@ -11,12 +11,12 @@ import { buttonClassNames } from '../../foundation/ui/Button';
 import { deleteNotification, fetchNotification, markNotificationRead } from '../api/notificationsApi';
 import type { NotificationItem } from '../api/notificationTypes';
 import { NotificationDetailCard } from '../detail/NotificationDetailCard';
-import { SELECTED_NOTIFICATION_PARAM, useNotificationListStore, wasRemoved } from '../stores/useNotificationListStore';
+import { isDeleting, SELECTED_NOTIFICATION_PARAM, useNotificationListStore, wasRemoved } from '../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
 import { captureSessionScope } from '../utils/sessionScope';
 import { notificationFocusOf } from '../utils/openNotification';
 import { apiErrorText } from './listRules';
-import { useConfirmDelete } from './useListActions';
+import { headlineOf, tellDeleteFailure, useConfirmDelete } from './useListActions';
 
 const LIST_PATH = '/app/notifications';
 
@@ -40,9 +40,13 @@ function MobileNotificationDetail({ id, takeFocus }: { id: string; takeFocus: bo
   const [item, setItem] = useState<NotificationItem | null>(null);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
-  const [deleting, setDeleting] = useState(false);
-  // Deleted, here or from another page whose answer came while this one is shown.
-  const removed = useNotificationListStore((list) => wasRemoved(id, list));
+  // A deletion of it asked on an earlier visit of this page, or here, is still out.
+  const deleting = useNotificationListStore((list) => isDeleting(id, list));
+  // Deleted while this page shows it, here or from another page whose answer came meanwhile.
+  // One opened again after its deletion (its alert, a toast, an address) shows the failure of
+  // its load, as an unknown one does.
+  const [goneAtOpening] = useState(() => wasRemoved(id));
+  const removed = useNotificationListStore((list) => wasRemoved(id, list)) && !goneAtOpening;
 
   // A page whose notification is gone returns to the list, which takes the keyboard.
   useEffect(() => {
@@ -50,8 +54,6 @@ function MobileNotificationDetail({ id, takeFocus }: { id: string; takeFocus: bo
   }, [mounted, navigate, removed]);
 
   useEffect(() => {
-    // Already deleted: the page goes back to the list at once.
-    if (wasRemoved(id)) return undefined;
     let current = true;
     // Over from the commit that draws the next page, before this effect's cleanup runs.
     const live = () => current && mounted.current;
@@ -81,8 +83,10 @@ function MobileNotificationDetail({ id, takeFocus }: { id: string; takeFocus: bo
   }, [id, mounted]);
 
   const onDelete = useCallback(async () => {
-    if (!(await confirmDelete())) return;
-    setDeleting(true);
+    if (isDeleting(id) || !(await confirmDelete())) return;
+    const list = useNotificationListStore.getState();
+    const subject = headlineOf(id, item);
+    list.setDeleting(id, true);
     setError(null);
     const scope = captureSessionScope();
     try {
@@ -91,14 +95,14 @@ function MobileNotificationDetail({ id, takeFocus }: { id: string; takeFocus: bo
       if (!scope.isCurrent()) return;
       // The list shows without it at once, not only after its next load; the page returns to
       // the list with it (above).
-      useNotificationListStore.getState().removeItem(id);
+      list.removeItem(id);
       void useNotificationUnreadStore.getState().refresh();
     } catch (failure) {
-      if (!mounted.current) return;
-      setError(apiErrorText(failure, 'notifications.deleteFailed'));
-      setDeleting(false);
+      if (scope.isCurrent()) tellDeleteFailure(id, failure, mounted.current, subject, setError);
+    } finally {
+      list.setDeleting(id, false);
     }
-  }, [confirmDelete, id, mounted]);
+  }, [confirmDelete, id, item, mounted]);
 
   // On a narrow phone the link is an arrow, so it never cuts the page's title.
   const back = (

@@ -22,13 +22,17 @@ export interface NotificationListProps {
   grouped: boolean;
   compact: boolean;
   selectedId: string | null;
-  deletingId: string | null;
+  /** The notification whose thread passes every filter: the selected one, or the one being picked. */
+  pinnedId: string | null;
+  /** The notifications whose deletion is out. */
+  deletingIds: readonly string[];
   onSelect: (id: string) => void;
   onRetry: () => void;
 }
 
-function ThreadRows({ threads, ...row }: { threads: NotificationThread[] } & Pick<NotificationListProps, 'compact' | 'selectedId' | 'deletingId' | 'onSelect'>) {
+function ThreadRows({ threads, ...row }: { threads: NotificationThread[] } & Pick<NotificationListProps, 'compact' | 'selectedId' | 'deletingIds' | 'onSelect'>) {
   const holds = (thread: NotificationThread, id: string | null) => id !== null && thread.items.some((item) => item.id === id);
+  const deleting = (thread: NotificationThread) => thread.items.some((item) => row.deletingIds.includes(item.id));
   return (
     <ul className="flex flex-col">
       {threads.map((thread, index) => (
@@ -37,7 +41,7 @@ function ThreadRows({ threads, ...row }: { threads: NotificationThread[] } & Pic
             item={threadSummaryItem(thread)}
             threadCount={thread.items.length}
             selected={holds(thread, row.selectedId)}
-            deleting={holds(thread, row.deletingId)}
+            deleting={deleting(thread)}
             compact={row.compact}
             onSelect={row.onSelect}
           />
@@ -47,7 +51,7 @@ function ThreadRows({ threads, ...row }: { threads: NotificationThread[] } & Pic
   );
 }
 
-export function NotificationList({ read, type, grouped, onRetry, ...row }: NotificationListProps) {
+export function NotificationList({ read, type, grouped, onRetry, pinnedId, ...row }: NotificationListProps) {
   const { t } = useTranslation();
   const items = useNotificationListStore((state) => state.items);
   const initialLoading = useNotificationListStore((state) => state.initialLoading);
@@ -55,9 +59,9 @@ export function NotificationList({ read, type, grouped, onRetry, ...row }: Notif
   const error = useNotificationListStore((state) => state.error);
 
   const threads = useMemo(() => {
-    const pinnedIds = pinnedIdsFor(items, row.selectedId);
+    const pinnedIds = pinnedIdsFor(items, pinnedId);
     return groupNotificationThreads(filterNotifications(items, { read, type, pinnedIds }));
-  }, [items, read, type, row.selectedId]);
+  }, [items, read, type, pinnedId]);
   const groups = useMemo(() => (grouped ? groupThreadsByMonitor(threads) : null), [grouped, threads]);
 
   let status: AsyncStatus;

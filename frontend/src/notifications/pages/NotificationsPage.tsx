@@ -5,10 +5,11 @@ import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router';
 import { useLayoutMode } from '../../foundation/frame/useLayoutMode';
 import { useScrollMemory } from '../../foundation/frame/useScrollMemory';
+import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { BoardPanel } from '../../foundation/ui/BoardPanel';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { useUnreadCount } from '../hooks/useUnreadCount';
-import { useNotificationListStore } from '../stores/useNotificationListStore';
+import { isDeleting, useNotificationListStore } from '../stores/useNotificationListStore';
 import { findThreadOf, groupNotificationThreads, type ReadFilter, type TypeFilter } from '../threads/notificationThreads';
 import { notificationFocusOf, notificationPath } from '../utils/openNotification';
 import { NotificationDetailPane } from './NotificationDetailPane';
@@ -35,13 +36,20 @@ export function NotificationsPage() {
   const [type, setType] = useState<TypeFilter>('all');
   const [grouped, setGrouped] = useState(true);
   const items = useNotificationListStore((state) => state.items);
+  const deletingIds = useNotificationListStore((state) => state.deletingIds);
   const selection = useNotificationSelection();
   const { selectedId, select } = selection;
   const detail = useDetailCopy(selectedId, layout);
   const listRef = useRef<HTMLDivElement>(null);
   const paneRef = useRef<HTMLDivElement>(null);
+  const mounted = useMountedRef();
   const actions = useListActions(selection, detail, layout, { list: listRef, pane: paneRef });
   const readThread = useThreadReader(detail.markRead);
+  // A row picked on the desktop is read at once, while "n" names it only with the router's next
+  // drawing: until then its thread is the one pinned, so under the unread filter its row never
+  // leaves the list for a drawing (and comes back as a new element, the keyboard on the body).
+  const [picked, setPicked] = useState<{ id: string; from: string | null } | null>(null);
+  const pinnedId = picked !== null && picked.from === selectedId ? picked.id : selectedId;
   useUnreadCount(0);
   useLiveNotifications();
 
@@ -62,12 +70,18 @@ export function NotificationsPage() {
 
   const onSelect = useCallback(
     (id: string) => {
+      if (desktop) setPicked({ id, from: selectedId });
       readThread(threadHolding(id));
       if (desktop) select(id);
       else navigate(notificationPath(id));
     },
-    [desktop, navigate, readThread, select],
+    [desktop, navigate, readThread, select, selectedId],
   );
+
+  // The list, scrolled where the user left it, when the control that had the keyboard goes.
+  const listTakesKeyboard = () => {
+    if (mounted.current) listRef.current?.focus({ preventScroll: true });
+  };
 
   const list = (
     <div ref={listRef} tabIndex={-1} className="flex min-h-0 flex-col gap-3 outline-none">
@@ -86,7 +100,8 @@ export function NotificationsPage() {
         grouped={grouped}
         compact={!desktop}
         selectedId={selectedId}
-        deletingId={actions.deletingId}
+        pinnedId={pinnedId}
+        deletingIds={deletingIds}
         onSelect={onSelect}
         onRetry={() => void loadNotificationList('initial')}
       />
@@ -98,7 +113,14 @@ export function NotificationsPage() {
       <BoardPanel
         variant="plain"
         headerTitle={t('notifications.title')}
-        headerExtra={<NotificationsHeader desktop={desktop} markingAll={actions.markingAll} onMarkAllRead={() => void actions.markAllRead()} />}
+        headerExtra={
+          <NotificationsHeader
+            desktop={desktop}
+            markingAll={actions.markingAll}
+            onMarkAllRead={() => void actions.markAllRead()}
+            onMarkAllGone={listTakesKeyboard}
+          />
+        }
       >
         {desktop ? (
           // Beside the rail the detail pane can be left a few words wide: it then keeps less
@@ -114,7 +136,7 @@ export function NotificationsPage() {
               <NotificationDetailPane
                 detail={detail}
                 marking={actions.markingId !== null && actions.markingId === detail.item?.id}
-                deleting={actions.deletingId !== null && actions.deletingId === detail.item?.id}
+                deleting={isDeleting(detail.item?.id, { deletingIds })}
                 onMarkRead={(id) => void actions.markOneRead(id)}
                 onDelete={(id) => void actions.remove(id)}
                 focusId={notificationFocusOf(location.state)}

@@ -1,11 +1,11 @@
 // Loading the notification list into the store. Overlapping loads are ordered: only the newest
 // one's answer, error and flag reset count, so two quick reloads answered in reverse order leave
-// the newer answer.
+// the newer answer. An answer meets what happened while it was out as `listAfterLoad` says.
 import { fetchNotifications } from '../api/notificationsApi';
 import { useNotificationListStore } from '../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
 import { captureSessionScope } from '../utils/sessionScope';
-import { mergeReadMarks } from '../threads/readMarks';
+import { listAfterLoad } from './loadedPage';
 import { loadErrorText, NOTIFICATION_LIST_PAGE_SIZE } from './listRules';
 
 export type ListLoadMode = 'initial' | 'refresh';
@@ -19,6 +19,7 @@ export async function loadNotificationList(mode: ListLoadMode): Promise<void> {
   const ticket = latestLoad;
   const scope = captureSessionScope();
   const list = useNotificationListStore.getState();
+  const arrivalsAsked = list.arrivals.length;
   if (mode === 'initial') list.setInitialLoading(true);
   else list.setRefreshing(true);
   list.setError(null);
@@ -29,9 +30,10 @@ export async function loadNotificationList(mode: ListLoadMode): Promise<void> {
   try {
     const page = await fetchNotifications(1, NOTIFICATION_LIST_PAGE_SIZE);
     if (current()) {
-      const { items: held, unconfirmedReadIds } = useNotificationListStore.getState();
-      list.setItems(mergeReadMarks(page.items, held, new Set(unconfirmedReadIds)), page.total);
-      list.forgetUnconfirmedReads(unconfirmedReadIds);
+      const held = useNotificationListStore.getState();
+      const { items, total } = listAfterLoad(page, held, arrivalsAsked);
+      list.setItems(items, total);
+      list.forgetUnconfirmedReads(held.unconfirmedReadIds);
     }
   } catch (error) {
     if (current()) list.setError(loadErrorText(error));

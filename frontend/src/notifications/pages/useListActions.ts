@@ -6,15 +6,20 @@ import { useTranslation } from 'react-i18next';
 import type { LayoutMode } from '../../foundation/frame/useLayoutMode';
 import { useLatest } from '../../foundation/hooks/useLatest';
 import { useMountedRef } from '../../foundation/hooks/viewStay';
+import { ApiError } from '../../foundation/api/apiEnvelope';
+import { translate } from '../../foundation/i18n/i18n';
 import { useViewConfirm } from '../../foundation/ui/ConfirmProvider';
 import { rememberListSpot } from '../../foundation/ui/focusAfterRemoval';
 import { focusedElement } from '../../foundation/ui/focusedElement';
+import { tellLateFailure } from '../../foundation/ui/lateFailure';
 import { deleteNotification, markAllNotificationsRead, markNotificationRead } from '../api/notificationsApi';
-import { useNotificationListStore, wasRemoved, type NotificationListFields } from '../stores/useNotificationListStore';
+import { isDeleting, useNotificationListStore, wasRemoved, type NotificationListFields } from '../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
-import { findThreadOf, groupNotificationThreads } from '../threads/notificationThreads';
+import { findThreadOf, groupNotificationThreads, notificationHeadline } from '../threads/notificationThreads';
 import { captureSessionScope } from '../utils/sessionScope';
 import { apiErrorText } from './listRules';
+import { loadNotificationList } from './notificationListLoad';
+import type { NotificationItem } from '../api/notificationTypes';
 import type { DetailCopy } from './useDetailCopy';
 import type { NotificationSelection } from './useNotificationSelection';
 
@@ -39,6 +44,23 @@ export function useConfirmDelete(shown?: string | null): () => Promise<boolean> 
   );
 }
 
+/**
+ * How a refused deletion of `id` is told: not at all when the notification has left the list
+ * meanwhile (a second deletion of one already gone answers 404), above the list or on the page
+ * when the user is still where they asked (`shown`), else as a toast naming the notification.
+ */
+export function tellDeleteFailure(id: string, error: unknown, shown: boolean, subject: string | null, showHere: (text: string) => void): void {
+  if (error instanceof ApiError && error.status === 404 && wasRemoved(id)) return;
+  if (shown) showHere(apiErrorText(error, 'notifications.deleteFailed'));
+  else tellLateFailure({ actionKey: 'notifications.deleteFailed', subject, error });
+}
+
+/** The headline of the held notification `id` (else of `copy`, when it is that one), to name it in a toast. */
+export function headlineOf(id: string, copy?: NotificationItem | null): string | null {
+  const item = useNotificationListStore.getState().items.find((held) => held.id === id) ?? (copy?.id === id ? copy : null);
+  return item ? notificationHeadline(item) : null;
+}
+
 /** The list's rows; each carries the id of the notification it shows. */
 export const NOTIFICATION_ROW_SELECTOR = '[data-notification-id]';
 
@@ -52,21 +74,9 @@ function rowOf(list: HTMLElement | null, id: string): HTMLElement | null {
 }
 
 /**
- * Where the keyboard goes once "Mark all read" has answered, unless the user went somewhere
- * meanwhile: back to the button when it is still offered (after a failure), else to the list.
- */
-function focusAfterMarkingAll(pressed: HTMLElement | null, list: HTMLElement | null): void {
-  if (focusedElement()) return;
-  if (pressed?.isConnected) pressed.focus();
-  // Where the user had scrolled the list to, it stays.
-  else list?.focus({ preventScroll: true });
-}
-
-/**
  * Whether the keyboard is still where the deletion of the notification of `row` left it: on that
- * row, on the list itself, in the pane whose Delete was pressed, or nowhere (that Delete is
- * disabled while the request runs, which drops the focus). Taken elsewhere on the page (another
- * row, the filters, the header, the navigation), it stays there.
+ * row, on the list itself, in the pane whose Delete was pressed, or nowhere. Taken elsewhere on
+ * the page (another row, the filters, the header, the navigation), it stays there.
  */
 function keyboardStayed(list: HTMLElement | null, pane: HTMLElement | null, row: HTMLElement | null): boolean {
   const at = focusedElement();
@@ -86,7 +96,6 @@ export interface ListActions {
   markingId: string | null;
   /** "Mark all read" is out. */
   markingAll: boolean;
-  deletingId: string | null;
   markAllRead(): Promise<void>;
   markOneRead(id: string): Promise<void>;
   remove(id: string): Promise<void>;
@@ -109,23 +118,21 @@ export function useListActions(
   // the selection or the keyboard. An answer for a session that has ended since (a sign-out,
   // another account) changes nothing: the list now is another account's.
   const mounted = useMountedRef();
-  const shown = useLatest({ selectedId, layout });
+  const shown = useLatest({ selectedId, layout, copy: detail.item });
   const [markingId, setMarkingId] = useState<string | null>(null);
   const [markingAll, setMarkingAll] = useState(false);
   // Also a ref, so two presses within one drawing cannot both send.
   const markAllOut = useRef(false);
-  const [deletingId, setDeletingId] = useState<string | null>(null);
   const { patch } = detail;
 
   const markAllRead = useCallback(async () => {
     if (markAllOut.current) return;
     markAllOut.current = true;
-    // The button is disabled while the request runs, which drops the keyboard's focus.
-    const pressed = focusedElement();
     setMarkingAll(true);
     const list = useNotificationListStore.getState();
-    // Only what was held when the user asked: one that joins the list meanwhile stays unread here
-    // until the service says otherwise, so the header agrees with the badge.
+    // What was held when the user asked is marked at once. The service marked what it held when
+    // it ran, which may include one pushed meanwhile, or not: the list is loaded again, so its
+    // rows and the unread count follow the service (read marks set here since are kept).
     const asked = new Set(list.items.filter((item) => !item.readAt).map((item) => item.id));
     const scope = captureSessionScope();
     try {
@@ -133,17 +140,17 @@ export function useListActions(
       if (!scope.isCurrent()) return;
       const now = new Date().toISOString();
       const { items } = useNotificationListStore.getState();
-      // With the last unread notification the button goes away.
-      flushSync(() => list.setItems(items.map((item) => (item.readAt || !asked.has(item.id) ? item : { ...item, readAt: now }))));
-      refreshUnread();
+      list.setItems(items.map((item) => (item.readAt || !asked.has(item.id) ? item : { ...item, readAt: now })));
+      void loadNotificationList('refresh');
     } catch (error) {
-      if (scope.isCurrent()) list.setError(apiErrorText(error, 'notifications.operationFailed'));
+      if (!scope.isCurrent()) return;
+      if (mounted.current) list.setError(apiErrorText(error, 'notifications.operationFailed'));
+      else tellLateFailure({ actionKey: 'notifications.operationFailed', subject: translate('notifications.markAllRead'), error });
     } finally {
       markAllOut.current = false;
-      flushSync(() => setMarkingAll(false));
-      if (mounted.current) focusAfterMarkingAll(pressed, listRef.current);
+      setMarkingAll(false);
     }
-  }, [listRef, mounted]);
+  }, [mounted]);
 
   const markOneRead = useCallback(
     async (id: string) => {
@@ -158,12 +165,14 @@ export function useListActions(
         patch(id, { readAt: now });
         refreshUnread();
       } catch (error) {
-        if (scope.isCurrent()) useNotificationListStore.getState().setError(apiErrorText(error, 'notifications.markReadFailed'));
+        if (!scope.isCurrent()) return;
+        if (mounted.current) useNotificationListStore.getState().setError(apiErrorText(error, 'notifications.markReadFailed'));
+        else tellLateFailure({ actionKey: 'notifications.markReadFailed', subject: headlineOf(id, shown.current.copy), error });
       } finally {
         setMarkingId(unless(id));
       }
     },
-    [patch],
+    [mounted, patch, shown],
   );
 
   // Deletions whose selection and keyboard this page moved itself; the rule below leaves them be.
@@ -171,29 +180,32 @@ export function useListActions(
 
   const remove = useCallback(
     async (id: string) => {
-      if (!(await confirmDelete())) return;
-      setDeletingId(id);
+      // Its deletion is out already, asked on an earlier visit or on a phone's page.
+      if (isDeleting(id) || !(await confirmDelete())) return;
       const list = useNotificationListStore.getState();
+      const subject = headlineOf(id, shown.current.copy);
+      list.setDeleting(id, true);
       list.setError(null);
       const scope = captureSessionScope();
+      const stillShown = () => mounted.current && shown.current.selectedId === id;
       try {
         await deleteNotification(id);
         if (!scope.isCurrent()) return;
         // Left, or another notification picked meanwhile: the list loses it all the same, but the
         // keyboard, the selection and the pane stay where the user is.
-        const stillShown = mounted.current && shown.current.selectedId === id;
-        if (stillShown) followed.current.add(id);
+        const moves = stillShown();
+        if (moves) followed.current.add(id);
         const firstOther = useNotificationListStore.getState().items.find((item) => item.id !== id)?.id ?? null;
         const row = rowOf(listRef.current, id);
         const spot =
-          stillShown && keyboardStayed(listRef.current, paneRef.current, row)
+          moves && keyboardStayed(listRef.current, paneRef.current, row)
             ? rememberListSpot(listRef.current, NOTIFICATION_ROW_SELECTOR, row)
             : null;
         flushSync(() => {
           list.removeItem(id);
-          setDeletingId(unless(id));
+          list.setDeleting(id, false);
         });
-        if (stillShown) {
+        if (moves) {
           // The keyboard moves on to the neighbouring row (its own while the thread stays), not
           // to the page body or the next card's Delete; on the desktop the selection goes with
           // it, so the detail pane shows the row the keyboard is on. Without a row left in view,
@@ -203,20 +215,29 @@ export function useListActions(
         }
         refreshUnread();
       } catch (error) {
-        if (scope.isCurrent()) list.setError(apiErrorText(error, 'notifications.deleteFailed'));
+        if (scope.isCurrent()) tellDeleteFailure(id, error, stillShown(), subject, (text) => list.setError(text));
       } finally {
-        setDeletingId(unless(id));
+        list.setDeleting(id, false);
       }
     },
     [confirmDelete, listRef, mounted, paneRef, select, shown],
   );
 
-  // The selected notification left the list through a deletion this page did not follow (asked
-  // on an earlier visit or on a phone's page, answered once the user came back to it): the
-  // selection moves on as after one asked here, to the first other held notification, or "n"
-  // goes. The pane drops its copy at once (`useDetailCopy`).
+  // Whether the selected notification had already left the list when it was selected (opened
+  // again from its alert, its toast or an address): the pane shows its placeholder, and the
+  // selection stays on what the user asked for. Noted in the commit that selects it, before the
+  // rule below runs.
+  const goneWhenSelected = useRef(false);
   useLayoutEffect(() => {
-    if (layout !== 'desktop' || selectedId === null) return undefined;
+    goneWhenSelected.current = wasRemoved(selectedId);
+  }, [selectedId]);
+
+  // The selected notification left the list, while selected, through a deletion this page did
+  // not follow (asked on an earlier visit or on a phone's page, answered once the user came back
+  // to it): the selection moves on as after one asked here, to the first other held
+  // notification, or "n" goes. The pane drops its copy at once (`useDetailCopy`).
+  useLayoutEffect(() => {
+    if (layout !== 'desktop' || selectedId === null || goneWhenSelected.current) return undefined;
     let moved = false;
     const follow = (state: NotificationListFields) => {
       if (moved || followed.current.has(selectedId) || !wasRemoved(selectedId, state)) return;
@@ -231,5 +252,5 @@ export function useListActions(
     return useNotificationListStore.subscribe(follow);
   }, [layout, listRef, paneRef, select, selectedId]);
 
-  return { markingId, markingAll, deletingId, markAllRead, markOneRead, remove };
+  return { markingId, markingAll, markAllRead, markOneRead, remove };
 }

@@ -20,16 +20,30 @@ export interface NotificationListFields {
   unconfirmedReadIds: string[];
   /**
    * Ids that left the list through `removeItem` (the service confirmed their deletion), newest
-   * last. A copy of one shown elsewhere (the desktop pane, a phone's page) goes with it.
+   * last. A copy of one shown elsewhere (the desktop pane, a phone's page) goes with it, and no
+   * answer brings one back.
    */
   removedIds: string[];
+  /**
+   * Ids that `upsertItem` put first as new (a push, the reconnection's merge), oldest first. A
+   * load notes how many there were when it was asked; those that came since stay on its answer.
+   */
+  arrivals: string[];
+  /**
+   * Ids whose deletion is out, whichever visit or page asked: their Delete shows busy wherever
+   * they are shown again meanwhile.
+   */
+  deletingIds: string[];
 }
 
 export interface NotificationListStore extends NotificationListFields {
   setSelectedId(id: string | null): void;
   /** `total` changes only when a number is given. */
   setItems(items: NotificationItem[], total?: number): void;
-  /** Merges over the held item with the same id, else puts the item first and counts it. */
+  /**
+   * Merges over the held item with the same id, else puts the item first, counts it and notes it
+   * among the arrivals. A removed notification is not taken back.
+   */
   upsertItem(item: NotificationItem): void;
   patchItem(id: string, fields: Partial<NotificationItem>): void;
   /**
@@ -43,6 +57,8 @@ export interface NotificationListStore extends NotificationListFields {
   noteUnconfirmedRead(id: string): void;
   /** Forgets the given ids once a load has taken the service's value for them. */
   forgetUnconfirmedReads(ids: readonly string[]): void;
+  /** Notes the deletion of `id` as out (true) or done (false). */
+  setDeleting(id: string, deleting: boolean): void;
   reset(): void;
 }
 
@@ -55,6 +71,8 @@ const INITIAL: NotificationListFields = {
   error: null,
   unconfirmedReadIds: [],
   removedIds: [],
+  arrivals: [],
+  deletingIds: [],
 };
 
 export const useNotificationListStore = create<NotificationListStore>()((set) => ({
@@ -66,8 +84,10 @@ export const useNotificationListStore = create<NotificationListStore>()((set) =>
 
   upsertItem: (item) =>
     set((state) => {
+      // An answer asked for before the deletion, arriving after it.
+      if (state.removedIds.includes(item.id)) return {};
       const index = state.items.findIndex((held) => held.id === item.id);
-      if (index < 0) return { items: [item, ...state.items], total: state.total + 1 };
+      if (index < 0) return { items: [item, ...state.items], total: state.total + 1, arrivals: [...state.arrivals, item.id] };
       const items = [...state.items];
       items[index] = { ...items[index], ...item };
       return { items };
@@ -98,6 +118,11 @@ export const useNotificationListStore = create<NotificationListStore>()((set) =>
       const done = new Set(ids);
       return { unconfirmedReadIds: state.unconfirmedReadIds.filter((id) => !done.has(id)) };
     }),
+  setDeleting: (id, deleting) =>
+    set((state) => {
+      if (state.deletingIds.includes(id) === deleting) return {};
+      return { deletingIds: deleting ? [...state.deletingIds, id] : state.deletingIds.filter((held) => held !== id) };
+    }),
   reset: () => set({ ...INITIAL }),
 }));
 
@@ -105,6 +130,11 @@ export const useNotificationListStore = create<NotificationListStore>()((set) =>
 export function selectedIdFromQuery(value: string | null | undefined): string | null {
   const trimmed = (value ?? '').trim();
   return trimmed === '' ? null : trimmed;
+}
+
+/** Whether the deletion of the notification `id` is out. */
+export function isDeleting(id: string | null | undefined, state: Pick<NotificationListFields, 'deletingIds'> = useNotificationListStore.getState()): boolean {
+  return typeof id === 'string' && state.deletingIds.includes(id);
 }
 
 /** Whether the notification `id` has left the list through a deletion. */

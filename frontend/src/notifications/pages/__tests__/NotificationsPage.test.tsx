@@ -11,25 +11,14 @@ import {
   markAllNotificationsRead,
   markNotificationRead,
 } from '../../api/notificationsApi';
-import type { RealtimeNotification } from '../../api/notificationTypes';
 import { useNotificationListStore } from '../../stores/useNotificationListStore';
 import { useNotificationUnreadStore } from '../../stores/useNotificationUnreadStore';
 import { deferred } from '../../../foundation/__tests__/deferred';
+import { pushLive, subscribers } from '../../__tests__/notificationRuntimeFake';
 import { item, renderPages, resetStores, settle } from './pageHarness';
 
 vi.mock('../../api/notificationsApi', () => import('../../__tests__/notificationsApiFake'));
-
-const subscribers = new Set<(payload: RealtimeNotification) => void>();
-vi.mock('../../runtime/notificationRuntime', () => ({
-  notificationRuntime: {
-    subscribe: (fn: (payload: RealtimeNotification) => void) => {
-      subscribers.add(fn);
-      return () => subscribers.delete(fn);
-    },
-    watchStarts: () => () => undefined,
-    generation: () => 1,
-  },
-}));
+vi.mock('../../runtime/notificationRuntime', () => import('../../__tests__/notificationRuntimeFake'));
 vi.mock('../../../monitoring/api/monitorsApi', () => ({ fetchFeedItem: vi.fn(() => new Promise(() => undefined)) }));
 
 // Three notifications of one development, one of another monitor without a development, a
@@ -46,12 +35,6 @@ const rows = () => Array.from(document.querySelectorAll<HTMLElement>('[data-noti
 const rowIds = () => rows().map((row) => row.dataset.notificationId);
 const row = (id: string) => document.querySelector<HTMLElement>(`[data-notification-id="${id}"]`)!;
 const press = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
-/** What a browser does to the focus of a control that becomes disabled (the test DOM keeps it there). */
-function dropFocus() {
-  const elsewhere = document.body.appendChild(document.createElement('input'));
-  elsewhere.focus();
-  elsewhere.remove();
-}
 /** The list with its filters, which holds the keyboard when no row can. */
 const theList = () => screen.getByRole('tab', { name: 'Unread' }).closest<HTMLElement>('[tabindex="-1"]');
 
@@ -234,7 +217,7 @@ describe('reading', () => {
     await waitFor(() => expect(rows()).toHaveLength(3));
     vi.mocked(markNotificationRead).mockClear();
     vi.mocked(fetchNotification).mockResolvedValueOnce(item('new', { id, developmentId: id === 'd1-d' ? 'd1' : null, createdAt: '2026-01-01T12:00:00Z' }));
-    act(() => subscribers.forEach((fn) => fn({ notificationId: id })));
+    pushLive(id);
     await waitFor(() => expect(useNotificationListStore.getState().items.some((entry) => entry.id === id && entry.createdAt.startsWith('2026-01-01T12'))).toBe(true));
     expect(vi.mocked(markNotificationRead).mock.calls.map(([called]) => called)).toEqual(markedRead ? [markedRead] : []);
   });
@@ -242,7 +225,7 @@ describe('reading', () => {
   it('reloads when a live event names no notification', async () => {
     renderPages('/app/notifications');
     await waitFor(() => expect(rows()).toHaveLength(3));
-    act(() => subscribers.forEach((fn) => fn({ notificationId: '' })));
+    pushLive('');
     await waitFor(() => expect(fetchNotifications).toHaveBeenCalledTimes(2));
   });
 
@@ -252,7 +235,9 @@ describe('reading', () => {
     renderPages('/app/notifications');
     await waitFor(() => expect(rows()).toHaveLength(3));
     press('Mark all read');
-    expect(screen.getByRole('button', { name: 'Mark all read' })).toBeDisabled();
+    // Busy, not disabled: it keeps the keyboard.
+    expect(screen.getByRole('button', { name: 'Mark all read' })).toBeEnabled();
+    expect(screen.getByRole('button', { name: 'Mark all read' })).toHaveAttribute('aria-busy', 'true');
     press('Mark all read');
     expect(screen.getByTestId('notifications-counts')).toHaveTextContent(/^2 unread$/);
     await act(async () => marked.resolve(2));
@@ -272,16 +257,15 @@ describe('reading', () => {
     const button = screen.getByRole('button', { name: 'Mark all read' });
     button.focus();
     press('Mark all read');
-    expect(button).toBeDisabled();
-    act(() => dropFocus());
-    expect(document.activeElement).toBe(document.body);
+    expect(button).toHaveAttribute('aria-disabled', 'true');
+    expect(button).toHaveFocus();
 
     await act(async () => answer().then(marked.resolve, marked.reject));
     if (focused === 'list') {
       expect(screen.queryByRole('button', { name: 'Mark all read' })).toBeNull();
       expect(theList()).toHaveFocus();
     } else {
-      expect(button).toBeEnabled();
+      expect(button).not.toHaveAttribute('aria-disabled');
       expect(button).toHaveFocus();
     }
   });

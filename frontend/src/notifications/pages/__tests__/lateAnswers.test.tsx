@@ -4,6 +4,7 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../../../foundation/__tests__/deferred';
+import { ApiError } from '../../../foundation/api/apiEnvelope';
 import { installViewport, removeViewport } from '../../../foundation/frame/__tests__/fakeViewport';
 import {
   deleteNotification,
@@ -17,6 +18,7 @@ import type { NotificationItem } from '../../api/notificationTypes';
 import { normalizeSessionUser } from '../../../foundation/session/authSession';
 import { useSessionStore } from '../../../foundation/session/useSessionStore';
 import { useNotificationListStore } from '../../stores/useNotificationListStore';
+import { useNotificationUnreadStore } from '../../stores/useNotificationUnreadStore';
 import { endSessionScopes } from '../../utils/sessionScope';
 import { item, renderPages, resetStores, settle } from './pageHarness';
 
@@ -295,20 +297,27 @@ describe('a deleted notification shown again when the answer comes', () => {
 });
 
 describe('coming Back to a notification deleted while the user was away', () => {
+  // It is asked for by its id again: it shows as gone, and nothing picks another in its place.
   it.each([
-    ['the desktop list selects the first other held notification', 1280, '/app/notifications?n=solo', '/app/notifications?n=d1-b'],
-    ['a phone\'s page returns to the list', 390, '/app/notifications/solo', '/app/notifications'],
-  ])('%s', async (_, width, entry, after) => {
+    ['the desktop pane shows its placeholder', 1280, '/app/notifications?n=solo', () => screen.getByText('Select a notification')],
+    ['a phone\'s page shows its failed load with a way back', 390, '/app/notifications/solo', () => screen.getByText('Notification not found')],
+  ])('%s; the address stays', async (_, width, entry, gone) => {
     const { location, release } = await deleteSoloThenGoHome(width, entry);
     await act(async () => release());
     await settle();
     vi.mocked(fetchNotification).mockClear();
+    vi.mocked(fetchNotification).mockImplementation(async (id) => {
+      if (id === 'solo') throw new ApiError('Notification not found', 404);
+      return FIXTURE.find((entry) => entry.id === id) ?? item(id);
+    });
 
     act(() => void location.navigate(-1));
-    await waitFor(() => expect(location.current).toBe(after));
+    await waitFor(() => expect(gone()).toBeInTheDocument());
     await settle();
-    expect(fetchNotification).not.toHaveBeenCalledWith('solo');
+    expect(location.current).toBe(entry);
     expect(screen.queryByRole('heading', { level: 2, name: 'Title solo' })).toBeNull();
+    // The desktop knows it is gone and asks nothing.
+    if (width >= 768) expect(fetchNotification).not.toHaveBeenCalled();
     await forwardLeadsHome(location);
   });
 });
@@ -336,17 +345,29 @@ describe('a deletion answered once the keyboard went elsewhere on the page', () 
 });
 
 describe('"Mark all read" answered after a notification joined the list', () => {
-  it('leaves the newcomer unread, and offers to mark it', async () => {
+  // The newcomer was pushed while the call was out. The service marked it read when it ran after
+  // the newcomer existed, not when it ran before: the list is settled from the service, and the
+  // header agrees with the shared count either way.
+  it.each([
+    ['ran before the newcomer existed: it stays unread, and Mark all read is offered again', null, 1],
+    ['ran after the newcomer existed: it shows read', '2026-01-01T12:00:01Z', 0],
+  ])('the service %s', async (_, newcomerReadAt, unread) => {
     installViewport(1280);
     const release = await markAllHeld(() => renderPages('/app/notifications'));
-    act(() => useNotificationListStore.getState().upsertItem(item('late', { monitorId: 'm3', createdAt: '2026-01-01T12:00:00Z' })));
+    const late = item('late', { monitorId: 'm3', createdAt: '2026-01-01T12:00:00Z' });
+    act(() => useNotificationListStore.getState().upsertItem(late));
+    // What the service holds by the time its answer comes.
+    const now = FIXTURE.map((entry) => ({ ...entry, readAt: entry.readAt ?? '2026-01-01T12:00:01Z' }));
+    vi.mocked(fetchNotifications).mockResolvedValue({ items: [{ ...late, readAt: newcomerReadAt }, ...now], total: 4 });
+    vi.mocked(fetchUnreadCount).mockResolvedValue(unread);
 
     await act(async () => release());
     await settle();
-    const unread = useNotificationListStore.getState().items.filter((entry) => !entry.readAt).map((entry) => entry.id);
-    expect(unread).toEqual(['late']);
-    expect(screen.getByTestId('notifications-counts')).toHaveTextContent(/^1 unread$/);
-    expect(screen.getByRole('button', { name: 'Mark all read' })).toBeEnabled();
+    const counts = screen.getByTestId('notifications-counts');
+    await waitFor(() => expect(counts).toHaveTextContent(new RegExp(`^${unread} unread$`)));
+    expect(useNotificationUnreadStore.getState().count).toBe(unread);
+    expect(useNotificationListStore.getState().total).toBe(4);
+    expect(screen.queryByRole('button', { name: 'Mark all read' }) !== null).toBe(unread > 0);
   });
 });
 
