@@ -67,6 +67,24 @@ export const fakeShell = (failure: string) => `window.__QUORVEL_IPC__ = {
   transformCallback: () => 0,
 };`;
 
+/**
+ * The browser's font size at the largest its settings offer (72 px against the usual 16): the
+ * page's sizes follow it, as they follow the user's setting, so even a short question or a sheet
+ * of the page's own labels grows higher than the window.
+ */
+export async function largestFontSize(page: Page): Promise<void> {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Page.setFontSizes', { fontSizes: { standard: 72 } });
+}
+
+/**
+ * A short question of the page's own words outgrows the window only in a large font: on the desktop
+ * the largest; a 390 px phone has no width left for a dialog in it, so there it keeps the usual size.
+ */
+export async function largestFontSizeOnDesktop(page: Page): Promise<void> {
+  if ((page.viewportSize()?.width ?? 0) >= 768) await largestFontSize(page);
+}
+
 type Box = { top: number; bottom: number; left: number; right: number };
 
 interface Reach {
@@ -125,7 +143,8 @@ async function checkStep(page: Page, step: Step, shot: string): Promise<void> {
   if (step.long) assert.ok(await scrollsInside(panel, step.long(panel)), `${step.what}: the long text scrolls inside the panel`);
   const button = step.button(panel);
   const reach = await measure(panel, button);
-  await screenshot(page, shot);
+  // What the window shows: a full-page picture would stretch the window to the page's height.
+  await screenshot(page, shot, { window: true });
   const { window: screen, panel: box, button: spot } = reach;
   const windowBox = { top: 0, bottom: screen.height, left: 0, right: screen.width };
   assert.ok(inside(box, windowBox), `${step.what}: the panel keeps to the window: ${JSON.stringify(reach)}`);

@@ -9,6 +9,7 @@ import { apiUrl, control, useHarness, type AuthResult } from '../harness/fixture
 import {
   closed,
   dialogWith,
+  largestFontSizeOnDesktop,
   lastButton,
   LONG_TEXT,
   LONG_WORD,
@@ -54,6 +55,19 @@ async function retitleOfficial(auth: AuthResult, title: string): Promise<void> {
   assert.equal(official.length, 1, 'the account holds one official monitor');
   // The list answered with it alone: the hostile seed's own monitors make more than a knob takes.
   await control('knobs', { route: 'GET /api/monitors', data: [{ ...official[0], title }], token: auth.access_token });
+}
+
+/** The hostile seed's cluster of four reports, whose rows offer "View". */
+const CLUSTER = 'cluster/../x #1';
+
+/** The cluster's reports answered with each but the last titled `title`, which pushes the last away. */
+async function retitleCluster(auth: AuthResult, title: string): Promise<void> {
+  const path = `/monitors/${MAIN}/clusters/${encodeURIComponent(CLUSTER)}/items`;
+  const response = await fetch(apiUrl(path), { headers: { Authorization: `Bearer ${auth.access_token}` } });
+  const answer = ((await response.json()) as { data: { items: Array<{ title: string }> } }).data;
+  assert.ok(answer.items.length > 1, 'the cluster holds several reports');
+  const items = answer.items.map((item, i) => (i < answer.items.length - 1 ? { ...item, title: `${i} ${title}` } : item));
+  await control('knobs', { route: `GET /api/monitors/${MAIN}/clusters/:clusterId/items`, data: { ...answer, items }, token: auth.access_token });
 }
 
 const deleteQuestion = (title: string | RegExp): Step => ({
@@ -103,8 +117,9 @@ const CASES: OverlayCase[] = [
     steps: [deleteQuestion('line 2000')],
   },
   {
-    name: 'leave question of unsaved settings',
+    name: 'leave question of unsaved settings, on the desktop in the largest font size',
     route: SETTINGS,
+    prepare: (page) => largestFontSizeOnDesktop(page),
     async open(page) {
       await page.getByRole('button', { name: /^Matching/ }).click();
       await page.getByRole('button', { name: 'Strict' }).click();
@@ -172,13 +187,15 @@ const CASES: OverlayCase[] = [
     steps: [readerStep],
   },
   {
-    name: 'cluster drawer',
+    name: 'cluster drawer of reports titled with 5,000 characters',
     route: EVIDENCE,
+    prepare: (_page, auth) => retitleCluster(auth, LONG_TEXT),
     open: (page) => openFirstVisible(page.getByTestId('evidence-row').getByRole('button', { name: 'View', exact: true })),
     steps: [
       {
         what: 'cluster drawer',
         panel: (page) => page.getByRole('dialog', { name: 'Similar reports' }),
+        long: (panel) => panel.getByText('0 A long text'),
         button: lastButton,
         after: (page) => page.getByRole('dialog', { name: 'Read article' }).waitFor(),
       },

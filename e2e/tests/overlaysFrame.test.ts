@@ -6,7 +6,17 @@ import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { control, realtimeConnected, useHarness } from '../harness/fixtures.ts';
 import { poll } from '../harness/waits.ts';
-import { fakeShell, hostileAccount, lastButton, LONG_TEXT, openFirstVisible, overlayTests, type OverlayCase } from '../harness/overlayReach.ts';
+import {
+  fakeShell,
+  hostileAccount,
+  largestFontSize,
+  largestFontSizeOnDesktop,
+  lastButton,
+  LONG_TEXT,
+  openFirstVisible,
+  overlayTests,
+  type OverlayCase,
+} from '../harness/overlayReach.ts';
 
 const harness = useHarness();
 
@@ -20,19 +30,11 @@ let emitted = '';
 const alertTitled = (page: Page, start: string) =>
   page.getByTestId('in-app-alert').filter({ has: page.getByRole('heading', { name: new RegExp(`^${start}`) }) });
 
-/**
- * The browser's font size at the largest its settings offer (72 px against the usual 16): the
- * page's sizes follow it, as they follow the user's setting.
- */
-async function largestFontSize(page: Page): Promise<void> {
-  const session = await page.context().newCDPSession(page);
-  await session.send('Page.setFontSizes', { fontSizes: { standard: 72 } });
-}
-
 const CASES: OverlayCase[] = [
   {
-    name: 'sign-out question',
+    name: 'sign-out question, on the desktop in the largest font size',
     route: PROFILE,
+    prepare: (page) => largestFontSizeOnDesktop(page),
     open: (page) => openFirstVisible(page.getByRole('button', { name: 'Log out' })),
     steps: [
       {
@@ -62,9 +64,11 @@ const CASES: OverlayCase[] = [
     ],
   },
   {
-    name: 'delete question for a notification with 5,000-character texts',
+    name: 'delete question for a notification with 5,000-character texts, on the desktop in the largest font size',
     route: () => `/app/notifications/${encodeURIComponent(emitted)}`,
-    async prepare() {
+    // Its question is the page's own, whatever the notification's texts.
+    async prepare(page) {
+      await largestFontSizeOnDesktop(page);
       const notification = { title: LONG_TEXT, body: LONG_TEXT, monitorTitle: LONG_TEXT };
       emitted = (await control<{ data: { notification: { id: string } } }>('emit', { email: hostileAccount().email, notification })).data.notification.id;
     },
