@@ -135,8 +135,10 @@ const CASES: OverlayCase[] = [
     ],
   },
   {
-    name: 'settings help',
+    name: 'settings help, on the desktop in the largest font size',
     route: SETTINGS,
+    // Its texts are the page's own: in the largest font size they outgrow the window.
+    prepare: (page) => largestFontSizeOnDesktop(page),
     open: (page) => page.getByRole('button', { name: 'Help', exact: true }).click(),
     steps: [{ what: 'settings help', panel: (page) => page.getByRole('dialog', { name: 'Settings help' }), button: lastButton, after: closed }],
   },
@@ -202,9 +204,11 @@ const CASES: OverlayCase[] = [
     ],
   },
   {
-    name: 'command palette',
+    name: 'command palette in the largest font size',
     route: OVERVIEW,
     only: 'desktop',
+    // Its commands are the page's own: in the largest font size they outgrow the window.
+    prepare: (page) => largestFontSizeOnDesktop(page),
     open: (page) => page.keyboard.press('Control+k'),
     steps: [
       {
