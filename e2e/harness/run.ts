@@ -92,7 +92,8 @@ function onMessage(lane: Lane, message: LaneMessage): void {
       lane.done += 1;
       counts.passed += message.passed;
       counts.failed += message.failed;
-      if (!stopping) measured[message.file] = message.seconds;
+      // A file that failed took the time of its failures, not its own.
+      if (!stopping && message.failed === 0) measured[message.file] = message.seconds;
       console.log(`── ${name} · ${message.file} · ${message.passed} passed, ${message.failed} failed · ${message.seconds} s`);
       process.stdout.write(message.report.endsWith('\n') ? message.report : `${message.report}\n`);
       return;
