@@ -3,8 +3,9 @@
 # both started and stopped by the run. Installs the e2e npm dependencies when the lock
 # file changed and rebuilds the front end when a source is newer than its build.
 # Usage: scripts/e2e.sh [test-file-name ...]   (only files whose name contains one of them)
-# Screenshots and the service's log go to e2e/test-results/. The last line printed is
-# "<n> passed, <n> failed"; the exit status is non-zero when anything failed.
+# The files run side by side in lanes (e2e/README.md). Screenshots and each lane's service
+# log go to e2e/test-results/. The last line printed is "<n> passed, <n> failed"; the exit
+# status is non-zero when anything failed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 frontend="$root/frontend"

@@ -139,10 +139,13 @@ export async function readStoredSession(page: Page): Promise<unknown> {
   return raw === null ? null : JSON.parse(raw);
 }
 
-/** Saves a full-page screenshot as e2e/test-results/<name>.png and answers its path. */
-export async function screenshot(page: Page, name: string): Promise<string> {
+/**
+ * Saves a screenshot of the full page (or, with `window`, of what the window shows) as
+ * e2e/test-results/<name>.png and answers its path.
+ */
+export async function screenshot(page: Page, name: string, { window = false } = {}): Promise<string> {
   const file = path.join(resultsDir, `${name.replace(/[^\w.-]+/g, '-')}.png`);
-  await page.screenshot({ path: file, fullPage: true });
+  await page.screenshot({ path: file, fullPage: !window });
   return file;
 }
 

@@ -1,40 +1,42 @@
-// The end-to-end run: builds the page when it is missing, starts the stand-in service,
-// serves the built page and starts chromium, runs every test file one after another
-// with node:test, and stops all of it again, also when something fails on the way.
+// The end-to-end run: builds the page when it is missing, deals the test files to lanes that run
+// side by side (harness/lane.ts: each its own stand-in service, page server and chromium on the
+// fixed ports, in a network namespace of its own), prints each file's report as it ends, and
+// stops every lane again, also when one breaks or the run is interrupted.
 //
 //   node --import tsx harness/run.ts [name ...]   (only test files whose name contains one of the names)
 //
 // The last line printed is "<n> passed, <n> failed".
+import { spawn, type ChildProcess } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { run } from 'node:test';
-import { spec } from 'node:test/reporters';
-import { chromium, type BrowserServer } from 'playwright-core';
-import { assertPortFree, OwnedProcess, runCommand } from './processes.ts';
-import {
-  CHROMIUM_ARGS,
-  CHROMIUM_PATH,
-  ENV,
-  frontendDir,
-  frontendDist,
-  HOST,
-  LONGEST_TEST_MS,
-  PAGE_PORT,
-  repoRoot,
-  resultsDir,
-  SERVICE_PORT,
-  testsDir,
-} from './settings.ts';
-import { startStaticServer } from './staticServer.ts';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { dealFiles, laneCount, privateNetworkRefusal, readDurations, refreshedDurations, secondsFrom, writeDurations, type Durations } from './lanePlan.ts';
+import { parseLaneLine, type LaneMessage } from './laneMessages.ts';
+import { runCommand } from './processes.ts';
+import { e2eDir, frontendDir, frontendDist, LANE_SETUP_ENV, repoRoot, resultsDir, testsDir, type LaneSetup } from './settings.ts';
 
-type Closer = { name: string; close: () => Promise<void> };
+/** Only tests whose names match this run (a regular expression), for a closer look at a few. */
+const namePattern = process.env.QUORVEL_E2E_NAME ?? '';
+const laneScript = path.join(path.dirname(fileURLToPath(import.meta.url)), 'lane.ts');
+/** How long a lane told to stop may take to stop its service and chromium. */
+const LANE_STOP_MS = 30_000;
 
-const closers: Closer[] = [];
-/** Ends the test processes when the run is interrupted. */
-const interrupt = new AbortController();
-let service: OwnedProcess | undefined;
-let browserServer: BrowserServer | undefined;
+interface Lane {
+  setup: LaneSetup;
+  child: ChildProcess;
+  /** Settles when the lane's process has ended. */
+  ended: Promise<void>;
+  /** Files it has ended. */
+  done: number;
+  broken: boolean;
+}
+
+const lanes: Lane[] = [];
+const counts = { passed: 0, failed: 0 };
+const measured: Durations = {};
+let stopping: string | null = null;
 
 function log(message: string): void {
   console.log(`[e2e] ${message}`);
@@ -49,123 +51,152 @@ function selectTestFiles(filters: string[]): string[] {
   return chosen.map((name) => path.join(testsDir, name));
 }
 
-async function teardown(): Promise<void> {
-  while (closers.length > 0) {
-    const closer = closers.pop()!;
-    try {
-      await closer.close();
-    } catch (error) {
-      console.error(`[e2e] stopping ${closer.name} failed: ${(error as Error).message}`);
-    }
-  }
-}
-
-// Last resort when the runner is ended without its teardown: nothing may outlive it.
-process.on('exit', () => {
-  service?.killNow();
+function signalLane(lane: Lane, signal: NodeJS.Signals): void {
+  if (lane.child.pid === undefined || lane.child.exitCode !== null || lane.child.signalCode !== null) return;
   try {
-    browserServer?.process().kill('SIGKILL');
+    process.kill(-lane.child.pid, signal);
   } catch {
     // already gone
   }
-});
+}
+
+/** Tells every lane to stop, and kills those still there after LANE_STOP_MS. */
+function stopLanes(why: string): void {
+  if (stopping) return;
+  stopping = why;
+  console.error(`[e2e] ${why}: stopping every lane`);
+  for (const lane of lanes) signalLane(lane, 'SIGTERM');
+  setTimeout(() => lanes.forEach((lane) => signalLane(lane, 'SIGKILL')), LANE_STOP_MS).unref();
+}
+
+// Last resort when the runner is ended without waiting for its lanes: they stop what they started.
+process.on('exit', () => lanes.forEach((lane) => signalLane(lane, 'SIGTERM')));
+let interrupted: NodeJS.Signals | null = null;
 for (const signal of ['SIGINT', 'SIGTERM'] as const) {
   process.once(signal, () => {
-    console.error(`[e2e] ${signal}: stopping`);
-    interrupt.abort();
-    void teardown().finally(() => process.exit(signal === 'SIGINT' ? 130 : 143));
+    interrupted = signal;
+    stopLanes(signal);
   });
 }
 
-async function setUp(): Promise<Record<string, string>> {
-  rmSync(resultsDir, { recursive: true, force: true });
-  mkdirSync(resultsDir, { recursive: true });
-
-  if (!existsSync(path.join(frontendDist, 'index.html'))) {
-    log('building the front end');
-    await runCommand(path.join(repoRoot, 'scripts', 'build-frontend.sh'), [frontendDir], repoRoot);
+function onMessage(lane: Lane, message: LaneMessage): void {
+  const name = `lane ${lane.setup.lane}`;
+  switch (message.kind) {
+    case 'ready':
+      console.log(`[${name}] ${message.detail}`);
+      return;
+    case 'start':
+      console.log(`[${name}] ▶ ${message.file}`);
+      return;
+    case 'done':
+      lane.done += 1;
+      counts.passed += message.passed;
+      counts.failed += message.failed;
+      // A file that failed took the time of its failures, not its own.
+      if (!stopping && message.failed === 0) measured[message.file] = message.seconds;
+      console.log(`── ${name} · ${message.file} · ${message.passed} passed, ${message.failed} failed · ${message.seconds} s`);
+      process.stdout.write(message.report.endsWith('\n') ? message.report : `${message.report}\n`);
+      return;
+    case 'broken':
+      lane.broken = true;
+      console.error(`[${name}] ${message.reason}`);
+      stopLanes(`lane ${lane.setup.lane} broke off`);
   }
-
-  await assertPortFree(HOST, SERVICE_PORT, 'the run starts its own stand-in service there, where the built page sends its requests');
-  await assertPortFree(HOST, PAGE_PORT, 'the run serves the built page there, an origin the stand-in service allows');
-
-  const serviceUrl = `http://${HOST}:${SERVICE_PORT}`;
-  service = OwnedProcess.start(
-    'the stand-in service',
-    path.join(repoRoot, 'scripts', 'start-dev-service.sh'),
-    [],
-    { ...process.env, QUORVEL_DEV_SERVICE_PORT: String(SERVICE_PORT), QUORVEL_DEV_SERVICE_QUIET: '1' },
-    path.join(resultsDir, 'dev-service.log'),
-  );
-  const started = service;
-  closers.push({ name: 'the stand-in service', close: () => started.stop() });
-  await started.waitForUrl(`${serviceUrl}/api/health`, 120_000);
-
-  // The run serves a copy of the page as built at its start: a build of the same checkout
-  // running beside it (a developer's, or the machine kept busy on purpose) rewrites dist/
-  // file by file and would otherwise hand the browser a half-written page.
-  const servedDir = mkdtempSync(path.join(os.tmpdir(), 'quorvel-e2e-page-'));
-  closers.push({ name: 'the copy of the page', close: async () => rmSync(servedDir, { recursive: true, force: true }) });
-  cpSync(frontendDist, servedDir, { recursive: true });
-  const page = await startStaticServer(servedDir, HOST, PAGE_PORT);
-  closers.push({ name: 'the page server', close: () => page.close() });
-
-  browserServer = await chromium.launchServer({
-    executablePath: CHROMIUM_PATH,
-    headless: true,
-    args: CHROMIUM_ARGS,
-    handleSIGINT: false,
-    handleSIGTERM: false,
-  });
-  const browser = browserServer;
-  closers.push({ name: 'chromium', close: () => browser.close() });
-
-  log(`service ${serviceUrl} (pid ${started.pid}), page ${page.url}, chromium ${CHROMIUM_PATH} (pid ${browser.process().pid})`);
-  return {
-    [ENV.pageUrl]: page.url,
-    [ENV.serviceUrl]: serviceUrl,
-    [ENV.browserEndpoint]: browser.wsEndpoint(),
-  };
 }
 
-/** Runs the files one after another (they share the service); answers the pass and fail counts. */
-async function runTests(files: string[]): Promise<{ passed: number; failed: number }> {
-  let passed = 0;
-  let failed = 0;
-  // A file that hangs fails after this long; a single test may set its own `timeout`, up to
-  // LONGEST_TEST_MS (the answer-shape matrix allows itself that much on a loaded machine).
-  const stream = run({ files, concurrency: 1, timeout: LONGEST_TEST_MS + 60_000, signal: interrupt.signal });
-  stream.on('test:pass', (event) => {
-    if (event.details.type !== 'suite' && !event.skip && !event.todo) passed += 1;
+function startLane(setup: LaneSetup): Lane {
+  const node = [process.execPath, '--import', 'tsx', laneScript];
+  const [command, ...args] = setup.privateNetwork ? ['unshare', '--net', '--', ...node] : node;
+  // Its own process group, so that stopping it reaches the test processes it runs.
+  const child = spawn(command, args, {
+    cwd: e2eDir,
+    env: { ...process.env, [LANE_SETUP_ENV]: JSON.stringify(setup) },
+    detached: true,
+    stdio: ['pipe', 'pipe', 'pipe'],
   });
-  stream.on('test:fail', (event) => {
-    if (event.details.type !== 'suite') failed += 1;
+  const lane: Lane = { setup, child, ended: Promise.resolve(), done: 0, broken: false };
+  const prefix = `[lane ${setup.lane}] `;
+  createInterface({ input: child.stdout! }).on('line', (line) => {
+    const message = parseLaneLine(line);
+    if (message) onMessage(lane, message);
+    else console.log(prefix + line);
   });
-  const reporter = stream.compose(new spec());
-  reporter.pipe(process.stdout);
-  await new Promise<void>((resolve, reject) => {
-    reporter.once('end', resolve);
-    reporter.once('error', reject);
+  createInterface({ input: child.stderr! }).on('line', (line) => console.error(prefix + line));
+  lane.ended = new Promise((resolve) => {
+    child.once('error', (error) => {
+      lane.broken = true;
+      console.error(`${prefix}could not start: ${error.message}`);
+      resolve();
+    });
+    child.once('close', (code, signal) => {
+      if (!stopping && (code !== 0 || lane.done < setup.files.length)) {
+        lane.broken = true;
+        stopLanes(`lane ${setup.lane} ended (${signal ?? `exit ${code}`}) with ${setup.files.length - lane.done} of its files not run`);
+      }
+      resolve();
+    });
   });
-  return { passed, failed };
+  return lane;
+}
+
+/** The lanes' files, their number, and whether each gets a network namespace of its own. */
+function planLanes(files: string[], servedDir: string): LaneSetup[] {
+  let count = laneCount(files.length);
+  const refusal = privateNetworkRefusal();
+  if (refusal !== null) {
+    log(`no network namespace of its own for a lane here (unshare --net: ${refusal}); one lane runs every file in this namespace`);
+    count = 1;
+  }
+  const durations = readDurations();
+  const dealt = dealFiles(files, secondsFrom(durations), count);
+  const namePatterns = namePattern ? [namePattern] : [];
+  const setups = dealt.map((laneFiles, index) => ({ lane: index + 1, files: laneFiles, servedDir, privateNetwork: refusal === null, namePatterns }));
+  const secondsOf = secondsFrom(durations);
+  log(`${setups.length} lane${setups.length === 1 ? '' : 's'}${refusal === null ? ', each in a network namespace of its own' : ''}`);
+  for (const setup of setups) {
+    const seconds = setup.files.reduce((sum, file) => sum + secondsOf(file), 0);
+    log(`lane ${setup.lane} (about ${seconds} s): ${setup.files.map((file) => path.basename(file)).join(', ')}`);
+  }
+  return setups;
 }
 
 async function main(): Promise<number> {
-  let counts = { passed: 0, failed: 0 };
-  let setupFailed = false;
+  let servedDir: string | undefined;
+  let failedToStart = false;
   try {
     const files = selectTestFiles(process.argv.slice(2));
-    Object.assign(process.env, await setUp());
-    counts = await runTests(files);
+    rmSync(resultsDir, { recursive: true, force: true });
+    mkdirSync(resultsDir, { recursive: true });
+    if (!existsSync(path.join(frontendDist, 'index.html'))) {
+      log('building the front end');
+      await runCommand(path.join(repoRoot, 'scripts', 'build-frontend.sh'), [frontendDir], repoRoot);
+    }
+    // The lanes serve a copy of the page as built at the start: a build of the same checkout
+    // running beside it rewrites dist/ file by file and would otherwise hand the browser a
+    // half-written page.
+    servedDir = mkdtempSync(path.join(os.tmpdir(), 'quorvel-e2e-page-'));
+    cpSync(frontendDist, servedDir, { recursive: true });
+
+    for (const setup of planLanes(files, servedDir)) lanes.push(startLane(setup));
+    await Promise.all(lanes.map((lane) => lane.ended));
+
+    // A run that was stopped, or ran only some tests of its files, says nothing of their durations.
+    if (!stopping && !namePattern) {
+      const present = readdirSync(testsDir).filter((name) => name.endsWith('.test.ts'));
+      const next = refreshedDurations(readDurations(), measured, present);
+      if (next) writeDurations(next);
+    }
   } catch (error) {
-    setupFailed = true;
+    failedToStart = true;
     console.error(`[e2e] ${(error as Error).message}`);
   } finally {
-    await teardown();
+    if (servedDir) rmSync(servedDir, { recursive: true, force: true });
   }
-  if (setupFailed && counts.failed === 0) counts.failed = 1;
-  console.log(`${counts.passed} passed, ${counts.failed} failed`);
-  return counts.failed > 0 ? 1 : 0;
+  const broken = lanes.filter((lane) => lane.broken).length;
+  const failed = counts.failed + broken + (failedToStart ? 1 : 0);
+  console.log(`${counts.passed} passed, ${failed} failed`);
+  if (interrupted) return interrupted === 'SIGINT' ? 130 : 143;
+  return failed > 0 ? 1 : 0;
 }
 
 process.exitCode = await main();

@@ -8,6 +8,8 @@ export const frontendDir = path.join(repoRoot, 'frontend');
 export const frontendDist = path.join(frontendDir, 'dist');
 export const testsDir = path.join(e2eDir, 'tests');
 export const resultsDir = path.join(e2eDir, 'test-results');
+/** How long each test file took when it last ran, which the run deals the files to its lanes by. */
+export const durationsFile = path.join(e2eDir, 'file-durations.json');
 
 export const HOST = '127.0.0.1';
 /** The built page sends its requests to this port (its API base is fixed at build time). */
@@ -27,6 +29,21 @@ export const ENV = {
   serviceUrl: 'QUORVEL_E2E_SERVICE_URL',
   browserEndpoint: 'QUORVEL_E2E_BROWSER_WS',
 } as const;
+
+/** What the runner hands a lane (harness/lane.ts), as JSON in this variable. */
+export const LANE_SETUP_ENV = 'QUORVEL_E2E_LANE_SETUP';
+
+export interface LaneSetup {
+  lane: number;
+  /** The test files, in the order the lane runs them. */
+  files: string[];
+  /** The copy of the built page it serves. */
+  servedDir: string;
+  /** In a network namespace of its own, whose loopback the lane brings up. */
+  privateNetwork: boolean;
+  /** Only tests whose names match one of these run (QUORVEL_E2E_NAME); none: every test. */
+  namePatterns: string[];
+}
 
 export const CHROMIUM_PATH = process.env.QUORVEL_E2E_CHROMIUM || '/usr/bin/chromium';
 export const CHROMIUM_ARGS = [

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Page } from 'playwright-core';
 import { apiUrl, control, DEMO, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
-import { settledOrWhy, WAIT_MS } from '../harness/waits.ts';
+import { eventuallyEqual, settledOrWhy, WAIT_MS } from '../harness/waits.ts';
 
 const harness = useHarness();
 
@@ -202,7 +202,8 @@ for (const mode of MODES) {
       await walk.page.waitForURL((url) => url.pathname === '/app/official-onboarding');
       await walk.page.getByRole('heading', { name: 'Listen to these first' }).waitFor();
       const catalogue = await walk.answer<Identified[]>('/monitors/official');
-      assert.equal(await walk.page.getByRole('listitem').count(), Math.min(8, catalogue.length));
+      // The heading is the page's own; the catalogue's entries follow its answer.
+      await eventuallyEqual(() => walk.page.getByRole('listitem').count(), Math.min(8, catalogue.length), 'the catalogue');
       await walk.page.getByText('Selected 2').waitFor();
       await shot(walk, 'onboarding');
       // Skipping is remembered for the user's id: the next landing stays in the workspace.

@@ -92,7 +92,7 @@ export function CommandPalette() {
   };
 
   return createPortal(
-    <div className={mergeClassNames('fixed inset-0 flex justify-center px-4 pt-[12vh]', OVERLAY_LAYER.palette)}>
+    <div className={mergeClassNames('fixed inset-0 flex justify-center px-4 pt-[12vh] pb-4', OVERLAY_LAYER.palette)}>
       <OverlayBackdrop label={t('common.close')} onClose={closePalette} className="bg-black/55" />
       <div
         ref={panelRef}
@@ -100,9 +100,10 @@ export function CommandPalette() {
         aria-modal="true"
         aria-label={t('workspace.cmd.palette')}
         tabIndex={-1}
-        className="relative flex h-fit outline-none w-full max-w-[32rem] flex-col overflow-hidden rounded-lg border border-vel-border/30 bg-vel-surface shadow-2xl"
+        // Never higher than the window, however large its font: the list scrolls below the field.
+        className="relative flex h-fit max-h-full outline-none w-full max-w-[32rem] flex-col overflow-hidden rounded-lg border border-vel-border/30 bg-vel-surface shadow-2xl"
       >
-        <div className="flex items-center gap-2 border-b border-vel-border/20 px-3 py-2.5">
+        <div className="flex shrink-0 items-center gap-2 border-b border-vel-border/20 px-3 py-2.5">
           <Search aria-hidden="true" size={16} className="shrink-0 text-vel-muted" />
           <input
             ref={fieldRef}
@@ -123,7 +124,7 @@ export function CommandPalette() {
             Esc
           </kbd>
         </div>
-        <ul id={listId} role="listbox" aria-label={t('workspace.cmd.palette')} className="max-h-[18rem] overflow-y-auto py-1">
+        <ul id={listId} role="listbox" aria-label={t('workspace.cmd.palette')} className="max-h-[18rem] min-h-0 overflow-y-auto py-1">
           {visible.length === 0 ? (
             <li role="presentation" className="px-3 py-6 text-center text-sm text-vel-muted">
               {t('workspace.cmd.empty')}

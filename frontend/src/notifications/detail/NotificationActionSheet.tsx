@@ -34,7 +34,7 @@ export function NotificationActionSheet({ open, onClose, children }: Notificatio
         tabIndex={-1}
         className={`absolute inset-x-0 outline-none bottom-0 mx-auto w-full max-w-[32rem] rounded-t-xl bg-vel-surface px-3 pt-2 pb-[calc(0.5rem+env(safe-area-inset-bottom))] shadow-2xl ${DIALOG_PANEL}`}
       >
-        <DialogBody className="flex flex-col">{children}</DialogBody>
+        <DialogBody>{children}</DialogBody>
         <div className="mt-1 shrink-0 border-t border-vel-border/30 pt-1">
           <button
             type="button"
