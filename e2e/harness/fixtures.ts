@@ -115,6 +115,15 @@ export async function signInViaApi(email: string, password: string): Promise<Aut
   return envelope.data;
 }
 
+/** The id of the signed-in user's monitor with this title, read from the service as the page would. */
+export async function monitorIdByTitle(auth: AuthResult, title: string): Promise<string> {
+  const response = await fetch(apiUrl('/monitors'), { headers: { Authorization: `Bearer ${auth.access_token}` } });
+  const monitors = ((await response.json()) as Envelope<Array<{ id: string; title: string }>>).data;
+  const found = monitors.find((monitor) => monitor.title === title);
+  if (!found) throw new Error(`no monitor titled ${title}`);
+  return found.id;
+}
+
 /** The record the page stores after a sign-in that answered `auth`. */
 export function sessionRecordOf(auth: AuthResult, impersonation = false): AuthSession {
   return buildSessionRecord(auth.access_token, toSessionUser(auth), impersonation);

@@ -180,8 +180,10 @@ async function main(): Promise<number> {
     for (const setup of planLanes(files, servedDir)) lanes.push(startLane(setup));
     await Promise.all(lanes.map((lane) => lane.ended));
 
-    // A run that was stopped, or ran only some tests of its files, says nothing of their durations.
-    if (!stopping && !namePattern) {
+    // The table is part of the checkout, so a run rewrites it only when asked: a test run leaves
+    // the working tree as it found it. A run that was stopped, or ran only some tests of its
+    // files, says nothing of their durations.
+    if (process.env.QUORVEL_E2E_RECORD_DURATIONS === '1' && !stopping && !namePattern) {
       const present = readdirSync(testsDir).filter((name) => name.endsWith('.test.ts'));
       const next = refreshedDurations(readDurations(), measured, present);
       if (next) writeDurations(next);

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import type { Page } from 'playwright-core';
-import { addKnob, apiUrl, control, DEMO, pageUrl, realtimeConnected, screenshot, signInViaApi, useHarness, type AuthResult } from '../harness/fixtures.ts';
+import { addKnob, apiUrl, control, DEMO, monitorIdByTitle, pageUrl, realtimeConnected, screenshot, signInViaApi, useHarness, type AuthResult } from '../harness/fixtures.ts';
 import { focusedName, focusWithin, holdsFocus, waitForFocus } from '../harness/focus.ts';
 import { poll, waitForQuietPage } from '../harness/waits.ts';
 
@@ -36,13 +36,6 @@ async function removeKnob(id: number): Promise<void> {
 /** Fails every call of `route` made with the session's token until the knob is removed. */
 const failCalls = (route: string, auth: AuthResult) => addKnob({ route, failStatus: 500, failBody: { message: 'Stand-in failure' }, token: auth.access_token });
 
-async function monitorId(auth: AuthResult, title: string): Promise<string> {
-  const response = await fetch(apiUrl('/monitors'), { headers: { Authorization: `Bearer ${auth.access_token}` } });
-  const monitors = ((await response.json()) as { data: Array<{ id: string; title: string }> }).data;
-  const found = monitors.find((monitor) => monitor.title === title);
-  assert.ok(found, `no monitor titled ${title}`);
-  return found.id;
-}
 
 /**
  * Retry, pressed from the keyboard once the failing call goes through again. The page settles
@@ -161,7 +154,7 @@ for (const viewport of VIEWPORTS) {
 
   test(`at ${viewport.width}×${viewport.height} Retry on a monitor's settings, then removing its tags, keep the keyboard in the page`, async () => {
     const auth = await signInViaApi(DEMO.email, DEMO.password);
-    const id = await monitorId(auth, SETTINGS_MONITOR);
+    const id = await monitorIdByTitle(auth, SETTINGS_MONITOR);
     const page = await harness.newPage({ session: auth, viewport });
     const knob = await failCalls(`GET /monitors/${id}`, auth);
     await page.goto(pageUrl(`/app/monitors/${encodeURIComponent(id)}/settings`));

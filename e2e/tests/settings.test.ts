@@ -2,22 +2,13 @@
 // reload; an official monitor changes only its subscription switches.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { apiUrl, DEMO, pageUrl, screenshot, signInViaApi, useHarness, type AuthResult } from '../harness/fixtures.ts';
+import { DEMO, monitorIdByTitle, pageUrl, screenshot, signInViaApi, useHarness } from '../harness/fixtures.ts';
 
 const harness = useHarness();
 
-/** The id of the demo user's monitor with this title, read from the service as the page would. */
-async function monitorId(auth: AuthResult, title: string): Promise<string> {
-  const response = await fetch(apiUrl('/monitors'), { headers: { Authorization: `Bearer ${auth.access_token}` } });
-  const monitors = ((await response.json()) as { data: Array<{ id: string; title: string }> }).data;
-  const found = monitors.find((monitor) => monitor.title === title);
-  assert.ok(found, `no monitor titled ${title}`);
-  return found.id;
-}
-
 async function openSettings(title: string, query = '') {
   const auth = await signInViaApi(DEMO.email, DEMO.password);
-  const id = await monitorId(auth, title);
+  const id = await monitorIdByTitle(auth, title);
   const page = await harness.newPage({ session: auth });
   const address = pageUrl(`/app/monitors/${encodeURIComponent(id)}/settings${query}`);
   await page.goto(address);
