@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "context/app_context.h"
+#include "desktop_state.h"
 #include "framework/fake/fake.backend.h"
 #include "shell.h"
 
@@ -45,7 +46,6 @@ class FuzzApp {
       std::abort();
     }
     app_ = std::move(*built);
-    // The flash loop ends at once while the window is active.
     journal_->window_focused = true;
   }
   ~FuzzApp() {
@@ -60,6 +60,7 @@ class FuzzApp {
   // One call as the window's top frame sends it; runs main-thread tasks
   // until it is answered. A call never answered is a fault of its own.
   Answer call(std::string command, fw::Json args) {
+    const bool flash = command == "flash_desktop_tray";
     auto answer = std::make_shared<Answer>();
     auto done = std::make_shared<std::atomic<bool>>(false);
     auto responder = std::make_shared<fw::Responder>([answer, done](bool ok, std::string json) {
@@ -73,6 +74,11 @@ class FuzzApp {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done->load()) {
       backend_->drain();
+      // A tray flash lasts until the attention request is cleared, which the page does once the
+      // user is back; here as soon as the flash has started.
+      if (flash) {
+        if (auto* state = app_->try_state<DesktopState>()) state->stop_flash.store(true);
+      }
       if (std::chrono::steady_clock::now() > deadline) {
         std::fprintf(stderr, "a page call was never answered\n");
         std::abort();
