@@ -48,16 +48,36 @@ export async function eventuallyEqual<T>(read: () => Promise<T>, expected: T, me
 
 /**
  * What keeps the page from standing still, or "" once it does: the window blank, something shown
- * busy or saying "Loading…", or a finite animation (a drawer sliding in) still running; a spinner's
+ * busy (on the top modal layer, when one is open) or saying "Loading…", or a finite animation (a drawer sliding in) still running; a spinner's
  * endless one does not count. (Runs in the page: no named inner functions, which the test's
  * compiler would wrap in helpers.)
  */
 export function unsettledState(): string {
   const root = document.getElementById('root');
   if (!root || root.childElementCount === 0) return 'the window is blank';
+  // The modal layer drawn on top (the highest level, then the latest): a control busy beneath an
+  // overlay it opened (a share button under its preview) is out of the user's reach until the
+  // overlay closes, so what is on top decides whether the page stands still.
+  let top: Element | null = null;
+  let topLevel = Number.NEGATIVE_INFINITY;
+  for (const layer of document.querySelectorAll('[aria-modal="true"]')) {
+    let level = 0;
+    for (let node: Element | null = layer; node && node !== document.body; node = node.parentElement) {
+      const z = Number.parseInt(getComputedStyle(node).zIndex, 10);
+      if (Number.isFinite(z)) {
+        level = z;
+        break;
+      }
+    }
+    if (level >= topLevel) {
+      top = layer;
+      topLevel = level;
+    }
+  }
   for (const el of document.querySelectorAll('[aria-busy="true"]')) {
     const box = el.getBoundingClientRect();
-    if (box.width > 0 && box.height > 0) return `busy: ${el.outerHTML.slice(0, 120)}`;
+    if (box.width === 0 || box.height === 0 || (top && !top.contains(el))) continue;
+    return `busy: ${el.outerHTML.slice(0, 120)}`;
   }
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
