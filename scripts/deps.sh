@@ -12,7 +12,8 @@ packages=(
   nodejs
 )
 if [ "$mode" = test ]; then
-  packages+=(clang-format chromium dunst trayer minisign openssl gnome-keyring libsecret-tools xclip libx11-dev webkit2gtk-driver)
+  # iproute2: the end-to-end lanes bring up the loopback of their own network namespaces.
+  packages+=(clang-format chromium dunst trayer minisign openssl gnome-keyring libsecret-tools xclip libx11-dev webkit2gtk-driver iproute2)
   # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
   packages+=(clang-14 llvm-14 libclang-rt-14-dev)
 fi
