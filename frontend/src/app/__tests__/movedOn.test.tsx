@@ -120,6 +120,17 @@ const LEFT: Record<string, LeftPlace> = {
     },
     told: 'Failed to subscribe · Offshore wind: Catalogue is closed',
   },
+  'the first subscriptions on the onboarding page': {
+    path: '/app/official-onboarding',
+    async start(user) {
+      // Both entries chosen at the start are refused, one after the other.
+      const held = hold(/^POST \/monitors\/o[12]\/subscribe$/);
+      await user.click(await screen.findByRole('button', { name: 'Continue to Home' }));
+      await waitFor(() => expect(calls).toContain('POST /monitors/o1/subscribe'));
+      return refuse(held, 'Catalogue is closed');
+    },
+    told: 'Failed to subscribe: Catalogue is closed',
+  },
   'a profile save on the account page': {
     path: '/app/me',
     async start(user) {

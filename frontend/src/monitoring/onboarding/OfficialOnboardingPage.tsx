@@ -6,6 +6,7 @@ import { Navigate, useNavigate } from 'react-router';
 import { useMountedRef } from '../../foundation/hooks/viewStay';
 import { useSessionStore } from '../../foundation/session/useSessionStore';
 import { Button } from '../../foundation/ui/Button';
+import { tellLateFailure } from '../../foundation/ui/lateFailure';
 import { mergeClassNames } from '../../foundation/ui/mergeClassNames';
 import { toast } from '../../foundation/ui/toastStore';
 import { fetchOfficialMonitors, subscribeOfficialMonitor } from '../api/monitorsApi';
@@ -100,12 +101,16 @@ export function OfficialOnboardingPage() {
   const toggle = (id: string) =>
     setSelected((current) => (current.includes(id) ? current.filter((other) => other !== id) : [...current, id]));
 
-  // Answers that arrive after the user left the page move nothing: no navigation, no toast.
+  // Answers that arrive after the user left the page move nothing: no navigation. Only when every
+  // subscription was refused is that told where the user now is.
   const subscribe = async () => {
     setBusy(true);
     try {
       const outcome = await subscribeInOrder(selected, subscribeOfficialMonitor);
-      if (!mounted.current) return;
+      if (!mounted.current) {
+        if (outcome.subscribed === 0) tellLateFailure({ actionKey: 'monitors.official.subscribeFailed', error: outcome.lastFailure });
+        return;
+      }
       if (outcome.subscribed === 0) {
         toast.error(outcome.lastError ?? t('monitors.official.subscribeFailed'));
         return;
