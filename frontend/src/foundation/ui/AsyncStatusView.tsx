@@ -38,7 +38,7 @@ export function AsyncStatusView({
   children,
 }: AsyncStatusViewProps) {
   const { t } = useTranslation();
-  const { view, press } = useRetryFocus<HTMLDivElement>();
+  const { view, press, watch } = useRetryFocus<HTMLDivElement>();
   const area = { ref: view, tabIndex: -1 };
   const centred = 'flex min-h-0 flex-1 flex-col items-center justify-center text-center outline-none';
 
@@ -58,6 +58,7 @@ export function AsyncStatusView({
           <button
             type="button"
             onClick={press(onRetry)}
+            {...watch}
             className="rounded-md border border-vel-accent/40 px-3 py-1 text-xs text-vel-accent hover:bg-vel-accent/10"
           >
             {retryLabel ?? t('workspace.retry')}

@@ -1,8 +1,9 @@
 // Where the keyboard goes after "Retry". The button goes with the failure it offered to mend, and
 // the focus would fall to the page body with it: the view that takes its place holds it instead
 // (its loading state, then what loaded; tabindex -1), or, when that view went too (a failed view
-// mounted afresh), the region around it: the drawer's panel, the page's main region.
-import { useLayoutEffect, useRef, type MouseEvent, type RefObject } from 'react';
+// mounted afresh), the region around it: the drawer's panel, the page's main region. The same
+// holds when the button goes while only holding the keyboard, the view loading again by itself.
+import { useLayoutEffect, useRef, type FocusEvent, type MouseEvent, type RefObject } from 'react';
 import { handFocusOn } from './focusedElement';
 
 export interface RetryFocus<T extends HTMLElement> {
@@ -10,6 +11,8 @@ export interface RetryFocus<T extends HTMLElement> {
   view: RefObject<T | null>;
   /** The Retry button's click handler, running `retry`. */
   press: (retry: () => void) => (event: MouseEvent<HTMLElement>) => void;
+  /** The Retry button's focus and blur handlers. */
+  watch: { onFocus: (event: FocusEvent<HTMLElement>) => void; onBlur: (event: FocusEvent<HTMLElement>) => void };
 }
 
 interface Pressed {
@@ -44,9 +47,19 @@ export function useRetryFocus<T extends HTMLElement>(): RetryFocus<T> {
     [],
   );
 
+  const hold = (button: HTMLElement) => {
+    pressed.current = { button, region: regionAround(view.current) };
+  };
   const press = (retry: () => void) => (event: MouseEvent<HTMLElement>) => {
-    pressed.current = { button: event.currentTarget, region: regionAround(view.current) };
+    hold(event.currentTarget);
     retry();
   };
-  return { view, press };
+  const watch = {
+    onFocus: (event: FocusEvent<HTMLElement>) => hold(event.currentTarget),
+    // Taken to another control, the keyboard is the user's again.
+    onBlur: (event: FocusEvent<HTMLElement>) => {
+      if (event.relatedTarget && pressed.current?.button === event.currentTarget) pressed.current = null;
+    },
+  };
+  return { view, press, watch };
 }

@@ -58,7 +58,7 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
 
   // Retry after a failed load goes with the message it sits beside: the editors' place, "Loading…"
   // and then the editors, holds the keyboard.
-  const { view: editorsPlace, press: retryPress } = useRetryFocus<HTMLDivElement>();
+  const { view: editorsPlace, press: retryPress, watch: retryWatch } = useRetryFocus<HTMLDivElement>();
 
   // A failed Save reloads the monitor, which takes the footer away with Save in it, and the page
   // comes back clean, Save disabled: the keyboard, fallen to the page body, goes to the message,
@@ -176,7 +176,7 @@ export function MonitorSettingsPage({ monitorId }: { monitorId: string }) {
               {settings.error}
             </p>
             {!loading && !monitor && (
-              <Button variant="outline" size="xs" onClick={retryPress(() => void settings.reload())}>
+              <Button variant="outline" size="xs" onClick={retryPress(() => void settings.reload())} {...retryWatch}>
                 {t('workspace.retry')}
               </Button>
             )}

@@ -79,6 +79,13 @@ describe('the keyboard after Retry', () => {
     if (answer === 'ready') expect(area).toContainElement(screen.getByRole('list', { name: 'rows' }));
   });
 
+  it('stays in the list area when the view loads again by itself while the keyboard is on Retry', () => {
+    renderWithTexts(<Owner />);
+    screen.getByRole('button', { name: 'Retry' }).focus();
+    act(() => settle('initialLoading'));
+    expect(screen.getByText('Loading…')).toHaveFocus();
+  });
+
   it('leaves the keyboard where the user took it before the loading state came', async () => {
     const user = userEvent.setup();
     renderWithTexts(<Owner loadsAtOnce={false} />);
