@@ -46,9 +46,16 @@ xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash -c '
     xdotool search --onlyvisible --name "^Quorvel$" >/dev/null 2>&1 && break
     sleep 0.2
   done
-  sleep 3  # let the page paint
   id=$(xdotool search --onlyvisible --name "^Quorvel$" | head -n1)
-  if [ -n "$id" ]; then import -window "$id" "$1"; else import -window root "$1"; fi
+  # The page paints in a few seconds, more on a busy machine: until then the
+  # window shows its background colour alone.
+  for _ in $(seq 1 40); do
+    import -window "${id:-root}" "$1"
+    [ "$(identify -format %k "$1")" -gt 16 ] && break
+    sleep 0.5
+  done
+  sleep 2  # let the pictures and web fonts arrive
+  import -window "${id:-root}" "$1"
   kill $client 2>/dev/null; wait $client 2>/dev/null || true
 ' "$build/quorvel-desktop" "$shot" "$@"
 echo "Screenshot of the window: $shot"
