@@ -425,7 +425,12 @@ TEST_F(ClientUpdateTest, AForcedUpdateThatFailsOffersRetryThenInstallsAndTheClie
   if (HasFatalFailure()) return;
   const Json before = device_of_version(QV_PACKAGE_VERSION, kStepSeconds);
   ASSERT_TRUE(before.is_object()) << "the signed-in page never registered the device";
-  const std::string store_before = read_text(home_->config() / QV_IDENTIFIER / "quorvel-desktop.dat");
+  // The first start writes its launch-at-login choice into the store in its own time, on a busy
+  // machine after the device registered: the update must keep the file as that write left it.
+  const fs::path store = home_->config() / QV_IDENTIFIER / "quorvel-desktop.dat";
+  ASSERT_TRUE(wait_until([&] { return read_text(store).find("autostart.enabled") != std::string::npos; }, kStepSeconds))
+      << "the first start never stored its launch-at-login choice";
+  const std::string store_before = read_text(store);
 
   // The first attempt fails (the package is signed with another key) and the
   // service gave no download page.
@@ -459,7 +464,7 @@ TEST_F(ClientUpdateTest, AForcedUpdateThatFailsOffersRetryThenInstallsAndTheClie
   EXPECT_TRUE(read_text(program_) == next_) << "the program is not the new one";
   EXPECT_EQ(fs::status(program_).permissions(), fs::perms(0750));
   EXPECT_EQ(files_beside_program(app_dir_), std::vector<std::string>{});
-  EXPECT_EQ(read_text(home_->config() / QV_IDENTIFIER / "quorvel-desktop.dat"), store_before);
+  EXPECT_EQ(read_text(store), store_before);
   EXPECT_NE(
       read_text(home_->config() / "autostart" / (std::string(QV_IDENTIFIER) + ".desktop")).find(program_.string()),
       std::string::npos)
