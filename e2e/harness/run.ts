@@ -147,11 +147,10 @@ function planLanes(files: string[], servedDir: string): LaneSetup[] {
     log(`no network namespace of its own for a lane here (unshare --net: ${refusal}); one lane runs every file in this namespace`);
     count = 1;
   }
-  const durations = readDurations();
-  const dealt = dealFiles(files, secondsFrom(durations), count);
+  const secondsOf = secondsFrom(readDurations());
+  const dealt = dealFiles(files, secondsOf, count);
   const namePatterns = namePattern ? [namePattern] : [];
   const setups = dealt.map((laneFiles, index) => ({ lane: index + 1, files: laneFiles, servedDir, privateNetwork: refusal === null, namePatterns }));
-  const secondsOf = secondsFrom(durations);
   log(`${setups.length} lane${setups.length === 1 ? '' : 's'}${refusal === null ? ', each in a network namespace of its own' : ''}`);
   for (const setup of setups) {
     const seconds = setup.files.reduce((sum, file) => sum + secondsOf(file), 0);

@@ -1,12 +1,13 @@
-// The keyboard in the share menu: Up and Down move to the next choice that can be taken, round at
-// the ends, Home and End to the first and the last; disabled choices are passed over. While a pick
-// loads the choice pressed keeps the focus, busy, and the others are disabled.
+// The keyboard in the share menu, whose moves the phone's monitor switcher takes too: Up and Down
+// move to the next choice that can be taken, round at the ends, Home and End to the first and the
+// last; disabled choices are passed over. While a pick loads the choice pressed keeps the focus,
+// busy, and the others are disabled.
 import { useLayoutEffect, type KeyboardEvent, type RefObject } from 'react';
 
 const MENU_KEYS = ['ArrowDown', 'ArrowUp', 'Home', 'End'] as const;
 export type MenuKey = (typeof MENU_KEYS)[number];
 
-const isMenuKey = (key: string): key is MenuKey => (MENU_KEYS as readonly string[]).includes(key);
+export const isMenuKey = (key: string): key is MenuKey => (MENU_KEYS as readonly string[]).includes(key);
 
 /**
  * The choice `key` moves the focus to, from the choice at `current` (-1 when none has it, the menu

@@ -10,6 +10,7 @@ import { OVERLAY_LAYER } from '../../foundation/ui/overlayLayers';
 import { useAnchoredPopup } from '../../foundation/ui/useAnchoredPopup';
 import { useWindowEscape } from '../../foundation/ui/useWindowEscape';
 import { heatIndex, lastActivityAt, newLast24h, type Monitor } from '../api/monitorRecords';
+import { isMenuKey, menuKeyTarget } from '../share/menuKeys';
 import { activityLevel } from './activityLevel';
 import { MonitorSpine } from './MonitorSpine';
 import { placeSwitcherPopup, type PopupPlacement } from './switcherPlacement';
@@ -27,23 +28,6 @@ function heatBadge(monitor: Monitor): string {
   if (monitor.createStatus === 'processing') return '…';
   const heat = heatIndex(monitor);
   return heat === undefined ? '—' : heat.toFixed(1);
-}
-
-/** Where a key moves the focus among `count` options from `index`; null for a key that moves nothing. */
-function optionAfterKey(key: string, index: number, count: number): number | null {
-  if (count === 0) return null;
-  switch (key) {
-    case 'ArrowDown':
-      return (index + 1) % count;
-    case 'ArrowUp':
-      return index <= 0 ? count - 1 : index - 1;
-    case 'Home':
-      return 0;
-    case 'End':
-      return count - 1;
-    default:
-      return null;
-  }
 }
 
 const optionsIn = (popup: HTMLElement | null) => Array.from(popup?.querySelectorAll<HTMLElement>('[role="option"]') ?? []);
@@ -111,8 +95,9 @@ export function MonitorSwitcher({ monitors, currentId, onSelect }: MonitorSwitch
       closeToTrigger();
       return;
     }
+    if (!isMenuKey(event.key)) return;
     const options = optionsIn(popupRef.current);
-    const next = optionAfterKey(event.key, options.indexOf(event.target as HTMLElement), options.length);
+    const next = menuKeyTarget(options.map(() => true), options.indexOf(event.target as HTMLElement), event.key);
     if (next === null) return;
     event.preventDefault();
     options[next].focus();
