@@ -17,7 +17,7 @@ import { isDeleting, useNotificationListStore, wasRemoved, type NotificationList
 import { useNotificationUnreadStore } from '../stores/useNotificationUnreadStore';
 import { findThreadOf, groupNotificationThreads, notificationHeadline } from '../threads/notificationThreads';
 import { captureSessionScope } from '../utils/sessionScope';
-import { apiErrorText } from './listRules';
+import { apiErrorText, countUnread } from './listRules';
 import { loadNotificationList } from './notificationListLoad';
 import type { NotificationItem } from '../api/notificationTypes';
 import type { DetailCopy } from './useDetailCopy';
@@ -140,7 +140,11 @@ export function useListActions(
       if (!scope.isCurrent()) return;
       const now = new Date().toISOString();
       const { items } = useNotificationListStore.getState();
-      list.setItems(items.map((item) => (item.readAt || !asked.has(item.id) ? item : { ...item, readAt: now })));
+      const marked = items.map((item) => (item.readAt || !asked.has(item.id) ? item : { ...item, readAt: now }));
+      list.setItems(marked);
+      // The badge says what the header says, and a count the service read before it ran is
+      // never shown over it, even when the refreshes after it fail.
+      useNotificationUnreadStore.getState().settle(countUnread(marked));
       void loadNotificationList('refresh');
     } catch (error) {
       if (!scope.isCurrent()) return;

@@ -10,6 +10,11 @@ export interface NotificationUnreadStore {
   refresh(): Promise<void>;
   reset(): void;
   applyDelta(delta: number): void;
+  /**
+   * Shows a count the page knows from what it just did (every notification read); an answer to a
+   * refresh asked before counts for nothing, since the service read it before that.
+   */
+  settle(count: number): void;
 }
 
 // Refreshes overlap (the runtime, the shells' timer, the pages). An answer counts only once no
@@ -63,5 +68,12 @@ export const useNotificationUnreadStore = create<NotificationUnreadStore>()((set
 
   applyDelta(delta) {
     set({ count: Math.max(0, get().count + delta) });
+  },
+
+  settle(count) {
+    issued += 1;
+    shown = issued;
+    waiting = null;
+    set({ count: Math.max(0, count) });
   },
 }));

@@ -11,11 +11,13 @@ import {
   deleteNotification,
   fetchNotification,
   fetchNotifications,
+  fetchUnreadCount,
   markAllNotificationsRead,
   markNotificationRead,
 } from '../../api/notificationsApi';
 import type { NotificationItem, NotificationPage } from '../../api/notificationTypes';
 import { useNotificationListStore } from '../../stores/useNotificationListStore';
+import { useNotificationUnreadStore } from '../../stores/useNotificationUnreadStore';
 import { pushLive, subscribers } from '../../__tests__/notificationRuntimeFake';
 import { item, renderPages, resetStores, settle } from './pageHarness';
 
@@ -131,6 +133,28 @@ describe('an answer older than what the page did meanwhile', () => {
     await settle();
     expect(rowIds()).not.toContain('new');
     expect(useNotificationListStore.getState().items.map((entry) => entry.id)).not.toContain('new');
+  });
+});
+
+describe('"Mark all read" and an unread count read before it', () => {
+  it('keeps the badge with the header when that count answers after it and the refreshes since fail', async () => {
+    installViewport(1280);
+    renderPages('/app/notifications');
+    await waitFor(() => expect(counts()).toHaveTextContent(/^2 unread/));
+    // A refresh of the badge out before the press, which the service answers with the count it
+    // held then; every refresh after it fails.
+    const older = deferred<number>();
+    vi.mocked(fetchUnreadCount).mockReturnValueOnce(older.promise).mockRejectedValue(new ApiError('Unavailable', 503));
+    void useNotificationUnreadStore.getState().refresh();
+    // The list's reload after the press stays out, so the header shows what the press did.
+    vi.mocked(fetchNotifications).mockReturnValue(new Promise(() => undefined));
+
+    fireEvent.click(screen.getByRole('button', { name: 'Mark all read' }));
+    await waitFor(() => expect(counts()).toHaveTextContent(/^0 unread/));
+    await act(async () => older.resolve(3));
+    await settle();
+    expect(counts()).toHaveTextContent(/^0 unread/);
+    expect(useNotificationUnreadStore.getState().count).toBe(0);
   });
 });
 
